@@ -1,0 +1,209 @@
+#include "driver/FrameProtocol.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int32_t kFirstCharacterPolls = 50;
+constexpr int32_t kStillPolls = 5;
+constexpr char kAcknowledgement[] = ">011";
+
+int32_t Poll(DriverState& s)
+{
+    s.Port->Pause(PollPauseMicros(s));
+    return s.Port->BytesWaiting(s.PortHandle);
+}
+
+void AwaitFirstCharacter(DriverState& s)
+{
+    for (int32_t polls = 0; polls < kFirstCharacterPolls; ++polls)
+        if (Poll(s) >= 1)
+            return;
+}
+
+// Polls until `enough` characters (counting `already` received ones) are
+// waiting; false when the line stood still for five polls first.
+bool CollectUntil(DriverState& s, int32_t already, int32_t enough)
+{
+    int32_t highest = 0;
+    int32_t still = 0;
+    int32_t waiting = 0;
+    while (already + waiting < enough && still < kStillPolls) {
+        waiting = Poll(s);
+        if (waiting > highest) {
+            highest = waiting;
+            still = 0;
+        } else {
+            ++still;
+        }
+    }
+    return still < kStillPolls;
+}
+
+// Appends every waiting character to ReplyBuffer in reads of at most 32,
+// never beyond its 63 characters; what does not fit stays for DiscardInput.
+void ReadWaitingIntoReply(DriverState& s)
+{
+    int32_t waiting = s.Port->BytesWaiting(s.PortHandle);
+    while (waiting > 0 && s.ReplyLength < kMaxFrame) {
+        const int32_t chunk = std::min({waiting, kMaxRead, kMaxFrame - s.ReplyLength});
+        const int32_t got = s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, chunk);
+        if (got <= 0 || got > chunk)
+            return;
+        s.ReceiveBuffer[got] = '\0';
+        std::memcpy(s.ReplyBuffer + s.ReplyLength, s.ReceiveBuffer, static_cast<size_t>(got));
+        s.ReplyLength += got;
+        waiting -= got;
+    }
+}
+
+int32_t Code(char c)
+{
+    return static_cast<unsigned char>(c);
+}
+
+char HexDigit(int32_t value)
+{
+    return static_cast<char>(value < 10 ? '0' + value : 'A' + value - 10);
+}
+
+// The value's place in a reply of n characters: a quoted text without its
+// quotes, anything else without the checksum.
+void TakeValue(DriverState& s)
+{
+    const int32_t n = s.ReplyLength;
+    const bool quoted = s.ReplyBuffer[7] == '"';
+    const int32_t first = quoted ? 8 : 7;
+    const int32_t count = quoted ? n - 13 : n - 11;
+    if (count < 1)
+        return;
+    std::memcpy(s.ValueBuffer, s.ReplyBuffer + first, static_cast<size_t>(count));
+    s.ValueBuffer[count] = '\0';
+}
+
+}  // namespace
+
+bool PortOpen(const DriverState& s)
+{
+    return s.PortHandle > 0;
+}
+
+int32_t PollInterval(const DriverState& s)
+{
+    return static_cast<int32_t>(1000.0 / (s.Baud * 0.1));
+}
+
+int32_t LineTimeMicros(const DriverState& s, int32_t characters)
+{
+    return static_cast<int32_t>(int64_t {characters} * 10 * 1000000 / s.Baud);
+}
+
+int32_t PollPauseMicros(const DriverState& s)
+{
+    const int32_t interval = PollInterval(s);
+    return interval > 0 ? interval * 1000 : LineTimeMicros(s, 1);
+}
+
+bool BuildRequest(DriverState& s, char command, const char* parameterId, const char* data)
+{
+    const int32_t idLength = static_cast<int32_t>(std::strlen(parameterId));
+    const int32_t dataLength = static_cast<int32_t>(std::strlen(data));
+    const int32_t length = idLength + dataLength + 4;
+    std::memset(s.RequestBuffer, 0, sizeof s.RequestBuffer);
+    s.RequestLength = 0;
+    if (length + 7 > kMaxFrame)
+        return false;
+
+    char* out = s.RequestBuffer;
+    *out++ = '>';
+    *out++ = '0';
+    *out++ = '1';
+    *out++ = command;
+    *out++ = static_cast<char>('0' + length / 100);
+    *out++ = static_cast<char>('0' + length / 10 % 10);
+    *out++ = static_cast<char>('0' + length % 10);
+    std::memcpy(out, parameterId, static_cast<size_t>(idLength));
+    out += idLength;
+    std::memcpy(out, data, static_cast<size_t>(dataLength));
+    out += dataLength;
+
+    int32_t sum = 0;
+    for (const char* c = s.RequestBuffer; c < out; ++c)
+        sum += Code(*c);
+    *out++ = HexDigit(sum / 4096);
+    *out++ = HexDigit(sum % 4096 / 256);
+    *out++ = HexDigit(sum % 256 / 16);
+    *out++ = HexDigit(sum % 16);
+    s.RequestLength = static_cast<int32_t>(out - s.RequestBuffer);
+    return true;
+}
+
+void DiscardInput(DriverState& s)
+{
+    char scrap[kMaxRead];
+    for (int32_t waiting = s.Port->BytesWaiting(s.PortHandle); waiting > 0;) {
+        const int32_t got = s.Port->PortRead(s.PortHandle, scrap, std::min(waiting, kMaxRead));
+        if (got <= 0)
+            return;
+        waiting -= got;
+    }
+}
+
+void SendRequest(DriverState& s)
+{
+    s.Port->PortWrite(s.PortHandle, s.RequestBuffer, s.RequestLength);
+    // The answer cannot start before the request has left the line; at 2400
+    // baud a long name frame takes longer than the first-character polls.
+    s.Port->Pause(LineTimeMicros(s, s.RequestLength));
+}
+
+bool WaitAck(DriverState& s)
+{
+    AwaitFirstCharacter(s);
+    if (!CollectUntil(s, 0, 4))
+        return false;
+    const int32_t waiting = s.Port->BytesWaiting(s.PortHandle);
+    const int32_t wanted = std::clamp(waiting, 0, kMaxRead);
+    const int32_t got = std::clamp(s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, wanted), 0, wanted);
+    s.ReceiveBuffer[got] = '\0';
+    // More than fit one read is never an acknowledgement either.
+    return waiting == 4 && got == 4 && std::memcmp(s.ReceiveBuffer, kAcknowledgement, 4) == 0;
+}
+
+const char* ReadValue(DriverState& s)
+{
+    s.ValueBuffer[0] = '\0';
+    std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
+    s.ReplyLength = 0;
+
+    AwaitFirstCharacter(s);
+    if (!CollectUntil(s, 0, 7))
+        return s.ValueBuffer;
+    ReadWaitingIntoReply(s);
+
+    const int32_t expected = 100 * (Code(s.ReplyBuffer[4]) - 48) + 10 * (Code(s.ReplyBuffer[5]) - 48)
+                             + (Code(s.ReplyBuffer[6]) - 48) + 7;
+    CollectUntil(s, s.ReplyLength, expected);
+    ReadWaitingIntoReply(s);
+
+    if (s.ReplyLength < expected)
+        return s.ValueBuffer;
+    TakeValue(s);
+    return s.ValueBuffer;
+}
+
+const char* QuoteText(DriverState& s, const char* text)
+{
+    const size_t room = sizeof s.QuoteBuffer - 3;
+    const size_t length = std::min(std::strlen(text), room);
+    s.QuoteBuffer[0] = '"';
+    std::memcpy(s.QuoteBuffer + 1, text, length);
+    s.QuoteBuffer[length + 1] = '"';
+    s.QuoteBuffer[length + 2] = '\0';
+    return s.QuoteBuffer;
+}
+
+}  // namespace rmk40

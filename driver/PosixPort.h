@@ -1,0 +1,26 @@
+#pragma once
+// Port layer on a POSIX terminal device. COMn is the device named by the
+// environment variable RMK40_COMn, else /dev/ttyS(n-1).
+
+#include "driver/PortLayer.h"
+
+#include <string>
+
+namespace rmk40 {
+
+// The device path behind a port index, or "" for an index that names no port.
+std::string PortDevicePath(int32_t portIndex);
+
+class PosixPort final : public PortLayer {
+public:
+    bool PortAvailable(int32_t portIndex) override;
+    int32_t OpenPort(int32_t portIndex, int32_t receiveQueue, int32_t sendQueue) override;
+    bool ConfigurePort(int32_t handle, int32_t baud) override;
+    void PortWrite(int32_t handle, const char* chars, int32_t count) override;
+    int32_t PortRead(int32_t handle, char* buffer, int32_t count) override;
+    int32_t BytesWaiting(int32_t handle) override;
+    void ClosePort(int32_t handle) override;
+    void Pause(int32_t microseconds) override;
+};
+
+}  // namespace rmk40

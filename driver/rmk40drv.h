@@ -1,0 +1,42 @@
+#pragma once
+// The library's one module state and the hooks the tests use to reach it.
+
+#include "driver/PortLayer.h"
+
+#include <cstdint>
+
+namespace rmk40 {
+
+constexpr int32_t kReceiveCapacity = 33;  // one read: 32 characters + terminator
+constexpr int32_t kFrameCapacity = 64;    // frames, replies, values, quoted texts
+constexpr int32_t kStatusCapacity = 32;   // AlarmStatusString + terminator
+constexpr int32_t kMaxFrame = kFrameCapacity - 1;
+constexpr int32_t kMaxRead = kReceiveCapacity - 1;
+
+struct DriverState {
+    int32_t PortHandle = 0;  // 0 or less: no port open
+    int32_t Baud = 2400;
+    char ReceiveBuffer[kReceiveCapacity] {};
+    char RequestBuffer[kFrameCapacity] {};
+    char ReplyBuffer[kFrameCapacity] {};
+    char ValueBuffer[kFrameCapacity] {};
+    char QuoteBuffer[kFrameCapacity] {};
+    char StatusBuffer[kStatusCapacity] {};
+    bool FanOn = false;
+    bool SecAlarmOn = false;
+    bool Dig1On = false;
+
+    // Not part of the device's conversation: where the port operations go,
+    // and the lengths of the frame and reply now in the buffers.
+    PortLayer* Port = nullptr;
+    int32_t RequestLength = 0;
+    int32_t ReplyLength = 0;
+};
+
+DriverState& Driver();
+
+// Routes the port operations to another layer (nullptr: the POSIX port) and
+// resets the module state to its state at load. For tests.
+void UsePortLayer(PortLayer* layer);
+
+}  // namespace rmk40
