@@ -78,10 +78,13 @@ std::string PortDevicePath(int32_t portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)
         return {};
-    const std::string variable = "RMK40_COM" + std::to_string(portIndex + 1);
-    if (const char* mapped = std::getenv(variable.c_str()); mapped && *mapped)
+    char variable[] = "RMK40_COM1";
+    variable[sizeof variable - 2] = static_cast<char>('1' + portIndex);
+    if (const char* mapped = std::getenv(variable); mapped && *mapped)
         return mapped;
-    return "/dev/ttyS" + std::to_string(portIndex);
+    char fallback[] = "/dev/ttyS0";
+    fallback[sizeof fallback - 2] = static_cast<char>('0' + portIndex);
+    return fallback;
 }
 
 bool PosixPort::PortAvailable(int32_t portIndex)

@@ -1,0 +1,146 @@
+#pragma once
+// A scripted port for the protocol tests: time passes only through Pause, and
+// what the "device" sends becomes readable at a chosen number of polls after
+// the request has left the line.
+
+#include "driver/FrameProtocol.h"
+#include "driver/PortLayer.h"
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace rmk40::test {
+
+class FakePort : public PortLayer {
+public:
+    struct Arrival {
+        int64_t atMicros;
+        std::string chars;
+    };
+
+    // Answers a written frame at the port's speed: a list of chunks, each with
+    // the poll (after the request's line time) at which it arrives.
+    using Device = std::function<std::vector<std::pair<int, std::string>>(const std::string& frame, int32_t baud)>;
+
+    Device device;
+    bool available = true;
+    bool openFails = false;
+    std::vector<int32_t> refusedSpeeds;
+
+    std::vector<std::string> written;
+    std::vector<int32_t> configuredSpeeds;
+    int32_t opens = 0;
+    int32_t closes = 0;
+    int32_t polls = 0;  // pauses of one poll interval
+    int32_t largestRead = 0;
+    std::vector<int32_t> pauses;
+
+    bool PortAvailable(int32_t portIndex) override { return available && !held_ && portIndex >= 0 && portIndex < 9; }
+    int32_t OpenPort(int32_t, int32_t, int32_t) override
+    {
+        ++opens;
+        if (openFails || held_)
+            return -1;
+        held_ = true;
+        return 7;
+    }
+    bool ConfigurePort(int32_t handle, int32_t baud) override
+    {
+        if (handle <= 0)
+            return false;
+        for (int32_t refused : refusedSpeeds)
+            if (refused == baud)
+                return false;
+        baud_ = baud;
+        configuredSpeeds.push_back(baud);
+        return true;
+    }
+    void PortWrite(int32_t, const char* chars, int32_t count) override
+    {
+        const std::string frame(chars, static_cast<size_t>(count));
+        written.push_back(frame);
+        if (!device)
+            return;
+        DriverState probe;
+        probe.Baud = baud_;
+        const int64_t sent = now_ + LineTimeMicros(probe, count);
+        for (const auto& [poll, text] : device(frame, baud_))
+            arrivals_.push_back({sent + int64_t {poll} * PollPauseMicros(probe), text});
+    }
+    int32_t PortRead(int32_t, char* buffer, int32_t count) override
+    {
+        largestRead = std::max(largestRead, count);
+        const std::string ready = Take(count);
+        std::copy(ready.begin(), ready.end(), buffer);
+        return static_cast<int32_t>(ready.size());
+    }
+    int32_t BytesWaiting(int32_t) override
+    {
+        Deliver();
+        return static_cast<int32_t>(inbox_.size());
+    }
+    void ClosePort(int32_t) override
+    {
+        ++closes;
+        held_ = false;
+    }
+    void Pause(int32_t micros) override
+    {
+        DriverState probe;
+        probe.Baud = baud_;
+        if (micros == PollPauseMicros(probe))
+            ++polls;
+        pauses.push_back(micros);
+        now_ += micros;
+    }
+
+    // Characters that arrive unasked, e.g. stale input before a request.
+    void Inject(const std::string& chars) { inbox_ += chars; }
+    std::string Unread() { Deliver(); return inbox_; }
+    void ResetCounters() { polls = 0; pauses.clear(); written.clear(); }
+
+private:
+    void Deliver()
+    {
+        for (auto it = arrivals_.begin(); it != arrivals_.end();) {
+            if (it->atMicros <= now_) {
+                inbox_ += it->chars;
+                it = arrivals_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    std::string Take(int32_t count)
+    {
+        Deliver();
+        const std::string taken = inbox_.substr(0, static_cast<size_t>(std::max(count, 0)));
+        inbox_.erase(0, taken.size());
+        return taken;
+    }
+
+    bool held_ = false;
+    int32_t baud_ = 0;
+    int64_t now_ = 0;
+    std::deque<Arrival> arrivals_;
+    std::string inbox_;
+};
+
+// A reply frame as a device sends it: four characters, the length field, the
+// value and a checksum.
+inline std::string ReplyFrame(const std::string& value)
+{
+    char length[4];
+    std::snprintf(length, sizeof length, "%03zu", value.size() + 4);
+    std::string frame = std::string(">01A") + length + value;
+    unsigned sum = 0;
+    for (unsigned char c : frame)
+        sum += c;
+    char checksum[5];
+    std::snprintf(checksum, sizeof checksum, "%04X", sum);
+    return frame + checksum;
+}
+
+}  // namespace rmk40::test

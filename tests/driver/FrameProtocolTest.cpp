@@ -1,0 +1,209 @@
+// The frame protocol against the scripted port: frames byte for byte, the
+// poll counts of the waits, and replies that come late, split or damaged.
+
+#include "FakePort.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+namespace rmk40::test {
+namespace {
+
+class FrameProtocol : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        s.Port = &port;
+        s.PortHandle = port.OpenPort(0, 128, 128);
+        port.ConfigurePort(s.PortHandle, 2400);
+    }
+
+    // The device answers every frame with these chunks.
+    void Answer(std::vector<std::pair<int, std::string>> chunks)
+    {
+        port.device = [chunks](const std::string&, int32_t) { return chunks; };
+    }
+
+    std::string Frame() const { return std::string(s.RequestBuffer, static_cast<size_t>(s.RequestLength)); }
+
+    const char* Exchange()
+    {
+        BuildRequest(s, 'G', "1603", "");
+        DiscardInput(s);
+        SendRequest(s);
+        return ReadValue(s);
+    }
+
+    bool Acknowledged()
+    {
+        BuildRequest(s, 'Q', "", "");
+        SendRequest(s);
+        return WaitAck(s);
+    }
+
+    FakePort port;
+    DriverState s;
+};
+
+TEST_F(FrameProtocol, BuildsTheWorkedFrames)
+{
+    struct Case {
+        char command;
+        const char* id;
+        const char* data;
+        const char* frame;
+    };
+    const Case cases[] = {
+        {'Q', "", "", ">01Q0040184"},
+        {'G', "1603", "", ">01G00816030248"},
+        {'X', "1011", "077", ">01X011101107702EA"},
+        {'X', "1011", "095", ">01X011101109502EA"},
+        {'X', "1201", "\"Phase 1\"", ">01X0171201\"Phase 1\"04D9"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(BuildRequest(s, c.command, c.id, c.data));
+        EXPECT_EQ(Frame(), c.frame);
+        EXPECT_EQ(std::strlen(s.RequestBuffer), std::strlen(c.frame));
+    }
+}
+
+TEST_F(FrameProtocol, SumsUmlautsWithTheirCodeAbove127)
+{
+    BuildRequest(s, 'X', "1210", "u");
+    const std::string plain = Frame();
+    BuildRequest(s, 'X', "1210", "\xfc");  // ü in Windows-1252
+    const std::string umlaut = Frame();
+    const int plainSum = std::stoi(plain.substr(plain.size() - 4), nullptr, 16);
+    const int umlautSum = std::stoi(umlaut.substr(umlaut.size() - 4), nullptr, 16);
+    EXPECT_EQ(umlautSum - plainSum, 252 - 'u');
+}
+
+TEST_F(FrameProtocol, RefusesAFrameOver63Characters)
+{
+    const std::string fits(48, 'a');
+    ASSERT_TRUE(BuildRequest(s, 'X', "1201", fits.c_str()));
+    EXPECT_EQ(s.RequestLength, 63);
+    const std::string tooLong(49, 'a');
+    EXPECT_FALSE(BuildRequest(s, 'X', "1201", tooLong.c_str()));
+    EXPECT_EQ(s.RequestLength, 0);
+    EXPECT_EQ(s.RequestBuffer[0], '\0');
+}
+
+TEST_F(FrameProtocol, PollIntervalFollowsTheSpeed)
+{
+    const std::pair<int32_t, int32_t> table[] = {{2400, 4}, {4800, 2}, {9600, 1}, {19200, 0}};
+    for (const auto& [baud, interval] : table) {
+        s.Baud = baud;
+        EXPECT_EQ(PollInterval(s), interval) << baud;
+    }
+    // A 0 ms poll still waits about one character time.
+    s.Baud = 19200;
+    EXPECT_EQ(PollPauseMicros(s), 520);
+}
+
+TEST_F(FrameProtocol, SilentDeviceCosts55PollsAfterTheRequestsLineTime)
+{
+    EXPECT_FALSE(Acknowledged());
+    EXPECT_EQ(port.polls, 55);
+    ASSERT_FALSE(port.pauses.empty());
+    EXPECT_EQ(port.pauses.front(), LineTimeMicros(s, 11));
+
+    port.ResetCounters();
+    EXPECT_STREQ(Exchange(), "");
+    EXPECT_EQ(port.polls, 55);
+}
+
+TEST_F(FrameProtocol, AcknowledgementMustBeExactlyFourCharacters)
+{
+    Answer({{2, ">011"}});
+    EXPECT_TRUE(Acknowledged());
+    Answer({{2, ">011xy"}});
+    EXPECT_FALSE(Acknowledged());
+    Answer({{2, ">012"}});
+    EXPECT_FALSE(Acknowledged());
+    Answer({{2, ">01"}});
+    EXPECT_FALSE(Acknowledged());
+}
+
+TEST_F(FrameProtocol, ReplyInTwoPartsIsJoined)
+{
+    const std::string reply = ReplyFrame("077");
+    Answer({{3, reply.substr(0, 7)}, {7, reply.substr(7)}});
+    EXPECT_STREQ(Exchange(), "077");
+}
+
+TEST_F(FrameProtocol, PauseOfFivePollsInsideAReplyLosesIt)
+{
+    const std::string reply = ReplyFrame("077");
+    // The head is seen at poll 3 and taken at poll 4; polls 5 to 9 stand still.
+    Answer({{3, reply.substr(0, 7)}, {10, reply.substr(7)}});
+    EXPECT_STREQ(Exchange(), "");
+    port.Pause(100000);  // let the late tail arrive, to be discarded
+    Answer({{3, reply.substr(0, 7)}, {9, reply.substr(7)}});
+    EXPECT_STREQ(Exchange(), "077");
+}
+
+TEST_F(FrameProtocol, TakesTheValueOutOfTheReply)
+{
+    struct Case {
+        std::string reply;
+        const char* value;
+    };
+    const Case cases[] = {
+        {ReplyFrame("\"Phase 1\""), "Phase 1"},
+        {ReplyFrame("Phase 1"), "Phase 1"},
+        {">01A000", ""},                        // length "000": nothing to take
+        {ReplyFrame("\"\""), ""},               // an empty name
+        {ReplyFrame("077") + "ab", "07702"},    // extra characters that came in time
+        {">01A01x0771234", ""},                 // non-digit length announcing more than came
+        {ReplyFrame("077").substr(0, 12), ""},  // shorter than announced
+    };
+    for (const Case& c : cases) {
+        Answer({{1, c.reply}});
+        EXPECT_STREQ(Exchange(), c.value) << c.reply;
+    }
+}
+
+TEST_F(FrameProtocol, ReadsAFullAlarmListInReadsOfAtMost32)
+{
+    const std::string list = "0,0,1,0,0,0,0,0,0,0,0,0,0,,0";
+    const std::string reply = ReplyFrame(list);
+    ASSERT_GT(reply.size(), 32u);
+    Answer({{1, reply}});  // everything waits at once
+    EXPECT_EQ(std::string(Exchange()), list);
+    EXPECT_LE(port.largestRead, 32);
+}
+
+TEST_F(FrameProtocol, ReplyOver63CharactersFailsWithoutOverrun)
+{
+    const std::string reply = ReplyFrame("\"" + std::string(60, 'n') + "\"");
+    ASSERT_GT(reply.size(), 63u);
+    Answer({{1, reply}});
+    EXPECT_STREQ(Exchange(), "");
+    EXPECT_LE(s.ReplyLength, 63);
+    // What was left over is thrown away before the next request.
+    Answer({{1, ReplyFrame("086")}});
+    EXPECT_STREQ(Exchange(), "086");
+}
+
+TEST_F(FrameProtocol, DiscardsStaleInputBeforeTheRequest)
+{
+    port.Inject(std::string(70, '#'));
+    Answer({{1, ReplyFrame("095")}});
+    EXPECT_STREQ(Exchange(), "095");
+    EXPECT_EQ(port.Unread(), "");
+}
+
+TEST_F(FrameProtocol, QuoteTextNeverOverrunsItsBuffer)
+{
+    EXPECT_STREQ(QuoteText(s, "Phase 1"), "\"Phase 1\"");
+    const std::string huge(500, 'q');
+    const char* quoted = QuoteText(s, huge.c_str());
+    EXPECT_EQ(std::strlen(quoted), sizeof s.QuoteBuffer - 1);
+    EXPECT_EQ(quoted[0], '"');
+    EXPECT_EQ(quoted[std::strlen(quoted) - 1], '"');
+}
+
+}  // namespace
+}  // namespace rmk40::test
