@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace rmk40 {
+
+// Points in a file replacement where a test can step in, for instance to stop
+// the process after the new content is complete but before it takes the old
+// file's place.
+struct FileReplaceHooks {
+    // Called with the temporary file's path once it holds the whole new
+    // content and is flushed to disk, just before it is renamed over the target.
+    std::function<void(const std::string& temporaryPath)> AfterTemporaryWritten;
+};
+
+// Replaces the file at targetPath by content without ever leaving a partial
+// file there: the content goes into a new file beside the target
+// (targetPath + ".<pid>.<n>.tmp"), is flushed, and is then renamed over the
+// target in one step. mode, when given, becomes the new file's permission bits
+// (those of the file it replaces); otherwise the process's default applies.
+// False when any step fails; the temporary file is then removed and the
+// target is untouched. An exception from a hook also removes the temporary
+// file and passes on.
+bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content,
+                           std::optional<mode_t> mode, const FileReplaceHooks& hooks = {});
+
+}  // namespace rmk40

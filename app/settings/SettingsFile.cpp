@@ -1,0 +1,126 @@
+#include "app/settings/SettingsFile.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "app/settings/IniPath.h"
+#include "app/settings/ReactionTable.h"
+#include "app/settings/TextBuffer.h"
+
+namespace rmk40 {
+namespace {
+
+constexpr std::string_view ThresholdSection = "RMK40 Grenzwerte";
+constexpr std::string_view RecordingSection = "RMK40 Mitschnitt";
+constexpr std::string_view ProgramSection = "RMK40 Reaktionen";
+constexpr std::string_view SwitchSection = "RMK40 Rea_Enable";
+
+// Shown as the temperature reaction program when the file has none, and
+// written back as such if the operator saves.
+constexpr std::string_view TemperatureProgramDefault = "INI-File not found !";
+
+struct IntegerKey {
+    std::string_view Key;
+    std::int32_t MonitorSettings::*Field;
+    std::int32_t Default;
+};
+
+struct BooleanKey {
+    std::string_view Key;
+    bool MonitorSettings::*Field;
+};
+
+// The keys in the order in which they are read and written; a new file is
+// created in this order.
+constexpr std::array<IntegerKey, 3> ThresholdKeys = {{
+    {"TempFan", &MonitorSettings::TempFan, 0},
+    {"TempAlarm", &MonitorSettings::TempAlarm, 0},
+    {"HumAlarm", &MonitorSettings::HumAlarm, 0},
+}};
+
+constexpr std::array<BooleanKey, 10> RecordingFlagKeys = {{
+    {"Temp", &MonitorSettings::Temp},
+    {"Hum", &MonitorSettings::Hum},
+    {"P1", &MonitorSettings::P1},
+    {"P2", &MonitorSettings::P2},
+    {"P3", &MonitorSettings::P3},
+    {"TempGrenz", &MonitorSettings::TempGrenz},
+    {"HumGrenz", &MonitorSettings::HumGrenz},
+    {"P1Grenz", &MonitorSettings::P1Grenz},
+    {"P2Grenz", &MonitorSettings::P2Grenz},
+    {"P3Grenz", &MonitorSettings::P3Grenz},
+}};
+
+constexpr std::array<IntegerKey, 11> RecordingValueKeys = {{
+    {"TempMin", &MonitorSettings::TempMin, 20},
+    {"HumMin", &MonitorSettings::HumMin, 30},
+    {"TempMax", &MonitorSettings::TempMax, 35},
+    {"HumMax", &MonitorSettings::HumMax, 90},
+    {"P1Min", &MonitorSettings::P1Min, 220},
+    {"P2Min", &MonitorSettings::P2Min, 220},
+    {"P3Min", &MonitorSettings::P3Min, 220},
+    {"P1Max", &MonitorSettings::P1Max, 235},
+    {"P2Max", &MonitorSettings::P2Max, 235},
+    {"P3Max", &MonitorSettings::P3Max, 235},
+    {"Interval", &MonitorSettings::Interval, 6},
+}};
+
+std::string_view ProgramDefault(const ReactionRowDefinition& row)
+{
+    return row.Program == &MonitorSettings::TAlarmF ? TemperatureProgramDefault : std::string_view();
+}
+
+template <std::size_t N>
+void LoadIntegers(MonitorSettings& settings, const TIniFile& ini, std::string_view section,
+                  const std::array<IntegerKey, N>& keys)
+{
+    for (const IntegerKey& key : keys)
+        settings.*key.Field = ini.ReadInteger(section, key.Key, key.Default);
+}
+
+template <std::size_t N>
+void SaveIntegers(const MonitorSettings& settings, const TIniFile& ini, std::string_view section,
+                  const std::array<IntegerKey, N>& keys)
+{
+    for (const IntegerKey& key : keys)
+        ini.WriteInteger(section, key.Key, settings.*key.Field);
+}
+
+}  // namespace
+
+void LoadSettings(MonitorSettings& settings, const TIniFile& ini)
+{
+    LoadIntegers(settings, ini, ThresholdSection, ThresholdKeys);
+    for (const BooleanKey& key : RecordingFlagKeys)
+        settings.*key.Field = ini.ReadBool(RecordingSection, key.Key, false);
+    LoadIntegers(settings, ini, RecordingSection, RecordingValueKeys);
+    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
+        CopyText(settings.*row.Program, ini.ReadString(ProgramSection, row.ProgramKey, ProgramDefault(row)));
+    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
+        settings.*row.Enabled = ini.ReadBool(SwitchSection, row.SwitchKey, false);
+}
+
+void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
+{
+    SaveIntegers(settings, ini, ThresholdSection, ThresholdKeys);
+    for (const BooleanKey& key : RecordingFlagKeys)
+        ini.WriteBool(RecordingSection, key.Key, settings.*key.Field);
+    SaveIntegers(settings, ini, RecordingSection, RecordingValueKeys);
+    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
+        ini.WriteString(ProgramSection, row.ProgramKey, TextOf(settings.*row.Program));
+    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
+        ini.WriteBool(SwitchSection, row.SwitchKey, settings.*row.Enabled);
+}
+
+void LoadSettings(MonitorSettings& settings)
+{
+    LoadSettings(settings, TIniFile(CurrentIniPath()));
+}
+
+void SaveSettings(const MonitorSettings& settings)
+{
+    SaveSettings(settings, TIniFile(CurrentIniPath()));
+}
+
+}  // namespace rmk40

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/settings/MonitorSettings.h"
+#include "app/settings/TIniFile.h"
+
+namespace rmk40 {
+
+// Reads every persisted field of settings from the settings file; absent or
+// unconvertible values give their defaults, values are not range-checked.
+// Never fails.
+void LoadSettings(MonitorSettings& settings, const TIniFile& ini);
+
+// Writes every persisted field, changed or not, in the file's fixed order of
+// sections and keys. Throws SettingsError at the first key that cannot be
+// written; the keys before it are already in the file.
+void SaveSettings(const MonitorSettings& settings, const TIniFile& ini);
+
+// The same for the settings file of the current directory (CurrentIniPath),
+// the path being formed anew at each call.
+void LoadSettings(MonitorSettings& settings);
+void SaveSettings(const MonitorSettings& settings);
+
+}  // namespace rmk40

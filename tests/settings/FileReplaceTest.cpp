@@ -1,0 +1,69 @@
+#include "app/settings/FileReplace.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "TestFiles.h"
+
+namespace rmk40 {
+namespace {
+
+class FileReplaceTest : public testing::Test {
+protected:
+    test::TemporaryDirectory directory_;
+    std::string target_ = directory_.File("RMK40.INI");
+};
+
+TEST_F(FileReplaceTest, CreatesAndReplacesWithoutLeavingTemporaryFiles)
+{
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "one", std::nullopt));
+    EXPECT_EQ(test::ReadBytes(target_), "one");
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "two", std::nullopt));
+    EXPECT_EQ(test::ReadBytes(target_), "two");
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+}
+
+TEST_F(FileReplaceTest, GivesTheNewFileTheModeItIsGiven)
+{
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "x", mode_t{0640}));
+    struct stat status {};
+    ASSERT_EQ(stat(target_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(FileReplaceTest, FailsWhenTheFolderIsMissing)
+{
+    EXPECT_FALSE(ReplaceFileAtomically(directory_.File("missing/RMK40.INI"), "x", std::nullopt));
+    EXPECT_TRUE(directory_.FileNames().empty());
+}
+
+TEST_F(FileReplaceTest, HookSeesTheCompleteTemporaryFileBesideTheUntouchedTarget)
+{
+    test::WriteBytes(target_, "old");
+    std::string seenTemporary;
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [&](const std::string& temporaryPath) {
+        seenTemporary = test::ReadBytes(temporaryPath);
+        EXPECT_EQ(test::ReadBytes(target_), "old");
+        EXPECT_EQ(std::filesystem::path(temporaryPath).parent_path(), directory_.Path());
+    };
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "new", std::nullopt, hooks));
+    EXPECT_EQ(seenTemporary, "new");
+    EXPECT_EQ(test::ReadBytes(target_), "new");
+}
+
+TEST_F(FileReplaceTest, AFailingStepAfterTheTemporaryFileLeavesTheTargetAndCleansUp)
+{
+    test::WriteBytes(target_, "old");
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [](const std::string&) { throw std::runtime_error("stopped"); };
+    EXPECT_THROW(ReplaceFileAtomically(target_, "new", std::nullopt, hooks), std::runtime_error);
+    EXPECT_EQ(test::ReadBytes(target_), "old");
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+}
+
+}  // namespace
+}  // namespace rmk40

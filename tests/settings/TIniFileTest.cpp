@@ -1,0 +1,192 @@
+#include "app/settings/TIniFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <stdexcept>
+#include <sys/stat.h>
+
+#include "app/settings/SettingsError.h"
+#include "TestFiles.h"
+
+namespace rmk40 {
+namespace {
+
+class TIniFileTest : public testing::Test {
+protected:
+    void WriteFile(const std::string& content) { test::WriteBytes(path_, content); }
+    std::string FileContent() const { return test::ReadBytes(path_); }
+
+    test::TemporaryDirectory directory_;
+    std::string path_ = directory_.File("RMK40.INI");
+    TIniFile ini_{path_};
+};
+
+TEST_F(TIniFileTest, MissingFileSectionOrKeyGivesTheDefault)
+{
+    EXPECT_EQ(ini_.ReadString("A", "Key", "fallback"), "fallback");
+    EXPECT_EQ(ini_.ReadInteger("A", "Key", -7), -7);
+    EXPECT_TRUE(ini_.ReadBool("A", "Key", true));
+    WriteFile("[A]\r\nKey=value\r\n");
+    EXPECT_EQ(ini_.ReadString("B", "Key", "fallback"), "fallback");
+    EXPECT_EQ(ini_.ReadString("A", "Other", "fallback"), "fallback");
+    EXPECT_EQ(ini_.ReadString("a", "KEY", "fallback"), "value");
+}
+
+TEST_F(TIniFileTest, ValuesAreCutTo1023Characters)
+{
+    std::string longValue;
+    for (int i = 0; i < 2000; ++i)
+        longValue += static_cast<char>('a' + i % 26);
+    WriteFile("[A]\r\nKey=" + longValue + "\r\n");
+    EXPECT_EQ(ini_.ReadString("A", "Key", ""), longValue.substr(0, 1023));
+    EXPECT_EQ(ini_.ReadString("A", "Absent", longValue), longValue.substr(0, 1023));
+}
+
+struct IntegerCase {
+    const char* Value;
+    std::int32_t Expected;
+};
+
+class ReadIntegerTest : public TIniFileTest, public testing::WithParamInterface<IntegerCase> {};
+
+// The default -99 tells a refused text apart from a text that reads as 0.
+TEST_P(ReadIntegerTest, ReadsTheValueOrTheDefault)
+{
+    WriteFile(std::string("[RMK40 Grenzwerte]\r\nTempFan=") + GetParam().Value + "\r\n");
+    EXPECT_EQ(ini_.ReadInteger("RMK40 Grenzwerte", "TempFan", -99), GetParam().Expected)
+        << "TempFan=" << GetParam().Value;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerTest, testing::Values(
+    IntegerCase{"3", 3},
+    IntegerCase{"0x3", 3},
+    IntegerCase{"0X1f", 31},
+    IntegerCase{"$3", 3},
+    IntegerCase{"0x", -99},
+    IntegerCase{"3a", -99},
+    IntegerCase{"-12", -12},
+    IntegerCase{"0", 0},
+    IntegerCase{"", -99},
+    IntegerCase{"0x80000000", -99},
+    IntegerCase{"2147483648", -99}));
+
+struct BoolCase {
+    const char* Value;
+    bool Default;
+    bool Expected;
+};
+
+class ReadBoolTest : public TIniFileTest, public testing::WithParamInterface<BoolCase> {};
+
+TEST_P(ReadBoolTest, NonZeroIsTrueUnconvertibleIsTheDefault)
+{
+    WriteFile(std::string("[RMK40 Mitschnitt]\r\nTemp=") + GetParam().Value + "\r\n");
+    EXPECT_EQ(ini_.ReadBool("RMK40 Mitschnitt", "Temp", GetParam().Default), GetParam().Expected)
+        << "Temp=" << GetParam().Value << " default " << GetParam().Default;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolTest, testing::Values(
+    BoolCase{"2", false, true},
+    BoolCase{"-1", false, true},
+    BoolCase{"1", false, true},
+    BoolCase{"0", true, false},
+    BoolCase{"yes", false, false},
+    BoolCase{"yes", true, true},
+    BoolCase{"", true, true}));
+
+TEST_F(TIniFileTest, WritesEncodeIntegersAndBooleansAsDecimalText)
+{
+    ini_.WriteInteger("A", "Negative", -2147483647 - 1);
+    ini_.WriteInteger("A", "Plain", 7);
+    ini_.WriteBool("A", "Yes", true);
+    ini_.WriteBool("A", "No", false);
+    ini_.WriteString("A", "Text", "C:\\Pr\xFC" "f\\x.bat");
+    EXPECT_EQ(FileContent(),
+              "[A]\r\nNegative=-2147483648\r\nPlain=7\r\nYes=1\r\nNo=0\r\nText=C:\\Pr\xFC" "f\\x.bat\r\n");
+}
+
+TEST_F(TIniFileTest, WriteReplacesInPlaceAndKeepsTheFileMode)
+{
+    WriteFile("; x\n[a]\nkey = 1\n[b]\n");
+    ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
+    ini_.WriteInteger("A", "KEY", 25);
+    EXPECT_EQ(FileContent(), "; x\n[a]\nkey = 25\n[b]\n");
+    struct stat status {};
+    ASSERT_EQ(stat(path_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+}
+
+TEST_F(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas)
+{
+    const std::string before = "[A]\r\nKey=old\r\n";
+    WriteFile(before);
+    ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
+    try {
+        ini_.WriteString("A", "Key", "new");
+        FAIL() << "the write was not refused";
+    } catch (const SettingsError& error) {
+        EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + path_ + " schreiben");
+    }
+    EXPECT_EQ(FileContent(), before);
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+}
+
+TEST_F(TIniFileTest, PathThatIsNoFileIsRefused)
+{
+    std::filesystem::create_directory(path_);
+    EXPECT_EQ(ini_.ReadString("A", "Key", "d"), "d");
+    EXPECT_THROW(ini_.WriteString("A", "Key", "v"), SettingsError);
+    EXPECT_TRUE(std::filesystem::is_directory(path_));
+}
+
+TEST_F(TIniFileTest, FileInAMissingFolderCannotBeWritten)
+{
+    const TIniFile ini(directory_.File("missing//RMK40.INI"));
+    EXPECT_THROW(ini.WriteString("A", "Key", "v"), SettingsError);
+}
+
+TEST_F(TIniFileTest, SymbolicLinkStaysAndItsTargetIsWritten)
+{
+    const std::string target = directory_.File("real.ini");
+    test::WriteBytes(target, "[A]\r\nKey=old\r\n");
+    std::filesystem::create_symlink(target, path_);
+    ini_.WriteString("A", "Key", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(test::ReadBytes(target), "[A]\r\nKey=new\r\n");
+}
+
+TEST_F(TIniFileTest, WriteStoppedAfterTheTemporaryFileKeepsTheOldFile)
+{
+    const std::string before = "[A]\r\nKey=old\r\n; comment\r\n";
+    WriteFile(before);
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [](const std::string&) { throw std::runtime_error("stopped"); };
+    const TIniFile ini(path_, hooks);
+    EXPECT_THROW(ini.WriteString("A", "Key", "new"), std::runtime_error);
+    EXPECT_EQ(FileContent(), before);
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+}
+
+TEST_F(TIniFileTest, ProcessKilledAfterTheTemporaryFileLeavesTheOldFileWhole)
+{
+    const std::string before = "[A]\r\nKey=old\r\n; comment\r\n";
+    WriteFile(before);
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
+    const TIniFile ini(path_, hooks);
+    EXPECT_EXIT(ini.WriteString("A", "Key", "new"), testing::KilledBySignal(SIGKILL), "");
+
+    EXPECT_EQ(FileContent(), before);
+    // The killed write had its complete new content beside the file.
+    const auto names = directory_.FileNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(test::ReadBytes(directory_.File(names[0] == "RMK40.INI" ? names[1] : names[0])),
+              "[A]\r\nKey=new\r\n; comment\r\n");
+    // The leftover does not disturb the next write.
+    ini_.WriteString("A", "Key", "later");
+    EXPECT_EQ(ini_.ReadString("A", "Key", ""), "later");
+}
+
+}  // namespace
+}  // namespace rmk40
