@@ -1,0 +1,197 @@
+#include "sim/ControlSocket.h"
+#include "sim/PtyServer.h"
+#include "HostPort.h"
+#include "SimTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace rmk40sim {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HostPort;
+using test::request;
+
+constexpr auto kQuiet = 300ms; // long enough for any answer at 2400 baud
+
+class PtyServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        PtyServerOptions options;
+        options.drift = false;
+        server = std::make_unique<PtyServer>(options);
+        ASSERT_TRUE(server->start()) << server->lastError();
+        ASSERT_EQ(server->command("temp 77F").substr(0, 2), "OK");
+    }
+
+    std::string dumped(const std::string& key)
+    {
+        const std::string text = server->command("dump");
+        const std::size_t pos = text.find("\n" + key + "=");
+        if (pos == std::string::npos)
+            return "<missing>";
+        const std::size_t from = pos + key.size() + 2;
+        return text.substr(from, text.find('\n', from) - from);
+    }
+
+    std::unique_ptr<PtyServer> server;
+};
+
+TEST_F(PtyServerTest, AnswersAHostThroughThePty)
+{
+    HostPort host(server->slavePath(), 2400);
+    ASSERT_TRUE(host.isOpen());
+    EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
+    const std::string expected = ">01A0070770215";
+    EXPECT_EQ(host.exchange(request('G', "1603"), expected.size()), expected);
+    EXPECT_EQ(host.readFor(50ms), "") << "nothing after the reply";
+}
+
+TEST_F(PtyServerTest, IgnoresFramesAtAnotherSpeed)
+{
+    {
+        HostPort host(server->slavePath(), 9600);
+        host.write(request('Q'));
+        EXPECT_EQ(host.readFor(kQuiet), "");
+    }
+    EXPECT_NE(dumped("bytes.wrongspeed"), "0");
+    HostPort host(server->slavePath(), 2400);
+    EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
+}
+
+TEST_F(PtyServerTest, ChangesSpeedAndServesTheReopenedPort)
+{
+    HostPort host(server->slavePath(), 2400);
+    EXPECT_EQ(host.exchange(request('X', "3003", "5"), 4), ">011");
+    host.close();
+    ASSERT_TRUE(host.open(server->slavePath(), 9600));
+    EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
+    ASSERT_TRUE(host.open(server->slavePath(), 2400));
+    host.write(request('Q'));
+    EXPECT_EQ(host.readFor(kQuiet), "");
+    EXPECT_EQ(dumped("speed"), "9600");
+}
+
+TEST_F(PtyServerTest, SplitReplyArrivesWholeAfterThePause)
+{
+    ASSERT_EQ(server->command("fault split 7 60"), "OK");
+    HostPort host(server->slavePath(), 19200);
+    server->command("speed 19200");
+    const std::string expected = ">01A0070770215";
+    EXPECT_EQ(host.exchange(request('G', "1603"), expected.size()), expected);
+}
+
+TEST_F(PtyServerTest, HostCanReopenAfterTakingExclusiveAccess)
+{
+    // Root may open an exclusive terminal anyway, so try it as an ordinary user.
+    const std::string path = server->slavePath();
+    const bool root = ::geteuid() == 0;
+    if (root)
+        ::chmod(path.c_str(), 0666);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && ::setuid(65534) != 0)
+            ::_exit(3);
+        for (int round = 0; round < 3; ++round) {
+            HostPort host;
+            bool opened = false;
+            for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+                opened = host.open(path, 2400);
+                if (!opened)
+                    std::this_thread::sleep_for(10ms);
+            }
+            if (!opened)
+                ::_exit(1);
+            if (host.exchange(request('Q'), 4) != ">011")
+                ::_exit(2);
+        }
+        ::_exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reopen refused, 2: no answer, 3: setuid failed";
+}
+
+TEST(PtyServerLinkTest, ReplacesAStaleLinkAndRemovesItOnStop)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("rmk40sim-test-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto link = dir / "com1";
+    std::filesystem::create_symlink("/nonexistent/pts", link);
+    {
+        PtyServerOptions options;
+        options.linkPath = link.string();
+        PtyServer server(options);
+        ASSERT_TRUE(server.start()) << server.lastError();
+        EXPECT_EQ(std::filesystem::read_symlink(link).string(), server.slavePath());
+        HostPort host(link.string(), 2400);
+        EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
+    }
+    EXPECT_FALSE(std::filesystem::is_symlink(link));
+    std::filesystem::remove_all(dir);
+}
+
+TEST(PtyServerLinkTest, RefusesToReplaceAFile)
+{
+    const auto file = std::filesystem::temp_directory_path() / ("rmk40sim-file-" + std::to_string(::getpid()));
+    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    PtyServerOptions options;
+    options.linkPath = file.string();
+    PtyServer server(options);
+    EXPECT_FALSE(server.start());
+    EXPECT_FALSE(server.lastError().empty());
+    EXPECT_TRUE(std::filesystem::is_regular_file(file));
+    std::filesystem::remove(file);
+}
+
+TEST_F(PtyServerTest, ControlSocketRunsCommands)
+{
+    const std::string path = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl-" + std::to_string(::getpid()))).string();
+    ControlSocketServer control(path, [this](const std::string& line) { return server->command(line); });
+    ASSERT_TRUE(control.start()) << control.lastError();
+    std::string error;
+    EXPECT_EQ(sendControlCommand(path, "delay 25", &error).value_or(error), "OK\n");
+    EXPECT_EQ(dumped("delay"), "25");
+    const auto reply = sendControlCommand(path, "speed 1", &error);
+    ASSERT_TRUE(reply) << error;
+    EXPECT_EQ(reply->substr(0, 5), "ERROR");
+    control.stop();
+    EXPECT_FALSE(sendControlCommand(path, "dump", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
+{
+    const std::string control = (std::filesystem::temp_directory_path() / ("rmk40sim-prog-" + std::to_string(::getpid()))).string();
+    const std::string commandLine = std::string(RMK40SIM_PROGRAM) + " --no-drift --firmware 1.0 --control " + control + " < /dev/null";
+    std::FILE* program = ::popen(commandLine.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    char line[256] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, program), nullptr);
+    std::string path(line);
+    if (!path.empty() && path.back() == '\n')
+        path.pop_back();
+    EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    {
+        HostPort host(path, 2400);
+        EXPECT_EQ(host.exchange(request('G', "1003"), 16), ">01A009\"1.0\"024C");
+    }
+    std::string error;
+    for (int attempt = 0; attempt < 50 && !std::filesystem::exists(control); ++attempt)
+        std::this_thread::sleep_for(10ms);
+    const std::string client = std::string(RMK40SIM_PROGRAM) + " --control " + control + " --send quit > /dev/null";
+    EXPECT_EQ(std::system(client.c_str()), 0);
+    EXPECT_EQ(::pclose(program), 0);
+}
+
+} // namespace
+} // namespace rmk40sim
