@@ -110,34 +110,34 @@ def lamp(colour):
 
 
 def fan(colour):
-    """A fan seen from the front: round housing, four curved blades and
-    a hub, in one colour on silver."""
+    """A fan seen from the front: round housing, four swept blades and a
+    hub with a white axle, in one colour on silver."""
     c = (FAN_SIZE - 1) / 2.0
+    hub, tip = 3.2, 12.6
     pixels = []
     for y in range(FAN_SIZE):
         row = []
         for x in range(FAN_SIZE):
             dx, dy = x - c, y - c
             rho = math.hypot(dx, dy)
-            theta = math.degrees(math.atan2(dy, dx)) % 360.0
+            theta = math.degrees(math.atan2(dy, dx))
             value = SILVER
-            if 13.6 <= rho <= 15.4:
-                value = colour            # housing ring
-            elif rho <= 3.2:
-                value = colour            # hub
-                if rho <= 1.0:
-                    value = WHITE          # axle
-            elif 3.2 < rho <= 12.2:
-                centre_angle = 3.4 * rho  # blades sweep with the radius
-                half_width = 9.0 + 1.6 * rho
-                offset = (theta - centre_angle) % 90.0
-                if offset < half_width or offset > 90.0 - 2.0:
+            if 13.8 <= rho <= 15.5:
+                value = colour  # housing ring
+            elif rho <= 1.2:
+                value = WHITE   # axle
+            elif rho <= hub:
+                value = colour  # hub
+            elif rho <= tip:
+                # Each blade is a petal, widest half-way out, swept with the radius.
+                along = (rho - hub) / (tip - hub)
+                half_width = 8.0 + 26.0 * math.sin(math.pi * min(along * 1.15, 1.0))
+                sweep = 40.0 * along
+                offset = (theta - sweep + 45.0) % 90.0 - 45.0
+                if abs(offset) <= half_width:
                     value = colour
             row.append(value)
         pixels.append(row)
-    # corner screws of the housing
-    for sx, sy in ((1, 1), (30, 1), (1, 30), (30, 30)):
-        pixels[sy][sx] = colour
     return pixels
 
 

@@ -1,0 +1,172 @@
+#include "components/ComponentsAccessibility.h"
+
+#include "components/JLLabel.h"
+#include "components/Trend.h"
+#include "components/sfan.h"
+#include "components/sled.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QMetaEnum>
+
+namespace rmk40components {
+
+namespace {
+
+template <typename Enum>
+QString enumName(Enum value)
+{
+    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+}
+
+QString controlName(const QWidget* w, const char* fallback)
+{
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return QString::fromLatin1(fallback);
+}
+
+// "&x" reads as "x", "&&" as "&".
+QString withoutAcceleratorMarks(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&') && i + 1 < text.size())
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
+class LedAccessible : public QAccessibleWidget {
+public:
+    explicit LedAccessible(TLED* led) : QAccessibleWidget(led, QAccessible::Indicator) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* led = static_cast<const TLED*>(widget());
+        switch (t) {
+        case QAccessible::Name: return controlName(led, "LED");
+        case QAccessible::Value: return enumName(led->LEDEinAus());
+        case QAccessible::Description:
+            return enumName(led->LEDFarbe()) + QLatin1Char(' ') + enumName(led->LEDEinAus());
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+class FanAccessible : public QAccessibleWidget {
+public:
+    explicit FanAccessible(TFAN* fan) : QAccessibleWidget(fan, QAccessible::Indicator) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* fan = static_cast<const TFAN*>(widget());
+        switch (t) {
+        case QAccessible::Name: return controlName(fan, "FAN");
+        case QAccessible::Value:
+        case QAccessible::Description: return enumName(fan->FANSet());
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+};
+
+class TrendAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit TrendAccessible(TTrend* trend) : QAccessibleWidget(trend, QAccessible::Chart) {}
+
+    const TTrend* trend() const { return static_cast<const TTrend*>(widget()); }
+    int newest(const std::array<int, TTrend::kSlots>& series) const
+    {
+        return series[std::size_t(trend()->Divisions() - 1)];
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: return controlName(trend(), "TTrend");
+        case QAccessible::Value: return QString::number(newest(trend()->Values()));
+        case QAccessible::Description: {
+            QString d = QString::number(newest(trend()->Values()));
+            if (trend()->Options().testFlag(TTrend::toTwin))
+                d += QStringLiteral("; ") + QString::number(newest(trend()->TwinValues()));
+            return d;
+        }
+        default: return QAccessibleWidget::text(t);
+        }
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return newest(trend()->Values()); }
+    void setCurrentValue(const QVariant&) override {} // the chart is read-only
+    QVariant maximumValue() const override { return trend()->MaxVal(); }
+    QVariant minimumValue() const override { return trend()->MinVal(); }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+class RotateLabelAccessible : public QAccessibleWidget {
+public:
+    explicit RotateLabelAccessible(TRotateLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* label = static_cast<const TRotateLabel*>(widget());
+        if (t == QAccessible::Name) {
+            // The caption is what the label shows, whatever control name it has.
+            // At angle 0 an accelerator mark is not shown, so it is not read.
+            if (label->ShowAccelChar() && label->Escapement() == 0)
+                return withoutAcceleratorMarks(label->text());
+            return label->text();
+        }
+        if (t == QAccessible::Description)
+            return label->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+} // namespace
+
+QAccessibleInterface* componentsAccessibleFactory(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TLED"))
+        return new LedAccessible(static_cast<TLED*>(object));
+    if (className == QLatin1String("TFAN"))
+        return new FanAccessible(static_cast<TFAN*>(object));
+    if (className == QLatin1String("TTrend"))
+        return new TrendAccessible(static_cast<TTrend*>(object));
+    if (className == QLatin1String("TRotateLabel"))
+        return new RotateLabelAccessible(static_cast<TRotateLabel*>(object));
+    return nullptr;
+}
+
+void notifyValueChanged(QWidget* widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+    if (!iface)
+        return;
+    QAccessibleValueChangeEvent value(widget, iface->text(QAccessible::Value));
+    QAccessible::updateAccessibility(&value);
+    QAccessibleEvent description(widget, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&description);
+}
+
+void notifyNameChanged(QWidget* widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent name(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&name);
+}
+
+} // namespace rmk40components
