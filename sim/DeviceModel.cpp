@@ -75,11 +75,14 @@ std::vector<Reply> DeviceModel::feed(std::string_view bytes, TimePoint readTime,
     if (!scanner_.empty() && readTime - scanner_.lastArrival() > kIdleReset)
         scanner_.reset();
 
+    // A character is in once all its 10 bits are: one character time after
+    // it started, at the earliest when it was read.
     const Duration perChar = characterTime(baud_);
-    TimePoint arrival = scanner_.empty() ? readTime : std::max(readTime, scanner_.lastArrival() + perChar);
+    const TimePoint earliest = readTime + perChar;
+    TimePoint arrival = scanner_.empty() ? earliest : std::max(earliest, scanner_.lastArrival() + perChar);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         if (i > 0)
-            arrival = std::max(readTime, arrival + perChar);
+            arrival = std::max(earliest, arrival + perChar);
         scanner_.push(bytes[i], arrival);
         for (ReceivedRequest& received : scanner_.takeRequests()) {
             ++counters_.framesReceived;

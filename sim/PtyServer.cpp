@@ -236,15 +236,16 @@ void PtyServer::receive(TimePoint now)
 
 void PtyServer::schedule(const Reply& reply)
 {
-    // The first character leaves when the reply is due and the line is free,
-    // each further one a character time after the one before.
+    // The first character starts when the reply is due and the line is free;
+    // each reaches the host once its 10 bits are through, one character time
+    // after the one before.
     const Duration perChar = characterTime(reply.baud);
     TimePoint when = std::max(reply.due, lineFreeAt_);
     for (const ReplySegment& segment : reply.segments) {
         when += segment.pauseBefore;
         for (char c : segment.bytes) {
-            outgoing_.push_back({when, c});
             when += perChar;
+            outgoing_.push_back({when, c});
         }
     }
     lineFreeAt_ = when;

@@ -101,7 +101,7 @@ TEST_F(FaultTest, SlowAnswerDelaysOnlyTheNextReply)
     const auto second = model.feed(request('Q'), t0 + std::chrono::seconds(5), 2400);
     ASSERT_EQ(first.size(), 1u);
     ASSERT_EQ(second.size(), 1u);
-    const Duration frameTime = 10 * characterTime(2400);
+    const Duration frameTime = 11 * characterTime(2400);  // all 11 characters of the frame are in
     EXPECT_EQ(first[0].due, t0 + frameTime + std::chrono::milliseconds(250));
     EXPECT_EQ(second[0].due, t0 + std::chrono::seconds(5) + frameTime);
 }
