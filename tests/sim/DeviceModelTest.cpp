@@ -141,15 +141,15 @@ TEST_F(DeviceModelTest, RequestCountsAsReceivedWhenItsLastCharacterArrived)
     const Duration perChar = characterTime(2400);
     const auto replies = model.feed(frame, t0, 2400);
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].due, t0 + 14 * perChar);
+    EXPECT_EQ(replies[0].due, t0 + 15 * perChar);  // the last one's bits are through
 
-    // Characters read late arrive when they are read.
+    // Characters read late are in one character time after they were read.
     DeviceModel slow(t0);
     EXPECT_TRUE(slow.feed(frame.substr(0, 14), t0, 2400).empty());
     const TimePoint late = t0 + std::chrono::milliseconds(500);
     const auto lateReplies = slow.feed(frame.substr(14), late, 2400);
     ASSERT_EQ(lateReplies.size(), 1u);
-    EXPECT_EQ(lateReplies[0].due, late);
+    EXPECT_EQ(lateReplies[0].due, late + perChar);
 }
 
 TEST_F(DeviceModelTest, AnswerDelayPostponesTheReply)
@@ -157,7 +157,7 @@ TEST_F(DeviceModelTest, AnswerDelayPostponesTheReply)
     model.setAnswerDelayMs(40);
     const auto replies = model.feed(request('Q'), t0, 2400);
     ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies[0].due, t0 + 10 * characterTime(2400) + std::chrono::milliseconds(40));
+    EXPECT_EQ(replies[0].due, t0 + 11 * characterTime(2400) + std::chrono::milliseconds(40));
 }
 
 TEST_F(DeviceModelTest, ForgetsAPartialFrameAfterLineSilence)
