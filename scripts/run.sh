@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the project and starts the monitor against the bundled simulator:
+# COM1 is mapped to the simulator's pseudo-terminal. Choose COM1 in the port
+# dialog to see a live cabinet; close the dialog for the demonstration mode.
+# While it runs, raise an alarm from another terminal, for example:
+#   build/sim/rmk40sim --control /tmp/rmk40sim-$USER.sock --send "raise temperature"
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
+cmake --build build -j"$(nproc)"
+
+user=${USER:-$(id -un)}
+link=/tmp/rmk40-com1-$user
+control=/tmp/rmk40sim-$user.sock
+build/sim/rmk40sim --link "$link" --control "$control" < /dev/null > /tmp/rmk40sim-$user.log 2>&1 &
+sim=$!
+trap 'kill $sim 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
+echo "Simulator on $(head -n 1 /tmp/rmk40sim-$user.log) (COM1), control socket $control"
+
+export RMK40_COM1=$link
+workdir=${RMK40_WORKDIR:-$PWD/build/run}
+mkdir -p "$workdir"
+cd "$workdir"
+if [ -x ../app/main/rmk40mon ]; then
+  ../app/main/rmk40mon
+else
+  ../tools/rmk40ctl --com 1 --watch
+fi
