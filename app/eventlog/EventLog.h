@@ -1,0 +1,64 @@
+#pragma once
+// The event log file "RMK40ERR.LOG" in the current directory: Windows-1252
+// text, every line ended by CR LF. The file is opened only for one append
+// burst, one clear or one load; no handle is kept in between.
+
+#include "app/platform/Clock.h"
+#include "app/platform/DateTimeFormat.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace rmk40 {
+
+class EventLog {
+public:
+    static QString FileName() { return QStringLiteral("RMK40ERR.LOG"); }
+    // The viewer shows at most the last this many bytes of a larger file.
+    static constexpr qint64 DefaultViewLimit = 8 * 1024 * 1024;
+
+    struct AppendResult {
+        bool written = false;
+        // The error to show the operator now: set on the first failure after
+        // a success (or the start) only, so a lasting fault is told once.
+        QString reportOnce;
+    };
+
+    struct LoadResult {
+        bool loaded = false;
+        QString text;    // the file's lines joined by "\n"
+        QString error;   // "Kann Datei RMK40ERR.LOG nicht öffnen" when not loaded
+    };
+
+    // The path defaults to the bare file name, resolved against the current
+    // directory at each access.
+    explicit EventLog(const Clock& clock, DateTimeFormat format = DateTimeFormat(), QString path = FileName());
+
+    // The lines of the alarm table's sources, stamped with the clock's now.
+    QString BeginLine(int position, const QString& caption) const;
+    QString EndLine(int position, const QString& caption) const;
+
+    // Appends the lines of one tick in one open and close, in the given
+    // order; empty texts are skipped. A missing file is created, so an empty
+    // list still leaves the file there.
+    AppendResult Append(const QStringList& lines);
+
+    // Creates the file anew, holding only the "Cleared on ..." line. Returns
+    // the error text for the operator, empty on success.
+    QString Clear();
+
+    // The whole file for the viewer (its end beyond maxBytes, starting at a
+    // line), decoded from Windows-1252.
+    LoadResult Load(qint64 maxBytes = DefaultViewLimit) const;
+
+private:
+    QString Stamp() const;
+    QString WriteFailureText(const QString& reason) const;
+
+    const Clock& clock_;
+    DateTimeFormat format_;
+    QString path_;
+    bool appendFailureReported_ = false;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,61 @@
+#include "app/eventlog/EventLogLine.h"
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int kHumidity = 0;
+constexpr int kTemperature = 1;
+constexpr int kSecurity = 14;
+
+QString Source(int position, const QString& caption, bool begins)
+{
+    switch (position) {
+    case kHumidity:
+        return QStringLiteral("Feuchtigkeit");
+    case kTemperature:
+        return QStringLiteral("Temperatur");
+    case kSecurity:
+        // The begin and the end line use different words.
+        return begins ? QStringLiteral("Sicherheits") : QStringLiteral("Sicherheit");
+    default:
+        return caption;
+    }
+}
+
+QString Line(int position, const QString& caption, const QString& stamp, bool begins)
+{
+    if (!EventLogLine::HasLine(position))
+        return {};
+    return stamp + QStringLiteral(": ") + Source(position, caption, begins)
+         + (begins ? QStringLiteral(" - Alarm !") : QStringLiteral(" - OK !"));
+}
+
+}  // namespace
+
+bool EventLogLine::HasLine(int position)
+{
+    return position >= 0 && position <= kSecurity && position != 9 && position != 10;
+}
+
+QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& moment)
+{
+    return format.ShortDate(moment.date()) + QStringLiteral(" at ") + format.LongTime(moment.time());
+}
+
+QString EventLogLine::Begin(int position, const QString& caption, const QString& stamp)
+{
+    return Line(position, caption, stamp, true);
+}
+
+QString EventLogLine::End(int position, const QString& caption, const QString& stamp)
+{
+    return Line(position, caption, stamp, false);
+}
+
+QString EventLogLine::Cleared(const DateTimeFormat& format, const QDateTime& moment)
+{
+    return QStringLiteral("Cleared on ") + Stamp(format, moment) + QStringLiteral(" o\u00B4clock !");
+}
+
+}  // namespace rmk40

@@ -1,0 +1,35 @@
+#pragma once
+// The lines of the event log "RMK40ERR.LOG": the begin and end of an alarm
+// per position of the alarm status text, and the line of the clear command.
+//
+//   21.12.99 at 14:05:09: Temperatur - Alarm !
+//   21.12.99 at 14:05:09: Phase 1 - OK !
+//   Cleared on 21.12.99 at 14:05:09 o´clock !
+
+#include "app/platform/DateTimeFormat.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace rmk40 {
+
+struct EventLogLine {
+    // Positions 0 to 8 and 11 to 14 of the alarm status text have lines;
+    // 9, 10 and anything outside 0..14 have none.
+    static bool HasLine(int position);
+
+    // D + " at " + T: the short date and the long time of the moment.
+    static QString Stamp(const DateTimeFormat& format, const QDateTime& moment);
+
+    // stamp + ": " + source + " - Alarm !" / " - OK !". The source is a fixed
+    // word for humidity (0), temperature (1) and the security contact (14)
+    // and the caption the alarm table shows for every other position. Empty
+    // for a position without a line.
+    static QString Begin(int position, const QString& caption, const QString& stamp);
+    static QString End(int position, const QString& caption, const QString& stamp);
+
+    // "Cleared on " + D + " at " + T + " o´clock !"
+    static QString Cleared(const DateTimeFormat& format, const QDateTime& moment);
+};
+
+}  // namespace rmk40

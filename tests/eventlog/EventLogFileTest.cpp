@@ -1,0 +1,179 @@
+#include "app/eventlog/EventLog.h"
+
+#include "tests/platform/PlatformFakes.h"
+#include "tests/platform/ScopedCurrentDirectory.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace rmk40 {
+namespace {
+
+QByteArray ReadLog()
+{
+    QFile file("RMK40ERR.LOG");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool WriteLog(const QByteArray& bytes)
+{
+    QFile file("RMK40ERR.LOG");
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Every test runs in a fresh current directory with the clock at
+// 21.12.1999 14:05:09 and the German date and time settings.
+class EventLogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory_.IsValid()); }
+
+    test::ScopedCurrentDirectory directory_;
+    test::FixedClock clock_ {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
+    EventLog log_ {clock_, DateTimeFormat(QLocale(QLocale::German, QLocale::Germany))};
+};
+
+TEST_F(EventLogTest, ClearInAFreshDirectoryWritesTheOneLineInWindows1252)
+{
+    EXPECT_EQ(log_.Clear(), QString());
+    // The acute accent is the byte 180, the line ends with CR LF.
+    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"));
+}
+
+TEST_F(EventLogTest, ClearTruncatesAnOldLog)
+{
+    ASSERT_TRUE(WriteLog(QByteArray(5000, 'x') + "\r\n"));
+    EXPECT_EQ(log_.Clear(), QString());
+    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"));
+}
+
+TEST_F(EventLogTest, TickLinesFollowTheClearLineInOrder)
+{
+    ASSERT_EQ(log_.Clear(), QString());
+    clock_.now = clock_.now.addSecs(2);
+    const EventLog::AppendResult first = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
+    EXPECT_TRUE(first.written);
+    EXPECT_TRUE(first.reportOnce.isEmpty());
+    clock_.now = clock_.now.addSecs(2);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(14, {})}).written);
+
+    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"
+                                    "21.12.99 at 14:05:11: Feuchtigkeit - OK !\r\n"
+                                    "21.12.99 at 14:05:11: Containert\xFC" "r - OK !\r\n"
+                                    "21.12.99 at 14:05:13: Sicherheits - Alarm !\r\n"));
+}
+
+TEST_F(EventLogTest, AppendCreatesAMissingLog)
+{
+    EXPECT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
+    EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: Temperatur - Alarm !\r\n"));
+}
+
+TEST_F(EventLogTest, AppendKeepsWhatIsThere)
+{
+    ASSERT_TRUE(WriteLog("old line\r\n"));
+    EXPECT_TRUE(log_.Append({log_.BeginLine(2, "Phase 1")}).written);
+    EXPECT_EQ(ReadLog(), QByteArray("old line\r\n21.12.99 at 14:05:09: Phase 1 - Alarm !\r\n"));
+}
+
+TEST_F(EventLogTest, TickWithoutLinesLeavesTheContentAlone)
+{
+    // Positions 9 and 10 changing alone: the file is opened and closed only.
+    ASSERT_TRUE(WriteLog("old line\r\n"));
+    EXPECT_TRUE(log_.Append({log_.BeginLine(9, "x"), log_.EndLine(10, "y")}).written);
+    EXPECT_TRUE(log_.Append({}).written);
+    EXPECT_EQ(ReadLog(), QByteArray("old line\r\n"));
+}
+
+TEST_F(EventLogTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
+{
+    EXPECT_TRUE(log_.Append({log_.BeginLine(11, QString::fromUtf8("Tür €→"))}).written);
+    EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: T\xFCr \x80? - Alarm !\r\n"));
+}
+
+TEST_F(EventLogTest, UnopenableLogIsReportedOnceUntilItWorksAgain)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    const EventLog::AppendResult first = log_.Append({log_.BeginLine(1, {})});
+    EXPECT_FALSE(first.written);
+    EXPECT_TRUE(first.reportOnce.contains("RMK40ERR.LOG")) << first.reportOnce.toStdString();
+    for (int tick = 0; tick < 3; ++tick) {
+        const EventLog::AppendResult later = log_.Append({log_.EndLine(1, {})});
+        EXPECT_FALSE(later.written);
+        EXPECT_TRUE(later.reportOnce.isEmpty()) << tick;
+    }
+
+    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
+    EXPECT_TRUE(log_.Append({log_.BeginLine(0, {})}).written);
+
+    // A new fault after a success is told again.
+    ASSERT_TRUE(QFile::remove("RMK40ERR.LOG"));
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    EXPECT_FALSE(log_.Append({log_.EndLine(0, {})}).reportOnce.isEmpty());
+}
+
+TEST_F(EventLogTest, ClearThatCannotWriteGivesTheErrorText)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    const QString error = log_.Clear();
+    EXPECT_TRUE(error.startsWith("Kann nicht nach RMK40ERR.LOG schreiben")) << error.toStdString();
+}
+
+TEST_F(EventLogTest, LoadAfterClearShowsTheClearLine)
+{
+    ASSERT_EQ(log_.Clear(), QString());
+    const EventLog::LoadResult loaded = log_.Load();
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_EQ(loaded.text, QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n"));
+}
+
+TEST_F(EventLogTest, LoadDecodesWindows1252)
+{
+    ASSERT_TRUE(WriteLog("a\r\nContainert\xFCr\r\n\x80"));
+    EXPECT_EQ(log_.Load().text, QString::fromUtf8("a\nContainertür\n€"));
+}
+
+TEST_F(EventLogTest, LoadOfAnEmptyLogGivesEmptyText)
+{
+    ASSERT_TRUE(WriteLog({}));
+    const EventLog::LoadResult loaded = log_.Load();
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.text.isEmpty());
+}
+
+TEST_F(EventLogTest, MissingOrUnreadableLogCannotBeOpened)
+{
+    const QString expected = QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen");
+    EventLog::LoadResult missing = log_.Load();
+    EXPECT_FALSE(missing.loaded);
+    EXPECT_EQ(missing.error, expected);
+
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    EventLog::LoadResult directory = log_.Load();
+    EXPECT_FALSE(directory.loaded);
+    EXPECT_EQ(directory.error, expected);
+}
+
+TEST_F(EventLogTest, OversizedLogShowsItsEndFromAWholeLine)
+{
+    ASSERT_TRUE(WriteLog("first line\r\nsecond line\r\nthird\r\n"));
+    // The last 20 bytes begin inside "second line".
+    const EventLog::LoadResult loaded = log_.Load(20);
+    EXPECT_TRUE(loaded.loaded);
+    EXPECT_EQ(loaded.text, QStringLiteral("third\n"));
+    EXPECT_EQ(log_.Load(1000).text, QStringLiteral("first line\nsecond line\nthird\n"));
+}
+
+TEST_F(EventLogTest, FileIsTakenFromTheCurrentDirectoryOfEachAccess)
+{
+    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
+    test::ScopedCurrentDirectory other;
+    ASSERT_TRUE(other.IsValid());
+    EXPECT_FALSE(log_.Load().loaded);
+    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).written);
+    EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: Temperatur - OK !\r\n"));
+}
+
+}  // namespace
+}  // namespace rmk40

@@ -1,0 +1,148 @@
+#include "app/eventlog/TLOGView.h"
+
+#include "app/eventlog/EventLog.h"
+#include "tests/platform/PlatformFakes.h"
+#include "tests/platform/ScopedCurrentDirectory.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace rmk40 {
+namespace {
+
+// Runs action on the first modal window that appears while a modal loop runs.
+void OnNextModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+class TLOGViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(directory_.IsValid()); }
+
+    QPlainTextEdit* Memo() const { return view_.findChild<QPlainTextEdit*>("LOGMemo"); }
+    QPushButton* Ok() const { return view_.findChild<QPushButton*>("BitBtn1"); }
+
+    test::ScopedCurrentDirectory directory_;
+    test::FixedClock clock_ {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
+    EventLog log_ {clock_, DateTimeFormat(QLocale(QLocale::German, QLocale::Germany))};
+    TLOGView view_ {log_};
+};
+
+TEST_F(TLOGViewTest, Design)
+{
+    EXPECT_EQ(view_.windowTitle(), QStringLiteral("RMK40 - LOGView"));
+    ASSERT_NE(Memo(), nullptr);
+    ASSERT_NE(Ok(), nullptr);
+    EXPECT_EQ(Memo()->geometry(), QRect(8, 8, 409, 233));
+    EXPECT_EQ(Ok()->pos(), QPoint(336, 248));
+    EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
+    EXPECT_EQ(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    EXPECT_FALSE(Memo()->isReadOnly());
+    // The client area of the 435 x 300 window; the button's lower edge meets it.
+    EXPECT_EQ(view_.minimumSize(), QSize(427, 273));
+    EXPECT_EQ(view_.maximumSize(), QSize(427, 273));
+    EXPECT_EQ(Ok()->geometry().bottom() + 1, 273);
+}
+
+TEST_F(TLOGViewTest, AccessibleNamesAreTheDesignNames)
+{
+    EXPECT_EQ(view_.accessibleName(), QStringLiteral("TLOGView"));
+    EXPECT_EQ(Memo()->accessibleName(), QStringLiteral("LOGMemo"));
+    EXPECT_EQ(Ok()->accessibleName(), QStringLiteral("BitBtn1"));
+}
+
+TEST_F(TLOGViewTest, LoadAfterClearShowsTheOneLine)
+{
+    ASSERT_EQ(log_.Clear(), QString());
+    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n"));
+}
+
+TEST_F(TLOGViewTest, LoadReplacesTheText)
+{
+    Memo()->setPlainText("typed by the operator");
+    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
+    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("21.12.99 at 14:05:09: Temperatur - Alarm !\n"));
+}
+
+TEST_F(TLOGViewTest, LoadOfAMissingFileGivesTheErrorText)
+{
+    EXPECT_EQ(view_.LoadLog(), QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"));
+}
+
+TEST_F(TLOGViewTest, ShowLogWithoutFileShowsTheErrorBoxInstead)
+{
+    QString boxText;
+    bool viewerShown = false;
+    OnNextModal([&](QWidget* modal) {
+        viewerShown = modal == &view_;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxText = box->text();
+            EXPECT_EQ(box->icon(), QMessageBox::Critical);
+        }
+        modal->close();
+    });
+    view_.ShowLog();
+    EXPECT_FALSE(viewerShown);
+    EXPECT_EQ(boxText, QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"));
+}
+
+TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
+{
+    ASSERT_EQ(log_.Clear(), QString());
+    QString shownText;
+    OnNextModal([&](QWidget* modal) {
+        ASSERT_EQ(modal, &view_);
+        shownText = Memo()->toPlainText();
+        Ok()->click();
+    });
+    view_.ShowLog();
+    EXPECT_FALSE(view_.isVisible());
+    EXPECT_EQ(view_.result(), QDialog::Accepted);
+    EXPECT_TRUE(shownText.startsWith("Cleared on "));
+}
+
+TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
+{
+    ASSERT_EQ(log_.Clear(), QString());
+    const QByteArray before = [] {
+        QFile file("RMK40ERR.LOG");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    OnNextModal([&](QWidget*) {
+        Memo()->appendPlainText("operator's note");
+        Ok()->click();
+    });
+    view_.ShowLog();
+
+    QFile file("RMK40ERR.LOG");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    // The next opening shows the file again.
+    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_FALSE(Memo()->toPlainText().contains("operator's note"));
+}
+
+}  // namespace
+}  // namespace rmk40
