@@ -25,7 +25,7 @@ constexpr NameSlot kNameSlots[] = {
     {"1207", kUps2Mains, "USV 2 Netz"},
     {"1210", kDigital1, "Rauchmelder"},
     {"1211", kDigital2, "Bewegungsmelder"},
-    {"1212", kDigital3, "Container\xFC" "r"},
+    {"1212", kDigital3, "Containert\xFC" "r"},
     {"1213", kSecurity, "Sicherheitskontakt"},
     {"1214", -1, "T\xFC" "rkontakt"},
 };

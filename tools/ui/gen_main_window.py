@@ -131,7 +131,7 @@ def central():
     c.append(heading('LabelPhasen', 440, 110, 'Phasen:'))
     for i, y in enumerate((150, 230, 310)):
         c.append(heading(f'LabelPhase{i + 1}', 426, y, str(i + 1), 12))
-    c.append(label('LabelLuefter', 290, 128, 46, 14, 'Lüfter:', font(11, family='Arial')))
+    c.append(label('LabelLuefter', 299, 129, 40, 14, 'Lüfter:', font(11, family='Arial')))
     c.append(label('LabelTAlarm', 336, 110, 46, 14, 'Alarm:', font(11, family='Arial')))
     c.append(label('LabelHAlarm', 296, 242, 46, 14, 'Alarm:', font(11, family='Arial')))
     c.append(heading('LabelAlarmTabelle', 8, 374, 'Alarm-Tabelle'))

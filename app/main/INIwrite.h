@@ -1,0 +1,32 @@
+#pragma once
+// The save prompt "RMK40.INI": "geänderte Einstellungen speichern ?" with
+// "&Ja" (Enter) and "&Nein" (Escape); it has no close box.
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TForm5;
+}
+
+namespace rmk40 {
+
+class TForm5 : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TForm5(QWidget* parent = nullptr);
+    ~TForm5() override;
+
+    // True only when the answer is "&Ja".
+    bool AskSave();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TForm5> ui_;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,21 @@
+#pragma once
+// The platform layers the main window works through; the program passes the
+// real ones, tests pass fakes.
+
+namespace rmk40 {
+
+class Beeper;
+class Clock;
+class HelpViewer;
+class ProcessLauncher;
+class ScreenSaver;
+
+struct MonitorPlatform {
+    ProcessLauncher& launcher;
+    Beeper& beeper;
+    ScreenSaver& screenSaver;
+    HelpViewer& help;
+    const Clock& clock;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,529 @@
+#include "app/main/ND1.h"
+
+#include "app/eventlog/EventLogTexts.h"
+#include "app/eventlog/TLOGView.h"
+#include "app/main/AlarmBoard.h"
+#include "app/main/BoardArt.h"
+#include "app/main/INIwrite.h"
+#include "app/main/Unit2.h"
+#include "app/main/uber.h"
+#include "app/platform/Beeper.h"
+#include "app/platform/Clock.h"
+#include "app/platform/HelpViewer.h"
+#include "app/platform/ProcessLauncher.h"
+#include "app/platform/ScreenSaver.h"
+#include "app/platform/WireText.h"
+#include "app/settings/ReactionTable.h"
+#include "app/settings/SettingsError.h"
+#include "app/settings/SettingsFile.h"
+#include "app/settings/TextBuffer.h"
+#include "components/JLLabel.h"
+#include "components/Trend.h"
+#include "components/sfan.h"
+#include "components/sled.h"
+
+#include "ui_TForm1.h"
+
+#include <rmk40.h>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QRandomGenerator>
+
+#include <cstring>
+#include <span>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int kPollMs = 2000;
+
+QString Degrees(int value)
+{
+    return QString::number(value) + QStringLiteral("°C");
+}
+
+QString Percent(int value)
+{
+    return QString::number(value) + QStringLiteral("%");
+}
+
+QString Volts(int value)
+{
+    return QString::number(value) + QStringLiteral("V");
+}
+
+int Draw(int choices)
+{
+    return QRandomGenerator::global()->bounded(choices);
+}
+
+}  // namespace
+
+TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
+    : QMainWindow(parent),
+      ui_(std::make_unique<Ui::TForm1>()),
+      platform_(platform),
+      eventLog_(platform.clock)
+{
+    ui_->setupUi(this);
+    setFixedSize(size());
+    setWindowIcon(BoardArt::WindowIcon());
+    ui_->Image1->setPixmap(BoardArt::CabinetPicture());
+    ui_->Cancel->setIcon(BoardArt::ExitGlyph());
+
+    timer1_.setInterval(30000);
+    timer2_.setInterval(kPollMs);
+
+    // The program's other windows, in their order of creation.
+    logView_ = std::make_unique<TLOGView>(eventLog_, this);
+    portDialog_ = std::make_unique<TForm2>(this);
+    about_ = std::make_unique<Tueber>(this);
+    savePrompt_ = std::make_unique<TForm5>(this);
+
+    ConnectHandlers();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::ConnectHandlers()
+{
+    connect(&timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(ui_->Cancel, &QPushButton::clicked, this, &TForm1::Closed);
+    connect(ui_->Beenden, &QAction::triggered, this, &TForm1::Closed);
+    connect(ui_->VLOG, &QAction::triggered, this, &TForm1::VLOGClick);
+    connect(ui_->CLOG, &QAction::triggered, this, &TForm1::CLOGClick);
+    connect(ui_->ZuHilfe, &QAction::triggered, this, &TForm1::Help);
+    connect(ui_->Ueber, &QAction::triggered, this, &TForm1::UeberL);
+    // actionTriggered comes only from the operator's mouse and keys; placing a
+    // bar from the program (setValue) does not run the handlers.
+    connect(ui_->FanBar, &QSlider::actionTriggered, this, &TForm1::SetTFan);
+    connect(ui_->TAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetTAlarm);
+    connect(ui_->HumAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetHAlarm);
+}
+
+bool TForm1::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate && !started_)
+        QMetaObject::invokeMethod(this, [this] { Create(); }, Qt::QueuedConnection);
+    // Menu entries carry no status tips: keep the start-up message standing.
+    if (event->type() == QEvent::StatusTip)
+        return true;
+    return QMainWindow::event(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    QMetaObject::invokeMethod(this, &TForm1::Closed, Qt::QueuedConnection);
+}
+
+// --- start-up -----------------------------------------------------------------
+
+void TForm1::Create()
+{
+    if (started_)
+        return;
+    started_ = true;
+
+    state_.DemoMode = false;
+    state_.ScreenSaverWasActive = false;
+    ui_->TrendTemp->Clear();
+    ui_->TrendTemp->ClearTwin();
+    ui_->TrendHum->Clear();
+    ui_->TrendHum->ClearTwin();
+    ui_->TrendP1->Clear();
+    ui_->TrendP2->Clear();
+    ui_->TrendP3->Clear();
+
+    settings_.RecordingActive = false;
+    settings_.Temp = settings_.TempGrenz = settings_.Hum = settings_.HumGrenz = false;
+    settings_.P1 = settings_.P1Grenz = settings_.P2 = settings_.P2Grenz = settings_.P3 = settings_.P3Grenz = false;
+    settings_.TempMin = 20;
+    settings_.TempMax = 35;
+    settings_.HumMin = 30;
+    settings_.HumMax = 90;
+    settings_.P1Min = settings_.P2Min = settings_.P3Min = 220;
+    settings_.P1Max = settings_.P2Max = settings_.P3Max = 235;
+    settings_.Interval = 6;
+
+    state_.ScreenSaverWasActive = platform_.screenSaver.SuspendIfActive();
+    std::memset(initialStatus_, 0, sizeof initialStatus_);
+    std::memset(state_.PreviousAlarmStatus, 0, sizeof state_.PreviousAlarmStatus);
+    alarmStatus_ = initialStatus_;
+
+    LoadSettings(settings_);
+    PlaceBarsFromSettings();
+    ShowThresholdCaptions();
+
+    ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
+    const std::int32_t chosen = portDialog_->ChoosePort();
+    if (chosen >= 5) {
+        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+    } else {
+        state_.PortIndex = chosen;
+        if (RMK40Init(state_.PortIndex)) {
+            ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
+            RMK40GetAlarms();  // the driver keeps it for the names' not-in-use marks
+        } else {
+            EnterDemoMode(QStringLiteral("RMK40-Error"), QStringLiteral("Kann RMK40 nicht initialisieren !"));
+        }
+    }
+
+    state_.AlarmState.fill(0);
+    if (state_.DemoMode) {
+        ui_->DemoModus->show();
+        for (const AlarmBoardEntry& entry : kAlarmBoard)
+            if (entry.position != 4)  // phase 3 is shown as not in use
+                Led(entry.led).SetLEDEinAus(TLED::Aus);
+        CopyCaptionsToNameCache();
+    } else {
+        StartWithDevice();
+    }
+
+    state_.LastFanStatus = state_.LastSecAlarm = state_.LastDig1Alarm = 0;
+    timer2_.start();
+}
+
+void TForm1::EnterDemoMode(const QString& banner, const QString& status)
+{
+    state_.DemoMode = true;
+    ui_->DemoModus->SetCaption(banner);
+    ui_->DemoModus->show();
+    ui_->StatusBar1->showMessage(status);
+}
+
+void TForm1::CopyCaptionsToNameCache()
+{
+    const std::pair<const char*, std::span<char>> cache[] = {
+        {"ATP1", settings_.NameP1}, {"ATP2", settings_.NameP2}, {"ATP3", settings_.NameP3},
+        {"ATD1", settings_.NameD1}, {"ATD2", settings_.NameD2}, {"ATD3", settings_.NameD3},
+        {"ATMain1", settings_.NameMain1}, {"ATBat1", settings_.NameBat1},
+        {"ATMain2", settings_.NameMain2}, {"ATBat2", settings_.NameBat2},
+    };
+    for (const auto& [label, buffer] : cache)
+        CopyText(buffer, ToWindows1252(CaptionOf(label)));
+}
+
+void TForm1::StartWithDevice()
+{
+    ui_->FVersion->setText(FromWindows1252(RMK40GetSoftVer()) + QStringLiteral(")"));
+    ui_->FVersion->show();
+    ui_->FLabel->show();
+    ShowDeviceNames();
+    for (const AlarmBoardEntry& entry : kAlarmBoard)
+        Led(entry.led).SetLEDEinAus(TLED::Deact);
+    alarmStatus_ = RMK40GetAlarms();
+    for (const AlarmBoardEntry& entry : kAlarmBoard)
+        if (alarmStatus_[entry.position] == '0')
+            Led(entry.led).SetLEDEinAus(TLED::Aus);
+}
+
+void TForm1::ShowDeviceNames()
+{
+    ui_->ATP1->setText(FromWindows1252(RMK40PhaseName(0, "")));
+    ui_->ATP2->setText(FromWindows1252(RMK40PhaseName(1, "")));
+    ui_->ATP3->setText(FromWindows1252(RMK40PhaseName(2, "")));
+    ui_->ATMain1->setText(FromWindows1252(RMK40MainName(0, "")));
+    ui_->ATBat1->setText(FromWindows1252(RMK40BatteryName(0, "")));
+    ui_->ATMain2->setText(FromWindows1252(RMK40MainName(1, "")));
+    ui_->ATBat2->setText(FromWindows1252(RMK40BatteryName(1, "")));
+    ui_->ATD1->setText(FromWindows1252(RMK40DigitalName(0, "")));
+    ui_->ATD2->setText(FromWindows1252(RMK40DigitalName(1, "")));
+    ui_->ATD3->setText(FromWindows1252(RMK40DigitalName(2, "")));
+}
+
+void TForm1::PlaceBarsFromSettings()
+{
+    if (settings_.TempFan >= 0 && settings_.TempFan <= 3)
+        ui_->FanBar->setValue(3 - settings_.TempFan);
+    if (settings_.TempAlarm >= 0 && settings_.TempAlarm <= 3)
+        ui_->TAlarmBar->setValue(3 - settings_.TempAlarm);
+    if (settings_.HumAlarm >= 0 && settings_.HumAlarm <= 1)
+        ui_->HumAlarmBar->setValue(1 - settings_.HumAlarm);
+}
+
+void TForm1::ShowThresholdCaptions()
+{
+    ui_->TFan->setText(Degrees(40 - 5 * ui_->FanBar->value()));
+    ui_->TAlarm->setText(Degrees(50 - 5 * ui_->TAlarmBar->value()));
+    ui_->HAlarm->setText(Percent(95 - 5 * ui_->HumAlarmBar->value()));
+}
+
+// --- polling cycle ------------------------------------------------------------
+
+void TForm1::Timer2Timer()
+{
+    // An error box shown from a tick runs its own loop: no tick inside a tick.
+    if (ticking_)
+        return;
+    ticking_ = true;
+    const QDateTime now = platform_.clock.Now();
+    ui_->LDate->setText(format_.ShortDate(now.date()));
+    ui_->LTime->setText(format_.LongTime(now.time()));
+    if (state_.DemoMode)
+        DemoTick();
+    else
+        DeviceTick();
+    ticking_ = false;
+}
+
+void TForm1::DemoTick()
+{
+    TTrend& temperature = *ui_->TrendTemp;
+    if (state_.DemoCycle > 20) {
+        temperature.AddValue(26 + Draw(2));
+        if (state_.DemoCycle == 40 && ui_->FanStatus->FANSet() == TFAN::FANAus)
+            ui_->FanStatus->SetFANSet(TFAN::FANEin);
+        if (!ui_->FanSetM->isChecked())
+            --state_.DemoCycle;
+    }
+    if (state_.DemoCycle <= 20) {
+        temperature.AddValue(24 - Draw(2));
+        if (state_.DemoCycle == 20 && ui_->FanStatus->FANSet() == TFAN::FANEin)
+            ui_->FanStatus->SetFANSet(TFAN::FANAus);
+        --state_.DemoCycle;
+    }
+    if (state_.DemoCycle == 0)
+        state_.DemoCycle = 40;
+
+    ui_->TFan->setText(Degrees(40 - 5 * ui_->FanBar->value()));
+    const int alarmLine = 50 - 5 * ui_->TAlarmBar->value();
+    temperature.AddTwinValue(alarmLine);
+    ui_->TAlarm->setText(Degrees(alarmLine));
+    ui_->TrendHum->AddValue(34 + Draw(3));
+    const int humidityLine = 95 - 5 * ui_->HumAlarmBar->value();
+    ui_->TrendHum->AddTwinValue(humidityLine);
+    ui_->HAlarm->setText(Percent(humidityLine));
+
+    const int phase1 = 216 + Draw(3);
+    const int phase2 = 220 + Draw(3);
+    ui_->TrendP1->AddValue(phase1);
+    ui_->Phase1->setText(Volts(phase1));
+    ui_->TrendP2->AddValue(phase2);
+    ui_->Phase2->setText(Volts(phase2));
+}
+
+void TForm1::DeviceTick()
+{
+    if (settings_.RecordingActive)
+        ui_->MessLab->setVisible(!ui_->MessLab->isVisible());
+    alarmStatus_ = RMK40GetAlarms();
+    ui_->SecAlarm->setVisible(RMK40GetSecAlarm());
+    ui_->D1Alarm->setVisible(RMK40GetDig1Alarm());
+    EvaluateAlarms(alarmStatus_);
+    ShowOutputStates();
+    ShowMeasurements();
+    FollowDeviceThresholds();
+    ShowPhases(alarmStatus_);
+    if (recordingStep_ && settings_.RecordingActive && timer1_.interval() == 1000)
+        recordingStep_();
+}
+
+void TForm1::EvaluateAlarms(const char* status)
+{
+    // An alarm query without answer is no news: treating its empty text as a
+    // change would log a standing humidity alarm as ended.
+    if (status[0] == '\0' || std::strcmp(status, state_.PreviousAlarmStatus) == 0)
+        return;
+
+    QStringList lines;
+    for (const AlarmBoardEntry& entry : kAlarmBoard) {
+        const int p = entry.position;
+        const QString caption = entry.caption ? CaptionOf(entry.caption) : QString();
+        if (status[p] == '1') {
+            platform_.beeper.Beep();
+            if (state_.AlarmState[p] == 0) {
+                lines << eventLog_.BeginLine(p, caption);
+                state_.AlarmState[p] = 1;
+                Led(entry.led).SetLEDEinAus(TLED::Ein);
+                StartReaction(p);
+            }
+        } else if (state_.AlarmState[p] == 1) {
+            lines << eventLog_.EndLine(p, caption);
+            state_.AlarmState[p] = 0;
+            Led(entry.led).SetLEDEinAus(TLED::Aus);
+        }
+    }
+    const EventLog::AppendResult appended = eventLog_.Append(lines);
+    std::strncpy(state_.PreviousAlarmStatus, status, sizeof state_.PreviousAlarmStatus - 1);
+    if (!appended.reportOnce.isEmpty())
+        ShowError(appended.reportOnce);  // told once; later ticks stay quiet
+}
+
+void TForm1::StartReaction(int position)
+{
+    for (const ReactionRow& row : ReactionTable(settings_)) {
+        if (row.StatusPosition != position)
+            continue;
+        const std::string_view program = row.ProgramText();
+        if (row.Enabled && !program.empty())
+            platform_.launcher.StartCommandLine(FromWindows1252(program));
+    }
+}
+
+void TForm1::ShowOutputStates()
+{
+    const int fan = RMK40GetFanStatus() ? 1 : 0;
+    if (fan != state_.LastFanStatus) {
+        ui_->FanStatus->SetFANSet(fan ? TFAN::FANEin : TFAN::FANAus);
+        ui_->FanAlarm->setVisible(fan == 1);
+    }
+    state_.LastFanStatus = fan;
+
+    const int security = RMK40GetSecAlarm() ? 1 : 0;
+    if (security != state_.LastSecAlarm)
+        ui_->SecAlarm->setVisible(security == 1);
+    state_.LastSecAlarm = security;
+
+    const int digital = RMK40GetDig1Alarm() ? 1 : 0;
+    if (digital != state_.LastDig1Alarm)
+        ui_->D1Alarm->setVisible(digital == 1);
+    state_.LastDig1Alarm = digital;
+}
+
+void TForm1::ShowMeasurements()
+{
+    const int celsius = RMK40GetTemp();
+    ui_->TrendTemp->AddValue(celsius);
+    ui_->Temp->setText(Degrees(celsius));
+    const int humidity = RMK40GetHum();
+    ui_->TrendHum->AddValue(humidity);
+    ui_->Humin->setText(Percent(humidity));
+}
+
+void TForm1::FollowDeviceThresholds()
+{
+    const int fan = RMK40TempFan(9);
+    if (fan >= 0 && fan <= 3) {
+        ui_->FanBar->setValue(3 - fan);
+        ui_->TFan->setText(Degrees(25 + 5 * fan));
+    }
+    const int alarm = RMK40TempAlarm(9);
+    if (alarm >= 0 && alarm <= 3) {
+        ui_->TAlarmBar->setValue(3 - alarm);
+        ui_->TAlarm->setText(Degrees(35 + 5 * alarm));
+        ui_->TrendTemp->AddTwinValue(35 + 5 * alarm);
+    }
+    const int humidity = RMK40HumAlarm(9);
+    if (humidity == 0 || humidity == 1) {
+        ui_->HumAlarmBar->setValue(1 - humidity);
+        ui_->HAlarm->setText(Percent(90 + 5 * humidity));
+        ui_->TrendHum->AddTwinValue(90 + 5 * humidity);
+    }
+}
+
+void TForm1::ShowPhases(const char* status)
+{
+    TTrend* charts[] = {ui_->TrendP1, ui_->TrendP2, ui_->TrendP3};
+    QLabel* labels[] = {ui_->Phase1, ui_->Phase2, ui_->Phase3};
+    for (int i = 0; i < 3; ++i) {
+        if (status[2 + i] == 'X')
+            continue;
+        const int volts = RMK40GetPhase(i);
+        charts[i]->AddValue(volts);
+        labels[i]->setText(Volts(volts));
+    }
+}
+
+// --- threshold bars -------------------------------------------------------------
+
+void TForm1::SetTFan()
+{
+    settings_.TempFan = 3 - ui_->FanBar->sliderPosition();
+    state_.SettingsChanged.Set();
+    if (!state_.DemoMode)
+        RMK40TempFan(settings_.TempFan);
+}
+
+void TForm1::SetTAlarm()
+{
+    settings_.TempAlarm = 3 - ui_->TAlarmBar->sliderPosition();
+    state_.SettingsChanged.Set();
+    if (!state_.DemoMode)
+        RMK40TempAlarm(settings_.TempAlarm);
+}
+
+void TForm1::SetHAlarm()
+{
+    settings_.HumAlarm = 1 - ui_->HumAlarmBar->sliderPosition();
+    state_.SettingsChanged.Set();
+    if (!state_.DemoMode)
+        RMK40HumAlarm(settings_.HumAlarm);
+}
+
+// --- shutdown, log, help, about -------------------------------------------------
+
+void TForm1::Closed()
+{
+    if (closing_)
+        return;
+    if (state_.SettingsChanged && savePrompt_->AskSave()) {
+        timer2_.stop();
+        try {
+            SaveSettings(settings_);
+        } catch (const SettingsError& error) {
+            ShowError(FromWindows1252(error.what()));
+            return;  // the program stays open, polling stopped
+        }
+    }
+    timer2_.stop();
+    RMK40Close();
+    if (state_.ScreenSaverWasActive)
+        platform_.screenSaver.Restore();
+    closing_ = true;
+    close();
+}
+
+void TForm1::VLOGClick()
+{
+    logView_->ShowLog();
+}
+
+void TForm1::CLOGClick()
+{
+    if (state_.DemoMode) {
+        QMessageBox::information(this, EventLogTexts::DemoClearRefusalCaption(), EventLogTexts::DemoClearRefusal());
+        return;
+    }
+    timer2_.stop();
+    const QString error = eventLog_.Clear();
+    if (!error.isEmpty())
+        ShowError(error);
+    timer2_.start();
+}
+
+void TForm1::Help()
+{
+    platform_.help.Open();
+}
+
+void TForm1::UeberL()
+{
+    about_->ShowAbout();
+}
+
+// --- helpers --------------------------------------------------------------------
+
+void TForm1::ShowError(const QString& text)
+{
+    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+}
+
+TLED& TForm1::Led(const char* name) const
+{
+    return *findChild<TLED*>(QString::fromLatin1(name));
+}
+
+QString TForm1::CaptionOf(const char* label) const
+{
+    return findChild<QLabel*>(QString::fromLatin1(label))->text();
+}
+
+}  // namespace rmk40

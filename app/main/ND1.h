@@ -1,0 +1,115 @@
+#pragma once
+// The main window "RMK40 - serielle Steuerung": the status board of the
+// cabinet. It runs the start-up sequence on its first activation, polls the
+// device every 2 s (or simulates it in the demonstration mode), logs alarm
+// begins and ends, starts the reaction programs, and ends the program.
+
+#include "app/eventlog/EventLog.h"
+#include "app/main/MonitorPlatform.h"
+#include "app/main/ProgramState.h"
+#include "app/platform/DateTimeFormat.h"
+#include "app/settings/MonitorSettings.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TForm1;
+}
+
+class QLabel;
+class QSlider;
+class TLED;
+
+namespace rmk40 {
+
+class TForm2;
+class TForm5;
+class TLOGView;
+class Tueber;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit TForm1(MonitorPlatform platform, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The start-up sequence; runs once, on the first activation.
+    void Create();
+    // The polling cycle (Timer2, every 2000 ms).
+    void Timer2Timer();
+    // The track bars' change handlers: the operator moved a bar.
+    void SetTFan();
+    void SetTAlarm();
+    void SetHAlarm();
+    // "Beenden": the one way to end the program.
+    void Closed();
+    void VLOGClick();
+    void CLOGClick();
+    void Help();
+    void UeberL();
+
+    MonitorSettings& Settings() { return settings_; }
+    ProgramState& State() { return state_; }
+    QTimer& Timer1() { return timer1_; }
+    QTimer& Timer2() { return timer2_; }
+    TForm2& PortDialog() { return *portDialog_; }
+    bool Started() const { return started_; }
+    // The AlarmStatusString of the last poll (the initial empty holder
+    // before the first query).
+    const char* AlarmStatus() const { return alarmStatus_; }
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void ConnectHandlers();
+    void PlaceBarsFromSettings();
+    void ShowThresholdCaptions();
+    void StartWithDevice();
+    void EnterDemoMode(const QString& banner, const QString& status);
+    void CopyCaptionsToNameCache();
+    void ShowDeviceNames();
+    void ShowInitialLeds();
+
+    void DemoTick();
+    void DeviceTick();
+    void EvaluateAlarms(const char* status);
+    void ShowOutputStates();
+    void ShowMeasurements();
+    void FollowDeviceThresholds();
+    void ShowPhases(const char* status);
+
+    TLED& Led(const char* name) const;
+    QString CaptionOf(const char* label) const;
+    void StartReaction(int position);
+    void ShowError(const QString& text);
+
+    std::unique_ptr<Ui::TForm1> ui_;
+    MonitorPlatform platform_;
+    MonitorSettings settings_;
+    ProgramState state_;
+    DateTimeFormat format_;
+    EventLog eventLog_;
+    QTimer timer1_;
+    QTimer timer2_;
+    char initialStatus_[32] {};  // the current status text until the first query
+    const char* alarmStatus_ = initialStatus_;
+    bool started_ = false;
+    bool ticking_ = false;
+    bool closing_ = false;
+    std::function<void()> recordingStep_;  // MessInterval, once recording is wired
+
+    // The other windows, created at start in the program's window order.
+    std::unique_ptr<TLOGView> logView_;
+    std::unique_ptr<TForm2> portDialog_;
+    std::unique_ptr<Tueber> about_;
+    std::unique_ptr<TForm5> savePrompt_;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,27 @@
+// rmk40mon: the RMK40 monitoring program.
+
+#include "app/main/ND1.h"
+#include "app/platform/DBusScreenSaver.h"
+#include "app/platform/DetachedProcessLauncher.h"
+#include "app/platform/HelpViewer.h"
+#include "app/platform/SystemBeeper.h"
+#include "app/platform/SystemClock.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
+    QApplication::setApplicationName(QStringLiteral("rmk40mon"));
+
+    rmk40::DetachedProcessLauncher launcher;
+    rmk40::SystemBeeper beeper;
+    rmk40::DBusScreenSaver screenSaver(QStringLiteral("rmk40mon"), QStringLiteral("RMK40-Schranküberwachung läuft"));
+    rmk40::HelpViewer help(launcher);
+    rmk40::SystemClock clock;
+
+    rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock});
+    mainWindow.show();
+    return app.exec();
+}

@@ -1,0 +1,155 @@
+#pragma once
+// A main window on the offscreen platform with fake platform layers, in a
+// fresh current directory, and optionally the simulated device on a port.
+
+#include "../platform/PlatformFakes.h"
+#include "../platform/ScopedCurrentDirectory.h"
+
+#include "app/main/ND1.h"
+#include "app/main/Unit2.h"
+#include "app/platform/HelpViewer.h"
+#include "sim/PtyServer.h"
+
+#include <rmk40.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QStatusBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace rmk40::test {
+
+// Runs `action` on the next modal window that opens (checked every 10 ms).
+inline void WhenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, action] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            timer->stop();
+            timer->deleteLater();
+            action(modal);
+        }
+    });
+    timer->start();
+}
+
+// Answers the next message box with its default button and keeps its text.
+inline void AnswerMessageBox(QString* text = nullptr, QString* title = nullptr)
+{
+    WhenModal([text, title](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
+        if (text)
+            *text = box->text();
+        if (title)
+            *title = box->windowTitle();
+        box->accept();
+    });
+}
+
+inline QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class MainWindowHarness {
+public:
+    static constexpr int NoDevice = 0;
+
+    // The simulated device on COM<com> (0: none); the other ports of COM1 to
+    // COM4 name nothing.
+    explicit MainWindowHarness(int com = NoDevice, bool silent = false)
+    {
+        for (int n = 1; n <= 4; ++n)
+            ::setenv(("RMK40_COM" + std::to_string(n)).c_str(), "/nonexistent/rmk40-test-port", 1);
+        if (com != NoDevice) {
+            rmk40sim::PtyServerOptions options;
+            options.drift = false;
+            sim = std::make_unique<rmk40sim::PtyServer>(options);
+            EXPECT_TRUE(sim->start());
+            if (silent)
+                sim->command("fault silence on");
+            ::setenv(("RMK40_COM" + std::to_string(com)).c_str(), sim->slavePath().c_str(), 1);
+        }
+        window = std::make_unique<TForm1>(MonitorPlatform {launcher, beeper, screenSaver, help, clock});
+    }
+
+    ~MainWindowHarness()
+    {
+        window.reset();
+        RMK40Close();
+    }
+
+    // Runs the start-up with the port dialog closed by its close box
+    // (portName empty) or confirmed with the named port.
+    void Start(const QString& portName = {})
+    {
+        WhenModal([portName](QWidget* modal) {
+            auto* box = modal->findChild<QComboBox*>(QStringLiteral("ComBox"));
+            ASSERT_NE(box, nullptr);
+            if (portName.isEmpty()) {
+                modal->close();
+                return;
+            }
+            box->setCurrentIndex(box->findText(portName));
+            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+        });
+        window->Create();
+        window->Timer2().stop();  // the tests run the ticks themselves
+    }
+
+    void Tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i)
+            window->Timer2Timer();
+    }
+
+    template <typename T>
+    T* Child(const char* name) const
+    {
+        T* child = window->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+
+    QString Text(const char* label) const { return Child<QLabel>(label)->text(); }
+    QString Status() const { return Child<QStatusBar>("StatusBar1")->currentMessage(); }
+    QByteArray Log() const { return FileBytes(dir.FilePath(QStringLiteral("RMK40ERR.LOG"))); }
+
+    std::map<std::string, std::string> Dump() const
+    {
+        std::map<std::string, std::string> values;
+        std::istringstream lines(sim->command("dump"));
+        for (std::string line; std::getline(lines, line);)
+            if (const auto eq = line.find('='); eq != std::string::npos)
+                values[line.substr(0, eq)] = line.substr(eq + 1);
+        return values;
+    }
+
+    ScopedCurrentDirectory dir;
+    RecordingProcessLauncher launcher;
+    CountingBeeper beeper;
+    FakeScreenSaver screenSaver;
+    HelpViewer help {launcher};
+    FixedClock clock {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
+    std::unique_ptr<rmk40sim::PtyServer> sim;
+    std::unique_ptr<TForm1> window;
+};
+
+}  // namespace rmk40::test

@@ -1,0 +1,174 @@
+// Shutdown with and without the save prompt, the event log's clear command,
+// help, and screenshots of the board.
+
+#include "MainWindowHarness.h"
+
+#include "driver/PosixPort.h"
+
+#include <QDir>
+#include <QSlider>
+
+namespace rmk40::test {
+namespace {
+
+void MoveFanBarUp(MainWindowHarness& h)
+{
+    QSlider* bar = h.Child<QSlider>("FanBar");
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Up);
+}
+
+void AnswerSavePrompt(const char* button)
+{
+    WhenModal([button](QWidget* prompt) {
+        ASSERT_EQ(prompt->objectName(), "TForm5");
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    });
+}
+
+QString IniPath(const MainWindowHarness& h)
+{
+    return h.dir.FilePath(QStringLiteral("RMK40.INI"));
+}
+
+TEST(Shutdown, NothingChangedEndsWithoutPromptAndFreesThePort)
+{
+    MainWindowHarness h(1);
+    h.Start(QStringLiteral("COM1"));
+    h.window->show();
+    h.window->Closed();
+    EXPECT_FALSE(h.window->isVisible());
+    EXPECT_FALSE(QFile::exists(IniPath(h)));
+    EXPECT_EQ(h.screenSaver.restoreCalls, 1);
+    PosixPort probe;
+    EXPECT_TRUE(probe.PortAvailable(0));  // RMK40Close released it
+}
+
+TEST(Shutdown, NoKeepsTheFileAndYesWritesEverySection)
+{
+    {
+        MainWindowHarness h;
+        h.Start();
+        h.window->show();
+        MoveFanBarUp(h);
+        AnswerSavePrompt("Nein");
+        h.window->Closed();
+        EXPECT_FALSE(h.window->isVisible());
+        EXPECT_FALSE(QFile::exists(IniPath(h)));
+    }
+    MainWindowHarness h;
+    h.screenSaver.active = false;
+    h.Start();
+    h.window->show();
+    MoveFanBarUp(h);
+    AnswerSavePrompt("Ja");
+    h.window->Closed();
+    EXPECT_FALSE(h.window->isVisible());
+    const QByteArray ini = FileBytes(IniPath(h));
+    for (const char* section : {"[RMK40 Grenzwerte]", "[RMK40 Mitschnitt]", "[RMK40 Reaktionen]", "[RMK40 Rea_Enable]"})
+        EXPECT_TRUE(ini.contains(section)) << section;
+    EXPECT_TRUE(ini.contains("TempFan=1"));
+    EXPECT_EQ(h.screenSaver.restoreCalls, 0);  // it was not active before
+}
+
+TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
+{
+    MainWindowHarness h;
+    QFile ini(IniPath(h));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[RMK40 Grenzwerte]\r\nTempFan=0\r\n");
+    ini.close();
+    ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    h.Start();
+    h.window->show();
+    h.window->Timer2().start();
+    MoveFanBarUp(h);
+    QString error;
+    WhenModal([&error](QWidget* prompt) {
+        AnswerMessageBox(&error);  // the error box that follows the prompt
+        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
+    });
+    h.window->Closed();
+    EXPECT_TRUE(error.startsWith("Kann nicht nach ")) << error.toStdString();
+    EXPECT_TRUE(error.contains("RMK40.INI schreiben"));
+    EXPECT_TRUE(h.window->isVisible());
+    EXPECT_FALSE(h.window->Timer2().isActive());
+    EXPECT_EQ(FileBytes(IniPath(h)), "[RMK40 Grenzwerte]\r\nTempFan=0\r\n");
+    ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(EventLogCommands, ClearIsRefusedInDemonstrationMode)
+{
+    MainWindowHarness h;
+    QFile log(h.dir.FilePath(QStringLiteral("RMK40ERR.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
+    log.write("old line\r\n");
+    log.close();
+    h.Start();
+    QString text, title;
+    AnswerMessageBox(&text, &title);
+    h.window->CLOGClick();
+    EXPECT_EQ(title, "Information");
+    EXPECT_EQ(text, QString::fromUtf8("Löschen des LOG-Files im Demo-Modus nicht möglich ! "));
+    EXPECT_EQ(h.Log(), "old line\r\n");
+}
+
+TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
+{
+    MainWindowHarness h(1);
+    h.Start(QStringLiteral("COM1"));
+    h.window->Timer2().start();
+    h.window->CLOGClick();
+    EXPECT_EQ(h.Log(), "Cleared on 21.12.99 at 14:05:09 o\xb4" "clock !\r\n");
+    EXPECT_TRUE(h.window->Timer2().isActive());
+    h.sim->command("raise temperature");
+    h.Tick();
+    EXPECT_EQ(h.Log(), "Cleared on 21.12.99 at 14:05:09 o\xb4" "clock !\r\n"
+                       "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
+}
+
+TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
+{
+    MainWindowHarness h;
+    QFile help(h.dir.FilePath(QStringLiteral("Rmk40.html")));
+    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
+    help.write("<html></html>");
+    help.close();
+    h.Start();
+    h.window->Help();
+    ASSERT_FALSE(h.launcher.starts.isEmpty());
+    EXPECT_EQ(h.launcher.starts.back().program, "xdg-open");
+    EXPECT_TRUE(h.launcher.starts.back().arguments.value(0).endsWith("Rmk40.html"));
+
+    WhenModal([](QWidget* about) {
+        EXPECT_EQ(about->windowTitle(), QString::fromUtf8("...Über"));
+        QTest::keyClick(about, Qt::Key_Escape);
+    });
+    h.window->UeberL();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Pictures of the board for people to look at (not compared).
+TEST(Screenshots, DemonstrationAndDeviceMode)
+{
+    const QString dir = QStringLiteral(RMK40_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    {
+        MainWindowHarness h;
+        h.Start();
+        h.window->show();
+        h.Tick(12);
+        EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/main-demo.png")));
+    }
+    MainWindowHarness h(1);
+    h.sim->command("drift on");
+    h.sim->command("raise humidity");
+    h.sim->command("input ups2-mains on");
+    h.Start(QStringLiteral("COM1"));
+    h.window->show();
+    h.Tick(8);
+    EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/main-device.png")));
+}
+
+}  // namespace
+}  // namespace rmk40::test

@@ -1,0 +1,106 @@
+// The three ways the program starts: demonstration mode chosen, a port
+// without an answering device, and the device on COM2.
+
+#include "MainWindowHarness.h"
+
+#include "components/JLLabel.h"
+#include "components/sled.h"
+
+#include <QSlider>
+
+namespace rmk40::test {
+namespace {
+
+TLED::TLEDEinAusType LedState(MainWindowHarness& h, const char* name)
+{
+    return h.Child<TLED>(name)->LEDEinAus();
+}
+
+TEST(Startup, CloseBoxChoosesDemonstrationMode)
+{
+    MainWindowHarness h;
+    h.Start();
+    EXPECT_TRUE(h.window->State().DemoMode);
+    EXPECT_EQ(h.Status(), "Demo-Modus ohne RMK40");
+    EXPECT_TRUE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
+    EXPECT_EQ(h.Child<TRotateLabel>("DemoModus")->text(), "Demo-Modus");
+    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);
+    for (const char* led : {"LEDHum", "LEDTemp", "LEDP1", "LEDP2", "LEDBat1", "LEDMain1", "LEDBat2", "LEDMain2", "LEDD1", "LEDD2", "LEDD3", "LEDSec"})
+        EXPECT_EQ(LedState(h, led), TLED::Aus) << led;
+    EXPECT_FALSE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
+    EXPECT_STREQ(h.window->Settings().NameD3, "Containert\xfcr");  // the name cache holds the design captions
+    EXPECT_EQ(h.screenSaver.suspendCalls, 1);
+}
+
+TEST(Startup, SilentPortFallsBackToDemonstrationMode)
+{
+    MainWindowHarness h(1, /*silent=*/true);
+    h.Start(QStringLiteral("COM1"));
+    EXPECT_TRUE(h.window->State().DemoMode);
+    EXPECT_EQ(h.Status(), "Kann RMK40 nicht initialisieren !");
+    EXPECT_EQ(h.Child<TRotateLabel>("DemoModus")->text(), "RMK40-Error");
+    EXPECT_TRUE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
+    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);
+    EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
+}
+
+TEST(Startup, DeviceOnCom2)
+{
+    MainWindowHarness h(2);
+    h.sim->command("name 1210 Brandmelder");
+    h.sim->command("raise temperature");
+    h.Start(QStringLiteral("COM2"));
+    EXPECT_FALSE(h.window->State().DemoMode);
+    EXPECT_EQ(h.window->State().PortIndex, 1);
+    EXPECT_EQ(h.Status(), "RMK40 an COM2 initialisiert");
+    EXPECT_TRUE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
+    EXPECT_EQ(h.Text("FVersion"), "2.1)");
+    EXPECT_EQ(h.Text("FLabel"), "(Firmwareversion");
+    EXPECT_EQ(h.Text("ATD1"), "Brandmelder");
+    EXPECT_EQ(h.Text("ATP3"), "Phase 3 nicht verwendet");
+    EXPECT_FALSE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
+    EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
+    EXPECT_EQ(LedState(h, "LEDTemp"), TLED::Deact);  // "1": the first poll lights it
+    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);    // "X": not in use
+    EXPECT_EQ(h.window->Settings().NameD1[0], '\0');  // no name cache with a device
+}
+
+TEST(Startup, PortDialogListsOnlyOpenablePortsAndRefusesTypedEntries)
+{
+    MainWindowHarness h(3);
+    TForm2& dialog = h.window->PortDialog();
+    dialog.GetComAvail();
+    auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComBox"));
+    ASSERT_EQ(box->count(), 1);
+    EXPECT_EQ(box->itemText(0), "COM3");
+    box->setEditText(QStringLiteral("COM7"));
+    dialog.ComClick();
+    EXPECT_EQ(dialog.result(), 0);  // still open, not accepted
+    EXPECT_EQ(box->currentText(), "COM3");
+    dialog.ComClick();
+    EXPECT_EQ(dialog.ChosenIndex(), 2);
+}
+
+TEST(Startup, RunsOnlyOnTheFirstActivationAndPlacesTheBars)
+{
+    MainWindowHarness h;
+    QFile ini(h.dir.FilePath(QStringLiteral("RMK40.INI")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[RMK40 Grenzwerte]\r\nTempFan=2\r\nTempAlarm=7\r\nHumAlarm=1\r\n");
+    ini.close();
+    h.Start();
+    EXPECT_EQ(h.Child<QSlider>("FanBar")->value(), 1);
+    EXPECT_EQ(h.Text("TFan"), "35°C");  // index 2 is the 35 °C step
+    EXPECT_EQ(h.Child<QSlider>("TAlarmBar")->value(), 3);  // 7 is out of range
+    EXPECT_EQ(h.Text("TAlarm"), "35°C");
+    EXPECT_EQ(h.Child<QSlider>("HumAlarmBar")->value(), 0);
+    EXPECT_EQ(h.Text("HAlarm"), "95%");
+    EXPECT_FALSE(h.window->State().SettingsChanged);
+
+    h.window->Create();  // another activation: no second port dialog
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(h.screenSaver.suspendCalls, 1);
+}
+
+}  // namespace
+}  // namespace rmk40::test
