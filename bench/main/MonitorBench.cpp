@@ -1,0 +1,132 @@
+// The monitor's polling cost: one device tick against the simulator at
+// 9600 baud as a ratio to the line time of its 14 exchanges, and the
+// program's CPU time over a stretch of real polling in both modes.
+//
+//   bench_monitor [seconds of polling per mode, default 60]
+
+#include "../../tests/platform/PlatformFakes.h"
+
+#include "app/main/ND1.h"
+#include "app/platform/HelpViewer.h"
+#include "sim/PtyServer.h"
+
+#include <rmk40.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace rmk40;
+using namespace rmk40::test;
+
+// Request and reply characters of one device tick with all three phases in
+// use: 14 requests of 15 characters; the alarm list (40), five output
+// states (12 each) and eight three-digit values (14 each).
+constexpr int kTickCharacters = 14 * 15 + 40 + 5 * 12 + 8 * 14;
+
+double CpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Answers the port dialog: the named port, or its close box when empty.
+void AnswerPortDialog(const QString& port)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, port] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (port.isEmpty()) {
+            dialog->close();
+            return;
+        }
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("ComBox"));
+        box->setCurrentIndex(box->findText(port));
+        dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    timer->start(10);
+}
+
+struct Board {
+    RecordingProcessLauncher launcher;
+    CountingBeeper beeper;
+    FakeScreenSaver screenSaver;
+    HelpViewer help {launcher};
+    FixedClock clock {QDateTime::currentDateTime()};
+    TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock}};
+
+    explicit Board(const QString& port)
+    {
+        AnswerPortDialog(port);
+        window.Create();
+    }
+};
+
+double PollFor(int seconds, Board& board)
+{
+    const double before = CpuSeconds();
+    QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
+    board.window.Timer2().start();
+    qApp->exec();
+    board.window.Timer2().stop();
+    return CpuSeconds() - before;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int seconds = argc > 1 ? std::atoi(argv[1]) : 60;
+    QTemporaryDir workdir;
+    QDir::setCurrent(workdir.path());
+
+    rmk40sim::PtyServerOptions options;
+    options.drift = false;
+    rmk40sim::PtyServer sim(options);
+    if (!sim.start())
+        return 1;
+    sim.command("used phase3");
+    ::setenv("RMK40_COM1", sim.slavePath().c_str(), 1);
+    for (int n = 2; n <= 4; ++n)
+        ::setenv(("RMK40_COM" + std::to_string(n)).c_str(), "/nonexistent", 1);
+
+    {
+        Board board(QStringLiteral("COM1"));
+        board.window.Timer2().stop();
+        board.window.Timer2Timer();  // the first tick logs the initial status
+        const int ticks = 20;
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < ticks; ++i)
+            board.window.Timer2Timer();
+        const double tickMs = clock.nsecsElapsed() / 1e6 / ticks;
+        const double lineMs = kTickCharacters * 10.0 / 9600 * 1000;
+        std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs, tickMs / lineMs);
+        std::printf("device mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
+        RMK40Close();
+    }
+    {
+        Board board(QString {});
+        std::printf("demonstration mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
+    }
+    return 0;
+}
