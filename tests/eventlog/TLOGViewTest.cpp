@@ -12,27 +12,14 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include "../support/ModalDialogs.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace rmk40 {
 namespace {
-
-// Runs action on the first modal window that appears while a modal loop runs.
-void OnNextModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
 
 class TLOGViewTest : public ::testing::Test {
 protected:
@@ -95,7 +82,7 @@ TEST_F(TLOGViewTest, ShowLogWithoutFileShowsTheErrorBoxInstead)
 {
     QString boxText;
     bool viewerShown = false;
-    OnNextModal([&](QWidget* modal) {
+    test::WhenModal([&](QWidget* modal) {
         viewerShown = modal == &view_;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxText = box->text();
@@ -112,7 +99,7 @@ TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
 {
     ASSERT_EQ(log_.Clear(), QString());
     QString shownText;
-    OnNextModal([&](QWidget* modal) {
+    test::WhenModal([&](QWidget* modal) {
         ASSERT_EQ(modal, &view_);
         shownText = Memo()->toPlainText();
         Ok()->click();
@@ -130,7 +117,7 @@ TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
         QFile file("RMK40ERR.LOG");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
-    OnNextModal([&](QWidget*) {
+    test::WhenModal([&](QWidget*) {
         Memo()->appendPlainText("operator's note");
         Ok()->click();
     });

@@ -4,6 +4,7 @@
 
 #include "../platform/PlatformFakes.h"
 #include "../platform/ScopedCurrentDirectory.h"
+#include "../support/ModalDialogs.h"
 
 #include "app/main/ND1.h"
 #include "app/main/Unit2.h"
@@ -32,35 +33,6 @@
 #include <sstream>
 
 namespace rmk40::test {
-
-// Runs `action` on the next modal window that opens (checked every 10 ms).
-inline void WhenModal(std::function<void(QWidget*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (QWidget* modal = QApplication::activeModalWidget()) {
-            timer->stop();
-            timer->deleteLater();
-            action(modal);
-        }
-    });
-    timer->start();
-}
-
-// Answers the next message box with its default button and keeps its text.
-inline void AnswerMessageBox(QString* text = nullptr, QString* title = nullptr)
-{
-    WhenModal([text, title](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr) << modal->metaObject()->className();
-        if (text)
-            *text = box->text();
-        if (title)
-            *title = box->windowTitle();
-        box->accept();
-    });
-}
 
 inline QByteArray FileBytes(const QString& path)
 {

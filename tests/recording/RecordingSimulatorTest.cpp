@@ -1,0 +1,51 @@
+// One recording step end to end: the driver on the simulated device.
+
+#include "RecordingTestSupport.h"
+
+#include "app/recording/DriverReadings.h"
+#include "app/recording/RecordingStep.h"
+#include "sim/PtyServer.h"
+
+#include <rmk40.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace rmk40::test {
+namespace {
+
+TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
+{
+    rmk40sim::PtyServerOptions options;
+    options.drift = false;
+    rmk40sim::PtyServer sim(options);
+    ASSERT_TRUE(sim.start()) << sim.lastError();
+    ::setenv("RMK40_COM1", sim.slavePath().c_str(), 1);
+    sim.command("temp 25C");
+    sim.command("hum 50");
+    sim.command("phases 230 229 231");
+    ASSERT_TRUE(RMK40Init(0));
+
+    ScratchDir scratch;
+    MonitorSettings settings;
+    settings.RecordingActive = true;
+    settings.Temp = settings.Hum = settings.P1 = settings.P2 = settings.P3 = true;
+    DriverReadings readings;
+    RecordingStep step(settings, readings, {}, scratch.FilePath());
+    const QString date = QStringLiteral("21.12.99");
+    const QString time = QStringLiteral("14:03:07");
+
+    // A fresh device has phase 3 not in use.
+    EXPECT_EQ(step.MessInterval(false, RMK40GetAlarms(), date, time), RecordingStep::Outcome::Written);
+    sim.command("used phase3");
+    EXPECT_EQ(step.MessInterval(false, RMK40GetAlarms(), date, time), RecordingStep::Outcome::Written);
+    RMK40Close();
+    sim.stop();
+
+    EXPECT_EQ(scratch.Read(), Header() + "\"21.12.99\",\"14:03:07\",25,50,230,229,\r\n"
+                                         "\"21.12.99\",\"14:03:07\",25,50,230,229,231,\r\n");
+}
+
+}  // namespace
+}  // namespace rmk40::test

@@ -1,0 +1,73 @@
+#pragma once
+// Shared pieces of the recording tests: readings on demand, status buffers,
+// and a scratch directory with the recording file's path.
+
+#include "app/recording/ReadingsSource.h"
+#include "app/recording/RecordingStep.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstring>
+#include <vector>
+
+namespace rmk40::test {
+
+// Readings set by the test; remembers which phases were asked for.
+class FakeReadings final : public ReadingsSource {
+public:
+    std::int32_t temperature = 23;
+    std::int32_t humidity = 45;
+    std::int32_t phases[3] = {230, 229, 231};
+    std::vector<int> phaseQueries;
+
+    std::int32_t Temperature() override { return temperature; }
+    std::int32_t Humidity() override { return humidity; }
+    std::int32_t Phase(int index) override
+    {
+        phaseQueries.push_back(index);
+        return phases[index];
+    }
+};
+
+// A 32-byte status buffer as the driver keeps it, holding text from the start.
+inline AlarmStatusCopy StatusBuffer(const char* text)
+{
+    AlarmStatusCopy buffer {};
+    std::strncpy(buffer.data(), text, buffer.size() - 1);
+    return buffer;
+}
+
+inline constexpr const char* AllPresent = "000000000000000";
+
+class ScratchDir {
+public:
+    QString FilePath(const QString& name = QStringLiteral("RMK40MES.DBL")) const { return dir_.filePath(name); }
+    bool IsValid() const { return dir_.isValid(); }
+
+    QByteArray Read(const QString& name = QStringLiteral("RMK40MES.DBL")) const
+    {
+        QFile file(FilePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void Write(const QByteArray& bytes, const QString& name = QStringLiteral("RMK40MES.DBL")) const
+    {
+        QFile file(FilePath(name));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(bytes);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+inline QByteArray Header()
+{
+    return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0" "C\",\"Feuchtigkeit in %\","
+                             "\"Phase 1 in V\",\"Phase 2 in V\",\"Phase 3 in V\"\r\n");
+}
+
+}  // namespace rmk40::test

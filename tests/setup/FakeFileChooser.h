@@ -1,0 +1,30 @@
+#pragma once
+// A file chooser that answers with a prepared path (or a cancel), records how
+// it was asked, and can change the working directory as a real one may.
+
+#include "app/setup/FileChooser.h"
+
+#include <QDir>
+
+namespace rmk40::test {
+
+class FakeFileChooser final : public FileChooser {
+public:
+    std::optional<QString> ChooseFile(QWidget*, const QString& title, const QStringList& nameFilters) override
+    {
+        ++calls;
+        lastTitle = title;
+        lastFilters = nameFilters;
+        if (!wanderTo.isEmpty())
+            QDir::setCurrent(wanderTo);
+        return answer;
+    }
+
+    std::optional<QString> answer;
+    QString wanderTo;  // empty: the working directory stays
+    int calls = 0;
+    QString lastTitle;
+    QStringList lastFilters;
+};
+
+}  // namespace rmk40::test

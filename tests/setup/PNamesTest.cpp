@@ -1,0 +1,168 @@
+// The input-names dialog: the name cache in demonstration mode, the device's
+// names with a device, absent inputs and the length limits.
+
+#include "DeviceFixture.h"
+#include "DialogControls.h"
+#include "WhileModal.h"
+
+#include "app/settings/MonitorSettings.h"
+#include "app/settings/TextBuffer.h"
+#include "app/setup/PNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace rmk40::test {
+namespace {
+
+template <typename Base>
+class NamesDialog : public Base {
+protected:
+    MonitorSettings settings;
+    TPName form {settings};
+};
+
+using DemoNames = NamesDialog<::testing::Test>;
+using DeviceNames = NamesDialog<DeviceFixture>;
+
+struct CachedEdit {
+    const char* edit;
+    char (MonitorSettings::*cache)[InputNameSize];
+    const char* designText;  // Windows-1252
+};
+
+const CachedEdit kCachedEdits[] = {
+    {"P1Name", &MonitorSettings::NameP1, "Phase 1"},
+    {"P2Name", &MonitorSettings::NameP2, "Phase 2"},
+    {"P3Name", &MonitorSettings::NameP3, "Phase 3 nicht verwendet"},
+    {"D1Name", &MonitorSettings::NameD1, "Rauchgas-Melder"},
+    {"D2Name", &MonitorSettings::NameD2, "Bewegungsmelder"},
+    {"D3Name", &MonitorSettings::NameD3, "Containert\xfcr"},
+    {"B1Name", &MonitorSettings::NameBat1, "APC-Battery"},
+    {"M1Name", &MonitorSettings::NameMain1, "Phase 1 mit Tr.-Schutz"},
+    {"B2Name", &MonitorSettings::NameBat2, "Talvorn-Battery"},
+    {"M2Name", &MonitorSettings::NameMain2, "Phase 2 mit FI-Schutz"},
+};
+
+TEST_F(DemoNames, SetzenFillsTheNameCacheFromTheEdits)
+{
+    WhileModal steps(form, [&] {
+        EXPECT_FALSE(Edit(form, "P3Name").isEnabled());
+        EXPECT_EQ(Edit(form, "SecName").text(), QStringLiteral("Code-Schloß"));
+        EXPECT_EQ(Edit(form, "DoorName").text(), QStringLiteral("Front-Türkontakt"));
+        Retype(Edit(form, "D1Name"), QStringLiteral("Brandmelder Süd"));
+        Click(form, "NameSet");
+    });
+    EXPECT_TRUE(form.ShowNames(true));
+    EXPECT_TRUE(steps.Ran());
+    for (const CachedEdit& c : kCachedEdits) {
+        const std::string expected = c.cache == &MonitorSettings::NameD1 ? "Brandmelder S\xfc" "d" : c.designText;
+        EXPECT_EQ(TextOf(settings.*c.cache), expected) << c.edit;
+    }
+}
+
+TEST_F(DemoNames, NamesStopAtTheCachesLength)
+{
+    const QString tooLong = QStringLiteral("Bewegungsmelder im Serverraum Nord-Ost");  // 38 characters
+    WhileModal steps(form, [&] {
+        Retype(Edit(form, "D2Name"), tooLong);
+        EXPECT_EQ(Edit(form, "D2Name").text(), tooLong.left(31));
+        Click(form, "NameSet");
+    });
+    EXPECT_TRUE(form.ShowNames(true));
+    EXPECT_EQ(TextOf(settings.NameD2), tooLong.left(31).toStdString());
+}
+
+TEST_F(DemoNames, AbortKeepsTheCacheButTheTypedTextStays)
+{
+    CopyText(settings.NameD1, "Rauchgas-Melder");
+    for (const AbortBy by : {AbortBy::Button, AbortBy::Escape}) {
+        const QString typed = QStringLiteral("Brandmelder %1").arg(NameOf(by));
+        WhileModal first(form, [&] {
+            Retype(Edit(form, "D1Name"), typed);
+            Abort(form, "BitBtn2", by);
+        });
+        EXPECT_FALSE(form.ShowNames(true)) << NameOf(by);
+        EXPECT_EQ(TextOf(settings.NameD1), "Rauchgas-Melder") << NameOf(by);
+
+        WhileModal second(form, [&] {
+            EXPECT_EQ(Edit(form, "D1Name").text(), typed) << NameOf(by);
+            Click(form, "BitBtn2");
+        });
+        EXPECT_FALSE(form.ShowNames(true));
+        EXPECT_TRUE(second.Ran());
+    }
+}
+
+TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
+{
+    Sim("name 1201 Einspeisung L1");
+    Sim("name 1212 Containert\xfcr");
+    WhileModal steps(form, [&] {
+        EXPECT_EQ(Edit(form, "P1Name").text(), QStringLiteral("Einspeisung L1"));
+        EXPECT_EQ(Edit(form, "D3Name").text(), QStringLiteral("Containertür"));
+        EXPECT_EQ(Edit(form, "DoorName").text(), QStringLiteral("Türkontakt"));
+        EXPECT_EQ(Edit(form, "P1Name").maxLength(), DeviceNameLimit);
+        Retype(Edit(form, "P1Name"), QStringLiteral("Netz L1"));
+        Retype(Edit(form, "D1Name"), QStringLiteral("Rauchgas-Melder Süd"));
+        Retype(Edit(form, "SecName"), QStringLiteral("Code-Schloß"));
+        Edit(form, "M2Name").clear();  // an empty edit reads the device's name
+        Click(form, "NameSet");
+    });
+    EXPECT_TRUE(form.ShowNames(false));
+    EXPECT_TRUE(steps.Ran());
+    EXPECT_EQ(Dumped("name.1201"), "Netz L1");
+    EXPECT_EQ(Dumped("name.1210"), "Rauchgas-Melder S\xfc" "d");
+    EXPECT_EQ(Dumped("name.1213"), "Code-Schlo\xdf");
+    EXPECT_EQ(Dumped("name.1207"), "USV 2 Netz");
+    EXPECT_EQ(Edit(form, "M2Name").text(), QStringLiteral("USV 2 Netz"));
+    EXPECT_EQ(Edit(form, "D1Name").text(), QStringLiteral("Rauchgas-Melder Süd"));
+    for (const CachedEdit& c : kCachedEdits)
+        EXPECT_EQ(TextOf(settings.*c.cache), "") << c.edit;  // the cache is not used with a device
+}
+
+TEST_F(DeviceNames, AbsentInputsAreDisabledAndShowTheNotUsedText)
+{
+    Sim("unused digital2");
+    WhileModal steps(form, [&] {
+        EXPECT_FALSE(Edit(form, "P3Name").isEnabled());
+        EXPECT_EQ(Edit(form, "P3Name").text(), QStringLiteral("Phase 3 nicht verwendet"));
+        EXPECT_FALSE(Edit(form, "D2Name").isEnabled());
+        EXPECT_EQ(Edit(form, "D2Name").text(), QStringLiteral("Digital 2 nicht verwendet"));
+        for (const char* present : {"P1Name", "P2Name", "D1Name", "D3Name", "B1Name", "M1Name", "B2Name", "M2Name",
+                                    "SecName", "DoorName"})
+            EXPECT_TRUE(Edit(form, present).isEnabled()) << present;
+        Click(form, "NameSet");
+    });
+    EXPECT_TRUE(form.ShowNames(false));
+    // The not-used text is sent as well; the device refuses it, so the edit empties.
+    EXPECT_EQ(Edit(form, "P3Name").text(), QString());
+    EXPECT_EQ(Dumped("name.1203"), "Phase 3 Hauptverteiler");
+
+    Sim("used phase3 digital2");
+    WhileModal again(form, [&] {
+        EXPECT_TRUE(Edit(form, "P3Name").isEnabled());
+        EXPECT_EQ(Edit(form, "P3Name").text(), QStringLiteral("Phase 3 Hauptverteiler"));
+        EXPECT_FALSE(Edit(form, "D2Name").isEnabled());  // no other edit is enabled again
+        EXPECT_EQ(Edit(form, "D2Name").text(), QStringLiteral("Bewegungsmelder"));
+        Click(form, "BitBtn2");
+    });
+    EXPECT_FALSE(form.ShowNames(false));
+    EXPECT_TRUE(again.Ran());
+}
+
+TEST_F(DeviceNames, LongNamesAreCutToWhatTheDeviceTakes)
+{
+    const QString tooLong = QStringLiteral("Digitaleingang 1 - Rauchgasmelder im Serverraum Nord");  // 52
+    WhileModal steps(form, [&] {
+        Retype(Edit(form, "D1Name"), tooLong);
+        Click(form, "NameSet");
+    });
+    EXPECT_TRUE(form.ShowNames(false));
+    EXPECT_EQ(Dumped("name.1210"), tooLong.left(DeviceNameLimit).toStdString());
+    EXPECT_EQ(Edit(form, "D1Name").text(), tooLong.left(DeviceNameLimit));
+}
+
+}  // namespace
+}  // namespace rmk40::test
