@@ -16,6 +16,9 @@ namespace {
 constexpr int32_t kQueueSize = 128;
 constexpr int32_t kNoLevel = 9;
 const char kEmpty[] = "";
+// The alarm query's failure result is as long as the status buffer, so that
+// callers reading its positions at their fixed places stay inside it.
+const char kEmptyStatus[kStatusCapacity] = {};
 
 struct ModuleState {
     PosixPort posixPort;
@@ -292,7 +295,7 @@ const char* RMK40GetAlarms(void)
 {
     DriverState& s = Driver();
     if (!BuildRequest(s, 'G', "GR20", "") || !PortOpen(s))
-        return kEmpty;
+        return kEmptyStatus;
     DiscardInput(s);
     SendRequest(s);
     const char* value = ReadValue(s);

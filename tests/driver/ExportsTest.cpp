@@ -152,7 +152,11 @@ TEST_F(Exports, SecondInitKeepsTheOpenConnection)
 
 TEST_F(Exports, EverythingFailsBeforeInit)
 {
-    EXPECT_STREQ(RMK40GetAlarms(), "");
+    // Callers read the status positions at fixed places, also in this text.
+    const char* status = RMK40GetAlarms();
+    EXPECT_STREQ(status, "");
+    for (int position = 0; position < 15; ++position)
+        EXPECT_NE(status[position], 'X');
     EXPECT_STREQ(RMK40GetSoftVer(), "");
     EXPECT_EQ(RMK40GetTemp(), 0);
     EXPECT_EQ(RMK40GetPhase(0), 0);

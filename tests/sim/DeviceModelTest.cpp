@@ -19,7 +19,7 @@ TEST_F(DeviceModelTest, RepliesByteForByte)
     EXPECT_EQ(exchange(request('G', "1603")), ">01A0070770215");
     EXPECT_EQ(exchange(request('G', "1002")), ">01A011\"RMK40\"0304");
     EXPECT_EQ(exchange(request('G', "GR20")), ">01A0320,0,0,0,,0,0,0,0,0,0,0,0,0,0067D");
-    EXPECT_EQ(exchange(request('G', "1212")), ">01A017\"Container\xFCr\"06CD");
+    EXPECT_EQ(exchange(request('G', "1212")), ">01A018\"Containert\xFCr\"0742");
     EXPECT_EQ(exchange(request('X', "2404", "095")), ">011");
 }
 

@@ -1,0 +1,198 @@
+#include "app/setup/AlAkt.h"
+
+#include "app/platform/WireText.h"
+#include "app/settings/MonitorSettings.h"
+#include "app/settings/TextBuffer.h"
+#include "app/setup/AlarmStatusMarks.h"
+#include "app/setup/DialogGlyphs.h"
+#include "app/setup/FileChooser.h"
+#include "app/setup/OpenDialogFilter.h"
+#include "app/setup/WorkingDirectoryKeeper.h"
+#include "ui_AlAkt.h"
+
+#include <rmk40.h>
+
+#include <utility>
+
+namespace rmk40 {
+namespace {
+
+// Where a row's chooser title (and, for the input rows, its label caption in
+// demonstration mode) comes from: a fixed text, or the name cache.
+struct RowTitle {
+    const char* FixedText;                             // UTF-8; used when CachedName is null
+    char (MonitorSettings::*CachedName)[InputNameSize];
+};
+
+constexpr std::array<RowTitle, ReactionRowCount> kRowTitles = {{
+    {"Ext. Datei für Temperaturalarm", nullptr},
+    {"Ext. Datei für Feuchtigkeitsalarm", nullptr},
+    {nullptr, &MonitorSettings::NameP1},
+    {nullptr, &MonitorSettings::NameP2},
+    {nullptr, &MonitorSettings::NameP3},
+    {nullptr, &MonitorSettings::NameD1},
+    {nullptr, &MonitorSettings::NameD2},
+    {nullptr, &MonitorSettings::NameD3},
+    {"Sicherheitsalarm", nullptr},
+    {nullptr, &MonitorSettings::NameMain1},
+    {nullptr, &MonitorSettings::NameBat1},
+    {nullptr, &MonitorSettings::NameMain2},
+    {nullptr, &MonitorSettings::NameBat2},
+}};
+
+const char* const kProgramFilter = "ausführbare Dateien|*.BAT; *.EXE; *.COM";
+
+QStringList ProgramFileFilters()
+{
+    QStringList filters = QtNameFilters(QString::fromUtf8(kProgramFilter));
+    filters.append(QStringLiteral("Alle Dateien (*)"));
+    return filters;
+}
+
+QString DeviceText(const char* text)
+{
+    return FromWindows1252(text != nullptr ? text : "");
+}
+
+QString CachedText(const MonitorSettings& settings, char (MonitorSettings::*name)[InputNameSize])
+{
+    return FromWindows1252(TextOf(settings.*name));
+}
+
+}  // namespace
+
+TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent)
+    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TForm3>()), settings_(settings),
+      alarmState_(alarmState), chooser_(chooser)
+{
+    ui_->setupUi(this);
+    rows_ = {{
+        {ui_->TLabel, ui_->TempReaktio, ui_->Button1, ui_->TA},
+        {ui_->HLabel, ui_->HumReaktio, ui_->Button2, ui_->HA},
+        {ui_->P1Label, ui_->P1Reaktio, ui_->Button3, ui_->P1A},
+        {ui_->P2Label, ui_->P2Reaktio, ui_->Button4, ui_->P2A},
+        {ui_->P3Label, ui_->P3Reaktio, ui_->Button5, ui_->P3A},
+        {ui_->D1Label, ui_->D1Reaktio, ui_->Button6, ui_->D1A},
+        {ui_->D2Label, ui_->D2Reaktio, ui_->Button7, ui_->D2A},
+        {ui_->D3Label, ui_->D3Reaktio, ui_->Button8, ui_->D3A},
+        {ui_->SLabel, ui_->SecReaktio, ui_->Button9, ui_->SA},
+        {ui_->M1Label, ui_->USVM1Reaktio, ui_->Button10, ui_->M1A},
+        {ui_->B1Label, ui_->USVB1Reaktio, ui_->Button11, ui_->B1A},
+        {ui_->M2Label, ui_->USVM2Reaktio, ui_->Button12, ui_->M2A},
+        {ui_->B2Label, ui_->USVB2Reaktio, ui_->Button13, ui_->B2A},
+    }};
+    // A program text must fit its buffer; one character is one Windows-1252 byte.
+    for (const RowControls& row : rows_)
+        row.Edit->setMaxLength(static_cast<int>(ReactionProgramSize - 1));
+
+    ShowInformationPicture(*ui_->Image1);
+    SetConfirmGlyph(*ui_->Setzen);
+    SetAbortGlyph(*ui_->BitBtn1);
+    connect(ui_->Setzen, &QPushButton::clicked, this, &TForm3::SetzenClick);
+    connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    void (TForm3::*const browse[ReactionRowCount])() = {
+        &TForm3::Button1Click, &TForm3::Button2Click,  &TForm3::Button3Click,  &TForm3::Button4Click,
+        &TForm3::Button5Click, &TForm3::Button6Click,  &TForm3::Button7Click,  &TForm3::Button8Click,
+        &TForm3::Button9Click, &TForm3::Button10Click, &TForm3::Button11Click, &TForm3::Button12Click,
+        &TForm3::Button13Click,
+    };
+    for (std::size_t row = 0; row < ReactionRowCount; ++row)
+        connect(rows_[row].Browse, &QPushButton::clicked, this, browse[row]);
+}
+
+TForm3::~TForm3() = default;
+
+bool TForm3::ShowReactions(bool demoMode)
+{
+    if (!demoMode) {
+        alarmState_.fill(0);
+        EnablePresentInputs();
+        ShowDeviceNames();
+    } else {
+        ShowCachedNames();
+    }
+    ShowTable();
+    return exec() != QDialog::Rejected;
+}
+
+void TForm3::EnablePresentInputs()
+{
+    const AbsentInputs absent = AbsentInputsOf(RMK40GetAlarms());
+    for (std::size_t row = 0; row < ReactionRowCount; ++row)
+        rows_[row].Switch->setEnabled(!absent[ReactionRowDefinitions[row].StatusPosition]);
+}
+
+// The device's names for the input rows, read in the device's own order.
+void TForm3::ShowDeviceNames()
+{
+    ui_->P1Label->setText(DeviceText(RMK40PhaseName(0, "")));
+    ui_->P2Label->setText(DeviceText(RMK40PhaseName(1, "")));
+    ui_->P3Label->setText(DeviceText(RMK40PhaseName(2, "")));
+    ui_->D1Label->setText(DeviceText(RMK40DigitalName(0, "")));
+    ui_->D2Label->setText(DeviceText(RMK40DigitalName(1, "")));
+    ui_->D3Label->setText(DeviceText(RMK40DigitalName(2, "")));
+    ui_->B1Label->setText(DeviceText(RMK40BatteryName(0, "")));
+    ui_->M1Label->setText(DeviceText(RMK40MainName(0, "")));
+    ui_->B2Label->setText(DeviceText(RMK40BatteryName(1, "")));
+    ui_->M2Label->setText(DeviceText(RMK40MainName(1, "")));
+}
+
+void TForm3::ShowCachedNames()
+{
+    for (std::size_t row = 0; row < ReactionRowCount; ++row)
+        if (kRowTitles[row].CachedName != nullptr)
+            rows_[row].Label->setText(CachedText(settings_, kRowTitles[row].CachedName));
+}
+
+void TForm3::ShowTable()
+{
+    const auto table = ReactionTable(std::as_const(settings_));
+    for (std::size_t row = 0; row < ReactionRowCount; ++row) {
+        rows_[row].Edit->setText(FromWindows1252(table[row].ProgramText()));
+        rows_[row].Switch->setChecked(table[row].Enabled);
+    }
+}
+
+void TForm3::SetzenClick()
+{
+    const auto table = ReactionTable(settings_);
+    for (std::size_t row = 0; row < ReactionRowCount; ++row)
+        CopyText(table[row].Program, ToWindows1252(rows_[row].Edit->text()));
+    for (std::size_t row = 0; row < ReactionRowCount; ++row)
+        table[row].Enabled = rows_[row].Switch->isChecked();
+    accept();
+}
+
+QString TForm3::ChooserTitle(std::size_t row) const
+{
+    const RowTitle& title = kRowTitles[row];
+    if (title.CachedName != nullptr)
+        return CachedText(settings_, title.CachedName);
+    return QString::fromUtf8(title.FixedText);
+}
+
+// The working directory is restored also after a cancel: the chooser may have
+// changed it while the operator looked around.
+void TForm3::BrowseRow(std::size_t row)
+{
+    const WorkingDirectoryKeeper keeper;
+    const std::optional<QString> path = chooser_.ChooseFile(this, ChooserTitle(row), ProgramFileFilters());
+    if (path)
+        rows_[row].Edit->setText(*path);
+}
+
+void TForm3::Button1Click() { BrowseRow(0); }
+void TForm3::Button2Click() { BrowseRow(1); }
+void TForm3::Button3Click() { BrowseRow(2); }
+void TForm3::Button4Click() { BrowseRow(3); }
+void TForm3::Button5Click() { BrowseRow(4); }
+void TForm3::Button6Click() { BrowseRow(5); }
+void TForm3::Button7Click() { BrowseRow(6); }
+void TForm3::Button8Click() { BrowseRow(7); }
+void TForm3::Button9Click() { BrowseRow(8); }
+void TForm3::Button10Click() { BrowseRow(9); }
+void TForm3::Button11Click() { BrowseRow(10); }
+void TForm3::Button12Click() { BrowseRow(11); }
+void TForm3::Button13Click() { BrowseRow(12); }
+
+}  // namespace rmk40

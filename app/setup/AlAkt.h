@@ -1,0 +1,89 @@
+#pragma once
+// The alarm-reactions dialog "Alarm-Reaktionen": one row per alarm source with
+// its program edit, a browse button and the switch that enables the program.
+// The rows are those of ReactionTable; they change only when "Setzen" is pressed.
+
+#include "app/main/ProgramState.h"
+#include "app/settings/ReactionTable.h"
+#include "app/setup/ButtonsOnlyDialog.h"
+
+#include <QString>
+
+#include <array>
+#include <cstddef>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace Ui {
+class TForm3;
+}
+
+namespace rmk40 {
+
+class FileChooser;
+struct MonitorSettings;
+
+class TForm3 : public ButtonsOnlyDialog {
+    Q_OBJECT
+
+public:
+    // settings, alarmState and chooser must outlive the dialog.
+    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser,
+           QWidget* parent = nullptr);
+    ~TForm3() override;
+
+    // Fills the dialog and shows it modally. With a device (demoMode false) it
+    // first clears alarmState, so that standing alarms count as beginning anew,
+    // enables each switch whose input the device reports present and shows the
+    // device's input names; in demonstration mode the names come from the name
+    // cache and the switches keep their enabled state. Returns false only when
+    // left with the abort button (or Escape).
+    bool ShowReactions(bool demoMode);
+
+public slots:
+    // Stores the thirteen edits and switches into the ReactionTable (disabled
+    // switches as they stand) and closes the dialog.
+    void SetzenClick();
+
+    // Let the operator pick the program of row 1 ... 13 with the file chooser.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void Button9Click();
+    void Button10Click();
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+
+private:
+    struct RowControls {
+        QLabel* Label;
+        QLineEdit* Edit;
+        QPushButton* Browse;
+        QCheckBox* Switch;
+    };
+
+    void EnablePresentInputs();
+    void ShowDeviceNames();
+    void ShowCachedNames();
+    void ShowTable();
+    QString ChooserTitle(std::size_t row) const;
+    void BrowseRow(std::size_t row);
+
+    std::unique_ptr<Ui::TForm3> ui_;
+    MonitorSettings& settings_;
+    AlarmStateTable& alarmState_;
+    FileChooser& chooser_;
+    std::array<RowControls, ReactionRowCount> rows_;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""Writes the designs of the three device set-up dialogs into this folder:
+AlAkt.ui (TForm3, alarm reactions), MWerte.ui (TWerte, limits) and
+PNames.ui (TPName, input names).
+
+Positions and sizes are client coordinates. Every control carries its design
+name as its accessible name. Run from anywhere:
+python3 resources/setup/gen_setup_dialogs.py
+"""
+
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+OUT = os.path.join(HERE, '..', '..', 'resources', 'setup')
+from uixml import boolean, enum, number, pretty, rect, string, ui, widget  # noqa: E402
+
+
+def font(bold=False, underline=False):
+    parts = ''
+    if bold:
+        parts += '<bold>true</bold>'
+    if underline:
+        parts += '<underline>true</underline>'
+    return f'<property name="font"><font>{parts}</font></property>'
+
+
+def fixed_size(w, h):
+    return (f'<property name="minimumSize"><size><width>{w}</width><height>{h}</height></size></property>'
+            f'<property name="maximumSize"><size><width>{w}</width><height>{h}</height></size></property>')
+
+
+def dialog(cls, w, h, title, children):
+    props = (rect(0, 0, w, h) + fixed_size(w, h) + string('windowTitle', title)
+             + boolean('modal', True))
+    return widget('QDialog', cls, props, children=children)
+
+
+def label(name, x, y, w, h, text, *extra):
+    return widget('QLabel', name, rect(x, y, w, h), string('text', text), *extra)
+
+
+def edit(name, x, y, w, text='', enabled=True):
+    props = [rect(x, y, w, 21), string('text', text)]
+    if not enabled:
+        props.append(boolean('enabled', False))
+    return widget('QLineEdit', name, *props)
+
+
+def button(name, x, y, w, h, text, default=False):
+    props = [rect(x, y, w, h), string('text', text)]
+    if default:
+        props.append(boolean('default', True))
+    return widget('QPushButton', name, *props)
+
+
+def picture(name, x, y):
+    # The information picture is drawn from the style's standard icon at run time.
+    return widget('QLabel', name, rect(x, y, 32, 32), string('text', ''))
+
+
+# --- TForm3: alarm reactions ------------------------------------------------
+
+REACTION_ROWS = [
+    # label, caption, edit, browse button, check box, enabled in the design
+    ('TLabel', 'Temp.-Alarm', 'TempReaktio', 'Button1', 'TA', True),
+    ('HLabel', 'Feuchte-Alarm', 'HumReaktio', 'Button2', 'HA', True),
+    ('P1Label', 'Phase1-Alarm:', 'P1Reaktio', 'Button3', 'P1A', True),
+    ('P2Label', 'Phase2-Alarm:', 'P2Reaktio', 'Button4', 'P2A', True),
+    ('P3Label', 'Phase3-Alarm:', 'P3Reaktio', 'Button5', 'P3A', False),
+    ('D1Label', 'Digital1-Alarm:', 'D1Reaktio', 'Button6', 'D1A', True),
+    ('D2Label', 'Digital2-Alarm:', 'D2Reaktio', 'Button7', 'D2A', True),
+    ('D3Label', 'Digital3-Alarm:', 'D3Reaktio', 'Button8', 'D3A', True),
+    ('SLabel', 'Sicherheits-Alarm', 'SecReaktio', 'Button9', 'SA', True),
+    ('M1Label', 'USV1_Main-Alarm:', 'USVM1Reaktio', 'Button10', 'M1A', True),
+    ('B1Label', 'USV1_Batt-Alarm:', 'USVB1Reaktio', 'Button11', 'B1A', True),
+    ('M2Label', 'USV2_Main-Alarm:', 'USVM2Reaktio', 'Button12', 'M2A', True),
+    ('B2Label', 'USV2_Batt-Alarm:', 'USVB2Reaktio', 'Button13', 'B2A', True),
+]
+
+
+def reactions():
+    children = [
+        label('Label1', 8, 10, 400, 17, 'ext. Programme zur Ausführung im Alarmfalle:', font(bold=True)),
+        label('Label2', 492, 10, 80, 17, 'Ausführung', font(bold=True)),
+    ]
+    for row, (lab, caption, ed, browse, check, enabled) in enumerate(REACTION_ROWS):
+        y = 40 + 32 * row
+        children.append(label(lab, 8, y + 2, 121, 17, caption))
+        children.append(edit(ed, 132, y, 337))
+        children.append(button(browse, 476, y - 2, 25, 25, '...'))
+        props = [rect(520, y + 2, 17, 17), string('text', '')]
+        if not enabled:
+            props.append(boolean('enabled', False))
+        children.append(widget('QCheckBox', check, *props))
+    children += [
+        picture('Image1', 16, 468),
+        label('Label3', 60, 462, 300, 51,
+              'Die aufgeführten Programme werden bei\n'
+              'Aktivierung im Falle des Auftreten des entspr.\n'
+              'Alarms ausgeführt.'),
+        button('Setzen', 388, 474, 89, 30, 'Setzen', default=True),
+        button('BitBtn1', 484, 474, 89, 30, '&Abbruch'),
+    ]
+    return dialog('TForm3', 583, 527, 'Alarm-Reaktionen', children)
+
+
+# --- TWerte: limits ---------------------------------------------------------
+
+def step_list(name, y):
+    return widget('QComboBox', name, rect(128, y, 97, 24), boolean('editable', True),
+                  enum('insertPolicy', 'QComboBox::NoInsert'))
+
+
+def limits():
+    children = [
+        label('Label1', 12, 28, 113, 17, 'Lüfterschwellwert:'),
+        step_list('FanComboBox', 24),
+        label('Label2', 12, 68, 113, 17, 'Temperaturalarm:'),
+        step_list('TAlarmComboBox', 64),
+        label('Label3', 12, 108, 113, 17, 'Feuchtealarm:'),
+        step_list('HumComboBox', 104),
+        button('SetBorder', 16, 164, 97, 30, '&Setzen', default=True),
+        button('Cancel', 128, 164, 97, 30, '&Abbruch'),
+    ]
+    return dialog('TWerte', 244, 212, 'Grenz- und Alarmwerte', children)
+
+
+# --- TPName: input names ----------------------------------------------------
+
+def names():
+    heading = font(bold=True, underline=True)
+    c = []
+    n = iter(range(1, 100))
+
+    def lab(x, y, w, text, *extra):
+        c.append(label(f'Label{next(n)}', x, y, w, 17, text, *extra))
+
+    lab(8, 8, 180, 'Phasen:', heading)
+    for i, (name, text, enabled) in enumerate([('P1Name', 'Phase 1', True), ('P2Name', 'Phase 2', True),
+                                               ('P3Name', 'Phase 3 nicht verwendet', False)]):
+        lab(8, 34 + 28 * i, 14, str(i + 1))
+        c.append(edit(name, 24, 32 + 28 * i, 177, text, enabled))
+    lab(216, 8, 180, 'Digitaleingänge:', heading)
+    for i, (name, text) in enumerate([('D1Name', 'Rauchgas-Melder'), ('D2Name', 'Bewegungsmelder'),
+                                      ('D3Name', 'Containertür')]):
+        lab(216, 34 + 28 * i, 14, str(i + 1))
+        c.append(edit(name, 232, 32 + 28 * i, 177, text))
+    lab(424, 8, 180, 'Sicherheit:', heading)
+    lab(424, 32, 180, 'Sicherheitskontakt:')
+    c.append(edit('SecName', 424, 48, 183, 'Code-Schloß'))
+    lab(424, 76, 180, 'Türkontakt:')
+    c.append(edit('DoorName', 424, 92, 183, 'Front-Türkontakt'))
+    for x, ups, battery, mains in [(8, 'USV 1:', ('B1Name', 'APC-Battery'), ('M1Name', 'Phase 1 mit Tr.-Schutz')),
+                                   (216, 'USV 2:', ('B2Name', 'Talvorn-Battery'), ('M2Name', 'Phase 2 mit FI-Schutz'))]:
+        lab(x, 128, 180, ups, heading)
+        lab(x, 152, 180, 'Batterie:')
+        c.append(edit(battery[0], x, 168, 193, battery[1]))
+        lab(x, 196, 180, 'Eingang:')
+        c.append(edit(mains[0], x, 212, 193, mains[1]))
+    c.append(picture('Image1', 424, 130))
+    c.append(label('Label' + str(next(n)), 424, 166, 185, 115,
+                   'Diese Bezeichnungen werden\n'
+                   'in die RMK40 eingetragen und\n'
+                   'können für Klartextmeldungen\n'
+                   'abgefragt werden.\n'
+                   'Nicht verwendete Anschlüsse\n'
+                   'lassen sich in der RMK40 nicht\n'
+                   'ändern.'))
+    c.append(button('NameSet', 216, 288, 89, 30, '&Setzen', default=True))
+    c.append(button('BitBtn2', 320, 288, 89, 30, '&Abbruch'))
+    return dialog('TPName', 615, 331, 'Anschlußbezeichnungen der RMK40', c)
+
+
+def main():
+    for file_name, cls, top in [('AlAkt.ui', 'TForm3', reactions()), ('MWerte.ui', 'TWerte', limits()),
+                                ('PNames.ui', 'TPName', names())]:
+        with open(os.path.join(OUT, file_name), 'w', encoding='utf-8') as f:
+            f.write(pretty(ui(cls, top)))
+
+
+if __name__ == '__main__':
+    main()
