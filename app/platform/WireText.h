@@ -4,6 +4,7 @@
 #include "app/platform/Windows1252.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <string>

@@ -1,0 +1,114 @@
+#include "app/recording/MessT.h"
+
+#include "app/recording/RecordingTableModel.h"
+#include "ui_MessT.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+#include <utility>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int RowHeight = 18;
+constexpr int FirstColumnWidth = 82;
+constexpr int ColumnWidth = 88;
+
+}  // namespace
+
+TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::TMessTab>()),
+      model_(new RecordingTableModel(this)),
+      settings_(settings),
+      report_(std::move(report)),
+      file_(std::move(path))
+{
+    ui_->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setFixedSize(size());
+    SetUpGrid();
+    connect(ui_->MLogOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->Clear, &QPushButton::clicked, this, &TMessTab::ClearTab);
+}
+
+TMessTab::~TMessTab() = default;
+
+void TMessTab::SetUpGrid()
+{
+    QTableView& grid = *ui_->MessLog;
+    grid.setModel(model_);
+    grid.verticalHeader()->hide();  // no fixed column
+    // Fixed row heights keep a long recording cheap: the view never measures
+    // rows it does not show.
+    grid.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid.verticalHeader()->setMinimumSectionSize(1);
+    grid.verticalHeader()->setDefaultSectionSize(RowHeight);
+    QHeaderView& fixedRow = *grid.horizontalHeader();
+    fixedRow.setSectionResizeMode(QHeaderView::Fixed);
+    fixedRow.setMinimumSectionSize(1);
+    fixedRow.setFixedHeight(RowHeight);
+    fixedRow.setHighlightSections(false);
+    fixedRow.setSectionsClickable(false);
+    fixedRow.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fixedRow.setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; padding-left: 2px;"
+                                          " border: 0px; border-right: 1px solid gray; border-bottom: 1px solid gray; }")
+                               .arg(FixedRowColor().name()));
+    for (int column = 0; column < RecordingTableModel::ColumnCount; ++column)
+        grid.setColumnWidth(column, column == 0 ? FirstColumnWidth : ColumnWidth);
+}
+
+void TMessTab::LoadRecording(bool demoMode)
+{
+    demoMode_ = demoMode;
+    ui_->Clear->setEnabled(!demoMode);
+    ui_->Label1->setVisible(demoMode);
+    model_->ClearCells();
+    model_->Load(file_.Path());
+    ui_->MessLog->scrollToTop();
+}
+
+void TMessTab::ShowRecording(bool demoMode)
+{
+    LoadRecording(demoMode);
+    exec();
+}
+
+void TMessTab::ClearTab()
+{
+    if (!demoMode_) {
+        const QString error = file_.Clear();
+        if (error.isEmpty())
+            settings_.RecordingActive = false;
+        else if (report_)
+            report_(error);
+    }
+    accept();
+}
+
+void TMessTab::done(int result)
+{
+    leaving_ = true;
+    QDialog::done(result);
+    leaving_ = false;
+    // The snapshot is taken anew at the next opening; a long recording
+    // should not stay in memory while the viewer is closed.
+    model_->ClearCells();
+}
+
+void TMessTab::reject()
+{
+    accept();
+}
+
+void TMessTab::closeEvent(QCloseEvent* event)
+{
+    if (leaving_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+}  // namespace rmk40

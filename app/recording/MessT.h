@@ -1,0 +1,65 @@
+#pragma once
+// The recording viewer "Messwerte-Mitschnitt": the recording file as a
+// read-only table, and Clear, which empties the file and so ends the
+// recording. One instance lives for the whole run; it remembers the
+// demonstration flag it was last shown with.
+
+#include "app/recording/RecordingFile.h"
+#include "app/settings/MonitorSettings.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TMessTab;
+}
+
+namespace rmk40 {
+
+class RecordingTableModel;
+
+class TMessTab : public QDialog {
+    Q_OBJECT
+
+public:
+    // report shows ClearTab's file error (the main window's error box).
+    TMessTab(MonitorSettings& settings, ErrorReport report, QString path = RecordingFile::FileName(),
+             QWidget* parent = nullptr);
+    ~TMessTab() override;
+
+    // Loads the file into the grid and shows the viewer modally.
+    void ShowRecording(bool demoMode);
+    // The loading part of ShowRecording, without showing. A file that cannot
+    // be read leaves the grid empty (or with the lines read so far), without
+    // a message. Closing the viewer drops the loaded lines again.
+    void LoadRecording(bool demoMode);
+
+    // Outside the demonstration mode: empties the file down to its header
+    // line and switches the recording off. Then closes the viewer.
+    void ClearTab();
+
+    const RecordingTableModel& Model() const { return *model_; }
+
+public slots:
+    void done(int result) override;
+    // Escape leaves through OK.
+    void reject() override;
+
+protected:
+    // No close box: the viewer is left only through its buttons.
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void SetUpGrid();
+
+    std::unique_ptr<Ui::TMessTab> ui_;
+    RecordingTableModel* model_;
+    MonitorSettings& settings_;
+    ErrorReport report_;
+    RecordingFile file_;
+    bool demoMode_ = false;
+    bool leaving_ = false;
+};
+
+}  // namespace rmk40

@@ -1,0 +1,49 @@
+#pragma once
+// The recording file "RMK40MES.DBL" in the current directory: Windows-1252
+// text, lines ended by CR LF, the header line first. It is opened for one
+// append or one clear at a time and closed again, so that other programs can
+// read it between steps.
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <string_view>
+
+class QFile;
+
+namespace rmk40 {
+
+// Shows a file error to the operator (the main window's error box).
+using ErrorReport = std::function<void(const QString& message)>;
+
+class RecordingFile {
+public:
+    static QString FileName() { return QStringLiteral("RMK40MES.DBL"); }
+    // The seven quoted column titles, 101 bytes, without the line break.
+    static QByteArray HeaderLine();
+    static QByteArray LineBreak() { return QByteArrayLiteral("\r\n"); }
+
+    // The path defaults to the bare file name, resolved against the current
+    // directory at each access.
+    explicit RecordingFile(QString path = FileName());
+    const QString& Path() const { return path_; }
+
+    // Opens the file for appending. A missing file is created holding the
+    // header line, so the recording can start without the viewer's clear.
+    // Returns the platform's error text, empty on success.
+    QString OpenForAppend(QFile& file) const;
+
+    // Writes one line and its CR LF to a file opened by OpenForAppend.
+    // Returns the platform's error text, empty on success.
+    static QString AppendLine(QFile& file, std::string_view line);
+
+    // Creates the file anew holding only the header line and CR LF.
+    // Returns the platform's error text, empty on success.
+    QString Clear() const;
+
+private:
+    QString path_;
+};
+
+}  // namespace rmk40

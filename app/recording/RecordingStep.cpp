@@ -1,0 +1,89 @@
+#include "app/recording/RecordingStep.h"
+
+#include "app/recording/ChannelRule.h"
+
+#include <QFile>
+#include <QList>  // WireText.h uses QList without including it
+
+#include "app/platform/WireText.h"
+
+#include <cstring>
+#include <utility>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr char PhaseAbsent = 'X';
+
+// Phase k (1..3) stands at position k + 1 of the status text.
+bool PhaseAbsentIn(const AlarmStatusCopy& status, int phase)
+{
+    return status[static_cast<std::size_t>(phase + 1)] == PhaseAbsent;
+}
+
+}  // namespace
+
+AlarmStatusCopy CopyAlarmStatus(const char* buffer)
+{
+    AlarmStatusCopy copy {};
+    if (buffer)
+        std::memcpy(copy.data(), buffer, copy.size());
+    return copy;
+}
+
+RecordingStep::RecordingStep(const MonitorSettings& settings, ReadingsSource& readings, ErrorReport report,
+                             QString path)
+    : settings_(settings), readings_(readings), report_(std::move(report)), file_(std::move(path))
+{
+}
+
+RecordingLine RecordingStep::BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time)
+{
+    RecordingLine line(ToWindows1252(date), ToWindows1252(time));
+    // The device is asked for every present quantity, recorded or not.
+    line.AppendColumn(TemperatureRule(settings_).ValueFor(readings_.Temperature()));
+    line.AppendColumn(HumidityRule(settings_).ValueFor(readings_.Humidity()));
+    for (int phase = 1; phase <= 3; ++phase) {
+        if (PhaseAbsentIn(status, phase))
+            continue;  // no query, no column
+        line.AppendColumn(PhaseRule(settings_, phase).ValueFor(readings_.Phase(phase - 1)));
+    }
+    return line;
+}
+
+RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* alarmStatusBuffer,
+                                                   const QString& date, const QString& time)
+{
+    if (demoMode || !settings_.RecordingActive)
+        return Outcome::Idle;
+    const AlarmStatusCopy status = CopyAlarmStatus(alarmStatusBuffer);
+
+    QFile file;
+    if (const QString reason = file_.OpenForAppend(file); !reason.isEmpty())
+        return Fail(reason);
+    const RecordingLine line = BuildLine(status, date, time);
+    if (!line.HasValue()) {
+        file.close();
+        Succeeded();
+        return Outcome::NoValue;
+    }
+    const QString reason = RecordingFile::AppendLine(file, line.Text());
+    file.close();
+    if (!reason.isEmpty())
+        return Fail(reason);
+    Succeeded();
+    return Outcome::Written;
+}
+
+RecordingStep::Outcome RecordingStep::Fail(const QString& reason)
+{
+    if (!failureReported_) {
+        failureReported_ = true;
+        if (report_)
+            report_(reason);
+    }
+    return Outcome::Failed;
+}
+
+}  // namespace rmk40

@@ -1,0 +1,61 @@
+#pragma once
+// The recording step MessInterval: reads the device and appends one line to
+// the recording file when at least one chosen channel has a value. The main
+// window runs it from Timer1, once at the start of a recording, and from the
+// polling cycle's device tick for the shortest interval.
+
+#include "app/recording/ReadingsSource.h"
+#include "app/recording/RecordingFile.h"
+#include "app/recording/RecordingLine.h"
+#include "app/settings/MonitorSettings.h"
+
+#include <QString>
+
+#include <array>
+
+namespace rmk40 {
+
+// A copy of the driver's 32-byte status buffer. Positions are read at fixed
+// places, whatever the length of the text now in it.
+using AlarmStatusCopy = std::array<char, 32>;
+
+class RecordingStep {
+public:
+    enum class Outcome {
+        Idle,       // demonstration mode or recording off: nothing done
+        NoValue,    // the file was opened, but no channel had a value
+        Written,    // one line appended
+        Failed,     // a file error ended the step
+    };
+
+    // The error report is called on the first failing step only; after a step
+    // that succeeds it is armed again, so a lasting fault shows one box.
+    RecordingStep(const MonitorSettings& settings, ReadingsSource& readings, ErrorReport report = {},
+                  QString path = RecordingFile::FileName());
+
+    // alarmStatusBuffer: the 32-byte buffer of the last alarm query (the
+    // pointer RMK40GetAlarms returned, or the main window's 32-byte holder
+    // before the first query); 32 bytes are read from it. Null counts as no
+    // marks. date and time: the texts of LDate and LTime.
+    Outcome MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date, const QString& time);
+
+    // The line a step would write, with the device asked (no file access).
+    RecordingLine BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time);
+
+    // True after a failed step until one succeeds.
+    bool FailureReported() const { return failureReported_; }
+
+private:
+    Outcome Fail(const QString& reason);
+    void Succeeded() { failureReported_ = false; }
+
+    const MonitorSettings& settings_;
+    ReadingsSource& readings_;
+    ErrorReport report_;
+    RecordingFile file_;
+    bool failureReported_ = false;
+};
+
+AlarmStatusCopy CopyAlarmStatus(const char* buffer);
+
+}  // namespace rmk40

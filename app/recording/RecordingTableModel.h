@@ -1,0 +1,52 @@
+#pragma once
+// The recording file as the viewer's grid of 7 columns: the file's first
+// line is the fixed row (the horizontal header), every further line one row,
+// and two empty rows close the grid. Fields are split only when a cell is
+// asked for, so a long recording costs its bytes and one offset per line.
+
+#include "app/recording/RecordingLines.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+
+namespace rmk40 {
+
+class RecordingTableModel : public QAbstractTableModel {
+    Q_OBJECT
+
+public:
+    static constexpr int ColumnCount = 7;
+    static constexpr int DesignRows = 2;  // the grid's rows before any load, fixed row included
+
+    explicit RecordingTableModel(QObject* parent = nullptr);
+
+    // Empties every cell; the number of rows stays.
+    void ClearCells();
+    // Loads the file; the grid then has 2 + lines rows. When the file cannot
+    // be opened the grid keeps its number of rows, all empty.
+    RecordingLines::LoadResult Load(const QString& path);
+
+    // The grid's row count with the fixed row, and a cell by grid row
+    // (row 0 is the fixed row), as the viewer shows them.
+    int GridRowCount() const { return gridRows_; }
+    QString Cell(int gridRow, int column) const;
+    const RecordingLines& Lines() const { return lines_; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    RecordingLines lines_;
+    int gridRows_ = DesignRows;
+};
+
+// The fixed row's background.
+inline QColor FixedRowColor()
+{
+    return QColor(128, 128, 0);  // olive
+}
+
+}  // namespace rmk40
