@@ -13,6 +13,11 @@
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/ScreenSaver.h"
 #include "app/platform/WireText.h"
+#include "app/recording/MessT.h"
+#include "app/recording/messLog.h"
+#include "app/setup/AlAkt.h"
+#include "app/setup/MWerte.h"
+#include "app/setup/PNames.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/SettingsFile.h"
@@ -66,7 +71,8 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
     : QMainWindow(parent),
       ui_(std::make_unique<Ui::TForm1>()),
       platform_(platform),
-      eventLog_(platform.clock)
+      eventLog_(platform.clock),
+      recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
     ui_->setupUi(this);
     setFixedSize(size());
@@ -78,10 +84,16 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
     timer2_.setInterval(kPollMs);
 
     // The program's other windows, in their order of creation.
+    recordingSetup_ = std::make_unique<TMessM>(settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
+    limits_ = std::make_unique<TWerte>(settings_, this);
+    names_ = std::make_unique<TPName>(settings_, this);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
+    recordingViewer_ = std::make_unique<TMessTab>(settings_, [this](const QString& error) { ShowError(error); },
+                                                  RecordingFile::FileName(), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
+    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
 
     ConnectHandlers();
 }
@@ -91,6 +103,14 @@ TForm1::~TForm1() = default;
 void TForm1::ConnectHandlers()
 {
     connect(&timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
+    connect(&timer1_, &QTimer::timeout, this, &TForm1::MessInterval);
+    connect(ui_->Anschlussbezeichnungen, &QAction::triggered, this, &TForm1::MName);
+    connect(ui_->GrenzUndAlarmwerte, &QAction::triggered, this, &TForm1::MBorder);
+    connect(ui_->FanSetM, &QAction::triggered, this, &TForm1::FanSet);
+    connect(ui_->SecSetM, &QAction::triggered, this, &TForm1::SecSet);
+    connect(ui_->Dig1SetM, &QAction::triggered, this, &TForm1::SetDig1);
+    connect(ui_->Messwertemitschnitt, &QAction::triggered, this, &TForm1::MMess);
+    connect(ui_->AlarmReaktionen1, &QAction::triggered, this, &TForm1::AlarmReaktionen1Click);
     connect(ui_->Cancel, &QPushButton::clicked, this, &TForm1::Closed);
     connect(ui_->Beenden, &QAction::triggered, this, &TForm1::Closed);
     connect(ui_->VLOG, &QAction::triggered, this, &TForm1::VLOGClick);
@@ -313,7 +333,7 @@ void TForm1::DemoTick()
 void TForm1::DeviceTick()
 {
     if (settings_.RecordingActive)
-        ui_->MessLab->setVisible(!ui_->MessLab->isVisible());
+        ui_->MessLab->setVisible(ui_->MessLab->isHidden());
     alarmStatus_ = RMK40GetAlarms();
     ui_->SecAlarm->setVisible(RMK40GetSecAlarm());
     ui_->D1Alarm->setVisible(RMK40GetDig1Alarm());
@@ -322,8 +342,8 @@ void TForm1::DeviceTick()
     ShowMeasurements();
     FollowDeviceThresholds();
     ShowPhases(alarmStatus_);
-    if (recordingStep_ && settings_.RecordingActive && timer1_.interval() == 1000)
-        recordingStep_();
+    if (settings_.RecordingActive && TMessM::RecordsWithPollingCycle(timer1_.interval()))
+        MessInterval();
 }
 
 void TForm1::EvaluateAlarms(const char* status)
@@ -507,6 +527,107 @@ void TForm1::Help()
 void TForm1::UeberL()
 {
     about_->ShowAbout();
+}
+
+// --- device set-up and reactions ------------------------------------------------
+
+void TForm1::AlarmReaktionen1Click()
+{
+    if (reactions_->ShowReactions(state_.DemoMode))
+        state_.SettingsChanged.Set();
+}
+
+void TForm1::MBorder()
+{
+    if (limits_->ShowLimits(state_.DemoMode))
+        state_.SettingsChanged.Set();
+    // With a device the next tick reads the steps back; without one the bars
+    // move now (their captions follow at the next tick).
+    if (state_.DemoMode)
+        PlaceBarsFromSettings();
+}
+
+void TForm1::MName()
+{
+    names_->ShowNames(state_.DemoMode);
+    if (state_.DemoMode)
+        ShowNamesFromCache();
+    else
+        ShowDeviceNames();
+}
+
+void TForm1::ShowNamesFromCache()
+{
+    const std::pair<QLabel*, const char*> cache[] = {
+        {ui_->ATP1, settings_.NameP1}, {ui_->ATP2, settings_.NameP2}, {ui_->ATP3, settings_.NameP3},
+        {ui_->ATD1, settings_.NameD1}, {ui_->ATD2, settings_.NameD2}, {ui_->ATD3, settings_.NameD3},
+        {ui_->ATMain1, settings_.NameMain1}, {ui_->ATBat1, settings_.NameBat1},
+        {ui_->ATMain2, settings_.NameMain2}, {ui_->ATBat2, settings_.NameBat2},
+    };
+    for (const auto& [label, name] : cache)
+        label->setText(FromWindows1252(TextOf(std::span<const char>(name, InputNameSize))));
+}
+
+void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, bool (*command)(),
+                          const std::function<void(bool forcing)>& demoEffect)
+{
+    const bool forced = state_.DemoMode ? item.text() == einCaption : command();
+    item.setText(forced ? autoCaption : einCaption);
+    item.setChecked(forced);
+    if (state_.DemoMode)
+        demoEffect(forced);
+}
+
+void TForm1::FanSet()
+{
+    ToggleOutput(*ui_->FanSetM, QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO"), RMK40SetFanStatus,
+                 [this](bool forcing) { state_.DemoCycle = forcing ? 40 : 20; });
+}
+
+void TForm1::SecSet()
+{
+    ToggleOutput(*ui_->SecSetM, QStringLiteral("Sicherheitsalarm EIN"), QStringLiteral("Sicherheitsalarm AUTO"),
+                 RMK40SetSecAlarm, [this](bool forcing) { ui_->SecAlarm->setVisible(forcing); });
+}
+
+void TForm1::SetDig1()
+{
+    ToggleOutput(*ui_->Dig1SetM, QStringLiteral("Digitalausgang1 EIN"), QStringLiteral("Digitalausgang1 AUTO"),
+                 RMK40SetDig1Alarm, [this](bool forcing) { ui_->D1Alarm->setVisible(forcing); });
+}
+
+// --- recording ------------------------------------------------------------------
+
+RecordingStep::Outcome TForm1::MessInterval()
+{
+    return recording_.MessInterval(state_.DemoMode, alarmStatus_, ui_->LDate->text(), ui_->LTime->text());
+}
+
+void TForm1::MMess()
+{
+    int result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+    while (result == TMessM::ViewRequested) {
+        recordingViewer_->ShowRecording(state_.DemoMode);
+        result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+    }
+    if (!settings_.RecordingActive) {  // stopped, or the file was cleared in the viewer
+        ui_->MessLab->hide();
+        timer1_.stop();
+    }
+    if (result != TMessM::Started)
+        return;
+    state_.SettingsChanged.Set();
+    ui_->MessLab->show();
+    if (const auto interval = TMessM::TimerInterval(settings_.Interval))
+        timer1_.setInterval(*interval);
+    // The first line is written at the start; a file error (told once)
+    // leaves the timer as it was.
+    if (MessInterval() == RecordingStep::Outcome::Failed)
+        return;
+    if (TMessM::TimerRuns(timer1_.interval()))
+        timer1_.start();
+    else
+        timer1_.stop();  // "1s": the polling cycle records every 2 s
 }
 
 // --- helpers --------------------------------------------------------------------

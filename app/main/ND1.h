@@ -8,6 +8,9 @@
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
 #include "app/platform/DateTimeFormat.h"
+#include "app/recording/DriverReadings.h"
+#include "app/recording/RecordingStep.h"
+#include "app/setup/QtFileChooser.h"
 #include "app/settings/MonitorSettings.h"
 
 #include <QMainWindow>
@@ -27,8 +30,13 @@ class TLED;
 namespace rmk40 {
 
 class TForm2;
+class TForm3;
 class TForm5;
 class TLOGView;
+class TMessM;
+class TMessTab;
+class TPName;
+class TWerte;
 class Tueber;
 
 class TForm1 : public QMainWindow {
@@ -52,12 +60,27 @@ public:
     void CLOGClick();
     void Help();
     void UeberL();
+    // Device set-up and reactions.
+    void MName();
+    void MBorder();
+    void FanSet();
+    void SecSet();
+    void SetDig1();
+    void AlarmReaktionen1Click();
+    // Recording: the set-up dialog and the recording step (Timer1).
+    void MMess();
+    RecordingStep::Outcome MessInterval();
 
     MonitorSettings& Settings() { return settings_; }
     ProgramState& State() { return state_; }
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
     TForm2& PortDialog() { return *portDialog_; }
+    TForm3& ReactionsDialog() { return *reactions_; }
+    TWerte& LimitsDialog() { return *limits_; }
+    TPName& NamesDialog() { return *names_; }
+    TMessM& RecordingSetup() { return *recordingSetup_; }
+    TMessTab& RecordingViewer() { return *recordingViewer_; }
     bool Started() const { return started_; }
     // The AlarmStatusString of the last poll (the initial empty holder
     // before the first query).
@@ -84,6 +107,11 @@ private:
     void ShowMeasurements();
     void FollowDeviceThresholds();
     void ShowPhases(const char* status);
+    void ShowNamesFromCache();
+    // One of the three output toggles: with a device the driver's answer
+    // decides, in demonstration mode every click toggles.
+    void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, bool (*command)(),
+                      const std::function<void(bool forcing)>& demoEffect);
 
     TLED& Led(const char* name) const;
     QString CaptionOf(const char* label) const;
@@ -103,13 +131,20 @@ private:
     bool started_ = false;
     bool ticking_ = false;
     bool closing_ = false;
-    std::function<void()> recordingStep_;  // MessInterval, once recording is wired
+    QtFileChooser fileChooser_;
+    DriverReadings readings_;
+    RecordingStep recording_;
 
     // The other windows, created at start in the program's window order.
+    std::unique_ptr<TMessM> recordingSetup_;
+    std::unique_ptr<TWerte> limits_;
+    std::unique_ptr<TPName> names_;
     std::unique_ptr<TLOGView> logView_;
     std::unique_ptr<TForm2> portDialog_;
+    std::unique_ptr<TMessTab> recordingViewer_;
     std::unique_ptr<Tueber> about_;
     std::unique_ptr<TForm5> savePrompt_;
+    std::unique_ptr<TForm3> reactions_;
 };
 
 }  // namespace rmk40
