@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -194,6 +196,11 @@ void PtyServer::run()
 {
     // Fine-grained wake-ups: at 19200 baud a character lasts about 0.5 ms.
     ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+    // A real line keeps its pace whatever else the machine does; where the
+    // system allows it, so does the simulated one (the thread mostly sleeps).
+    sched_param priority {};
+    priority.sched_priority = 10;
+    ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
     while (!stopping_) {
         sendDue(Clock::now());
         const TimePoint now = Clock::now();
