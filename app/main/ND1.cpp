@@ -126,7 +126,10 @@ void TForm1::ConnectHandlers()
 
 bool TForm1::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate && !started_)
+    // The first activation starts the program; being shown counts as one, for
+    // desktops without a window manager that would activate the window.
+    const bool activated = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
+    if (activated && !started_)
         QMetaObject::invokeMethod(this, [this] { Create(); }, Qt::QueuedConnection);
     // Menu entries carry no status tips: keep the start-up message standing.
     if (event->type() == QEvent::StatusTip)
