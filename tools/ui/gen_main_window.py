@@ -33,8 +33,9 @@ def label(name, x, y, w, h, text, *extra, align=None):
 
 
 def value_label(name, x, y, text, w=65, h=24):
+    # The indent keeps the italic overhang of the last character inside.
     return label(name, x, y, w, h, text, font(21, bold=True, italic=True, family='Arial'),
-                 palette_text(NAVY), align='Qt::AlignRight|Qt::AlignVCenter')
+                 palette_text(NAVY), number('indent', 7), align='Qt::AlignRight|Qt::AlignVCenter')
 
 
 def small_navy(name, x, y, text):
@@ -140,7 +141,7 @@ def central():
     c.append(value_label('Temp', 312, 176, '23°C'))
     c.append(value_label('Humin', 312, 296, '35%'))
     for i, y in enumerate((144, 224, 304)):
-        c.append(value_label(f'Phase{i + 1}', 722, y, 'n.a.'))
+        c.append(value_label(f'Phase{i + 1}', 718, y, 'n.a.', w=72))
 
     # Charts and their scales.
     c.append(trend('TrendTemp', 32, 128, 265, 97, 0, 50, 'tsLine', True, (0, 128, 0), (255, 0, 0)))
