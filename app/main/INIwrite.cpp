@@ -1,17 +1,14 @@
 #include "app/main/INIwrite.h"
 
-#include "app/main/DialogFrame.h"
-
 #include "ui_TForm5.h"
 
-#include <QCloseEvent>
 
 namespace rmk40 {
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::TForm5>())
+TForm5::TForm5(QWidget* parent) : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TForm5>())
 {
     ui_->setupUi(this);
-    WithoutCloseBox(*this);
+    setFixedSize(size());
     connect(ui_->Ja, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->Nein, &QPushButton::clicked, this, &QDialog::reject);  // Escape too
 }
@@ -22,11 +19,6 @@ bool TForm5::AskSave()
 {
     ui_->Ja->setFocus();
     return exec() == QDialog::Accepted;
-}
-
-void TForm5::closeEvent(QCloseEvent* event)
-{
-    event->ignore();  // only the two buttons answer
 }
 
 }  // namespace rmk40

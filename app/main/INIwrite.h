@@ -2,7 +2,7 @@
 // The save prompt "RMK40.INI": "geänderte Einstellungen speichern ?" with
 // "&Ja" (Enter) and "&Nein" (Escape); it has no close box.
 
-#include <QDialog>
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <memory>
 
@@ -12,7 +12,7 @@ class TForm5;
 
 namespace rmk40 {
 
-class TForm5 : public QDialog {
+class TForm5 : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
@@ -21,9 +21,6 @@ public:
 
     // True only when the answer is "&Ja".
     bool AskSave();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     std::unique_ptr<Ui::TForm5> ui_;

@@ -1,18 +1,16 @@
 #include "app/main/uber.h"
 
 #include "app/main/BoardArt.h"
-#include "app/main/DialogFrame.h"
 
 #include "ui_Tueber.h"
 
-#include <QCloseEvent>
 
 namespace rmk40 {
 
-Tueber::Tueber(QWidget* parent) : QDialog(parent), ui_(std::make_unique<Ui::Tueber>())
+Tueber::Tueber(QWidget* parent) : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::Tueber>())
 {
     ui_->setupUi(this);
-    WithoutCloseBox(*this);
+    setFixedSize(size());
     ui_->Image1->setPixmap(BoardArt::DeviceIcon(64));
     connect(ui_->OKButton, &QPushButton::clicked, this, &QDialog::accept);
 }
@@ -22,11 +20,6 @@ Tueber::~Tueber() = default;
 void Tueber::ShowAbout()
 {
     exec();
-}
-
-void Tueber::closeEvent(QCloseEvent* event)
-{
-    event->ignore();  // only OK closes it
 }
 
 void Tueber::reject()

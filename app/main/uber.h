@@ -1,7 +1,7 @@
 #pragma once
 // The about box "...Über".
 
-#include <QDialog>
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <memory>
 
@@ -11,7 +11,7 @@ class Tueber;
 
 namespace rmk40 {
 
-class Tueber : public QDialog {
+class Tueber : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
@@ -21,7 +21,6 @@ public:
     void ShowAbout();
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:

@@ -19,7 +19,7 @@ constexpr int ColumnWidth = 88;
 }  // namespace
 
 TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, QWidget* parent)
-    : QDialog(parent),
+    : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TMessTab>()),
       model_(new RecordingTableModel(this)),
       settings_(settings),
@@ -27,7 +27,6 @@ TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, 
       file_(std::move(path))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     SetUpGrid();
     connect(ui_->MLogOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -90,9 +89,7 @@ void TMessTab::ClearTab()
 
 void TMessTab::done(int result)
 {
-    leaving_ = true;
     QDialog::done(result);
-    leaving_ = false;
     // The snapshot is taken anew at the next opening; a long recording
     // should not stay in memory while the viewer is closed.
     model_->ClearCells();
@@ -101,14 +98,6 @@ void TMessTab::done(int result)
 void TMessTab::reject()
 {
     accept();
-}
-
-void TMessTab::closeEvent(QCloseEvent* event)
-{
-    if (leaving_)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
 }
 
 }  // namespace rmk40

@@ -7,7 +7,7 @@
 #include "app/recording/RecordingFile.h"
 #include "app/settings/MonitorSettings.h"
 
-#include <QDialog>
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <memory>
 
@@ -19,7 +19,7 @@ namespace rmk40 {
 
 class RecordingTableModel;
 
-class TMessTab : public QDialog {
+class TMessTab : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
@@ -42,13 +42,10 @@ public:
     const RecordingTableModel& Model() const { return *model_; }
 
 public slots:
+    // Leaving drops the snapshot of the file.
     void done(int result) override;
     // Escape leaves through OK.
     void reject() override;
-
-protected:
-    // No close box: the viewer is left only through its buttons.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void SetUpGrid();
@@ -59,7 +56,6 @@ private:
     ErrorReport report_;
     RecordingFile file_;
     bool demoMode_ = false;
-    bool leaving_ = false;
 };
 
 }  // namespace rmk40

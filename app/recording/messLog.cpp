@@ -28,10 +28,9 @@ std::int32_t SpinValue(const QSpinBox& spin)
 }  // namespace
 
 TMessM::TMessM(MonitorSettings& settings, RecordingIndicator indicator, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TMessM>()), settings_(settings), indicator_(std::move(indicator))
+    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TMessM>()), settings_(settings), indicator_(std::move(indicator))
 {
     ui_->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(size());
     const int iconSize = ui_->Image1->width();
     ui_->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(iconSize, iconSize));
@@ -225,24 +224,9 @@ bool TMessM::TimerRuns(int timerInterval)
 
 // --- leaving -------------------------------------------------------------------------
 
-void TMessM::done(int result)
-{
-    leaving_ = true;
-    QDialog::done(result);
-    leaving_ = false;
-}
-
 void TMessM::reject()
 {
     done(AbortCode);
-}
-
-void TMessM::closeEvent(QCloseEvent* event)
-{
-    if (leaving_)
-        QDialog::closeEvent(event);
-    else
-        event->ignore();
 }
 
 }  // namespace rmk40

@@ -6,7 +6,7 @@
 
 #include "app/settings/MonitorSettings.h"
 
-#include <QDialog>
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <functional>
 #include <memory>
@@ -22,7 +22,7 @@ class QSpinBox;
 
 namespace rmk40 {
 
-class TMessM : public QDialog {
+class TMessM : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
@@ -73,13 +73,8 @@ public:
     void P3BorderClick() { BorderClick(Phase3); }
 
 public slots:
-    void done(int result) override;
     // Escape leaves through Schließen.
     void reject() override;
-
-protected:
-    // No close box: the dialog is left only through its buttons.
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     enum Channel { Temperature, Humidity, Phase1, Phase2, Phase3, ChannelCount };
@@ -116,7 +111,6 @@ private:
     MonitorSettings& settings_;
     RecordingIndicator indicator_;
     ChannelControls controls_[ChannelCount] {};
-    bool leaving_ = false;
 };
 
 }  // namespace rmk40

@@ -5,7 +5,7 @@
 
 #include "app/main/ProgramState.h"
 #include "app/settings/ReactionTable.h"
-#include "app/setup/ButtonsOnlyDialog.h"
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <QString>
 

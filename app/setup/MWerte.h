@@ -2,7 +2,7 @@
 // The limits dialog "Grenz- und Alarmwerte": the fan threshold, the
 // temperature alarm and the humidity alarm chosen from lists of steps.
 
-#include "app/setup/ButtonsOnlyDialog.h"
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <memory>
 

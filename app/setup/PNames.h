@@ -3,7 +3,7 @@
 // device's twelve inputs. With a device they are read from and written to the
 // device; without one the ten shown on the main window live in the name cache.
 
-#include "app/setup/ButtonsOnlyDialog.h"
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <memory>
 

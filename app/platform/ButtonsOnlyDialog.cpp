@@ -1,4 +1,4 @@
-#include "app/setup/ButtonsOnlyDialog.h"
+#include "app/platform/ButtonsOnlyDialog.h"
 
 #include <QCloseEvent>
 

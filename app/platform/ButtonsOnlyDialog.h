@@ -1,4 +1,5 @@
 #pragma once
+// Window decoration of the program's dialogs (all but the port dialog).
 // A dialog the operator can leave only through its own buttons: no close box,
 // and a close request from the window system is ignored. Escape still ends it
 // through reject(), which each dialog wires to its abort button's path.
