@@ -222,16 +222,20 @@ void TForm1::EnterDemoMode(const QString& banner, const QString& status)
     ui_->StatusBar1->showMessage(status);
 }
 
+std::array<TForm1::CachedName, 10> TForm1::NameCache()
+{
+    return {{
+        {ui_->ATP1, settings_.NameP1}, {ui_->ATP2, settings_.NameP2}, {ui_->ATP3, settings_.NameP3},
+        {ui_->ATD1, settings_.NameD1}, {ui_->ATD2, settings_.NameD2}, {ui_->ATD3, settings_.NameD3},
+        {ui_->ATMain1, settings_.NameMain1}, {ui_->ATBat1, settings_.NameBat1},
+        {ui_->ATMain2, settings_.NameMain2}, {ui_->ATBat2, settings_.NameBat2},
+    }};
+}
+
 void TForm1::CopyCaptionsToNameCache()
 {
-    const std::pair<const char*, std::span<char>> cache[] = {
-        {"ATP1", settings_.NameP1}, {"ATP2", settings_.NameP2}, {"ATP3", settings_.NameP3},
-        {"ATD1", settings_.NameD1}, {"ATD2", settings_.NameD2}, {"ATD3", settings_.NameD3},
-        {"ATMain1", settings_.NameMain1}, {"ATBat1", settings_.NameBat1},
-        {"ATMain2", settings_.NameMain2}, {"ATBat2", settings_.NameBat2},
-    };
-    for (const auto& [label, buffer] : cache)
-        CopyText(buffer, ToWindows1252(CaptionOf(label)));
+    for (const auto& [label, name] : NameCache())
+        CopyText(name, ToWindows1252(label->text()));
 }
 
 void TForm1::StartWithDevice()
@@ -561,14 +565,8 @@ void TForm1::MName()
 
 void TForm1::ShowNamesFromCache()
 {
-    const std::pair<QLabel*, const char*> cache[] = {
-        {ui_->ATP1, settings_.NameP1}, {ui_->ATP2, settings_.NameP2}, {ui_->ATP3, settings_.NameP3},
-        {ui_->ATD1, settings_.NameD1}, {ui_->ATD2, settings_.NameD2}, {ui_->ATD3, settings_.NameD3},
-        {ui_->ATMain1, settings_.NameMain1}, {ui_->ATBat1, settings_.NameBat1},
-        {ui_->ATMain2, settings_.NameMain2}, {ui_->ATBat2, settings_.NameBat2},
-    };
-    for (const auto& [label, name] : cache)
-        label->setText(FromWindows1252(TextOf(std::span<const char>(name, InputNameSize))));
+    for (const auto& [label, name] : NameCache())
+        label->setText(FromWindows1252(TextOf(name)));
 }
 
 void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, bool (*command)(),

@@ -16,7 +16,10 @@
 #include <QMainWindow>
 #include <QTimer>
 
+#include <array>
 #include <functional>
+#include <span>
+#include <utility>
 #include <memory>
 
 namespace Ui {
@@ -96,6 +99,9 @@ private:
     void ShowThresholdCaptions();
     void StartWithDevice();
     void EnterDemoMode(const QString& banner, const QString& status);
+    // The ten alarm-table captions and their entries of the name cache.
+    using CachedName = std::pair<QLabel*, std::span<char>>;
+    std::array<CachedName, 10> NameCache();
     void CopyCaptionsToNameCache();
     void ShowDeviceNames();
     void ShowInitialLeds();
