@@ -461,28 +461,28 @@ void TForm1::ShowPhases(const char* status)
 
 // --- threshold bars -------------------------------------------------------------
 
-void TForm1::SetTFan()
+// The bar's top position is the highest step: the index counts from the bottom.
+void TForm1::StoreBarStep(const QSlider& bar, std::int32_t& field, std::int32_t (*command)(std::int32_t))
 {
-    settings_.TempFan = 3 - ui_->FanBar->sliderPosition();
+    field = bar.maximum() - bar.sliderPosition();
     state_.SettingsChanged.Set();
     if (!state_.DemoMode)
-        RMK40TempFan(settings_.TempFan);
+        command(field);
+}
+
+void TForm1::SetTFan()
+{
+    StoreBarStep(*ui_->FanBar, settings_.TempFan, RMK40TempFan);
 }
 
 void TForm1::SetTAlarm()
 {
-    settings_.TempAlarm = 3 - ui_->TAlarmBar->sliderPosition();
-    state_.SettingsChanged.Set();
-    if (!state_.DemoMode)
-        RMK40TempAlarm(settings_.TempAlarm);
+    StoreBarStep(*ui_->TAlarmBar, settings_.TempAlarm, RMK40TempAlarm);
 }
 
 void TForm1::SetHAlarm()
 {
-    settings_.HumAlarm = 1 - ui_->HumAlarmBar->sliderPosition();
-    state_.SettingsChanged.Set();
-    if (!state_.DemoMode)
-        RMK40HumAlarm(settings_.HumAlarm);
+    StoreBarStep(*ui_->HumAlarmBar, settings_.HumAlarm, RMK40HumAlarm);
 }
 
 // --- shutdown, log, help, about -------------------------------------------------

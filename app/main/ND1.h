@@ -84,10 +84,6 @@ public:
     TPName& NamesDialog() { return *names_; }
     TMessM& RecordingSetup() { return *recordingSetup_; }
     TMessTab& RecordingViewer() { return *recordingViewer_; }
-    bool Started() const { return started_; }
-    // The AlarmStatusString of the last poll (the initial empty holder
-    // before the first query).
-    const char* AlarmStatus() const { return alarmStatus_; }
 
 protected:
     bool event(QEvent* event) override;
@@ -113,6 +109,7 @@ private:
     void ShowMeasurements();
     void FollowDeviceThresholds();
     void ShowPhases(const char* status);
+    void StoreBarStep(const QSlider& bar, std::int32_t& field, std::int32_t (*command)(std::int32_t));
     void ShowNamesFromCache();
     // One of the three output toggles: with a device the driver's answer
     // decides, in demonstration mode every click toggles.

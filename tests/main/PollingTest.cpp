@@ -193,11 +193,8 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     h.Start(QStringLiteral("COM1"));
     const QString script = h.dir.FilePath(QStringLiteral("reaktion.sh"));
     const QString out = h.dir.FilePath(QStringLiteral("started.txt"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("#!/bin/sh\necho \"$1\" >> \"$2\"\n");
-    file.close();
-    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_TRUE(WriteFileBytes(script, "#!/bin/sh\necho \"$1\" >> \"$2\"\n"));
+    QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     CopyText(h.window->Settings().SecAlarmF, (script + " Sicherheit " + out).toStdString());
     h.window->Settings().SecAlarmE = true;
 

@@ -74,10 +74,8 @@ TEST(Shutdown, NoKeepsTheFileAndYesWritesEverySection)
 TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
 {
     MainWindowHarness h;
+    ASSERT_TRUE(WriteFileBytes(IniPath(h), "[RMK40 Grenzwerte]\r\nTempFan=0\r\n"));
     QFile ini(IniPath(h));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[RMK40 Grenzwerte]\r\nTempFan=0\r\n");
-    ini.close();
     ini.setPermissions(QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
     h.Start();
     h.window->show();
@@ -100,10 +98,7 @@ TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
 TEST(EventLogCommands, ClearIsRefusedInDemonstrationMode)
 {
     MainWindowHarness h;
-    QFile log(h.dir.FilePath(QStringLiteral("RMK40ERR.LOG")));
-    ASSERT_TRUE(log.open(QIODevice::WriteOnly));
-    log.write("old line\r\n");
-    log.close();
+    ASSERT_TRUE(WriteFileBytes(h.dir.FilePath(QStringLiteral("RMK40ERR.LOG")), "old line\r\n"));
     h.Start();
     QString text, title;
     AnswerMessageBox(&text, &title);
@@ -130,10 +125,7 @@ TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
 TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
 {
     MainWindowHarness h;
-    QFile help(h.dir.FilePath(QStringLiteral("Rmk40.html")));
-    ASSERT_TRUE(help.open(QIODevice::WriteOnly));
-    help.write("<html></html>");
-    help.close();
+    ASSERT_TRUE(WriteFileBytes(h.dir.FilePath(QStringLiteral("Rmk40.html")), "<html></html>"));
     h.Start();
     h.window->Help();
     ASSERT_FALSE(h.launcher.starts.isEmpty());

@@ -84,10 +84,8 @@ TEST(Startup, PortDialogListsOnlyOpenablePortsAndRefusesTypedEntries)
 TEST(Startup, RunsOnlyOnTheFirstActivationAndPlacesTheBars)
 {
     MainWindowHarness h;
-    QFile ini(h.dir.FilePath(QStringLiteral("RMK40.INI")));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[RMK40 Grenzwerte]\r\nTempFan=2\r\nTempAlarm=7\r\nHumAlarm=1\r\n");
-    ini.close();
+    ASSERT_TRUE(WriteFileBytes(h.dir.FilePath(QStringLiteral("RMK40.INI")),
+                               "[RMK40 Grenzwerte]\r\nTempFan=2\r\nTempAlarm=7\r\nHumAlarm=1\r\n"));
     h.Start();
     EXPECT_EQ(h.Child<QSlider>("FanBar")->value(), 1);
     EXPECT_EQ(h.Text("TFan"), "35°C");  // index 2 is the 35 °C step

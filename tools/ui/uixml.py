@@ -8,31 +8,30 @@ def rect(x, y, w, h):
             f'<width>{w}</width><height>{h}</height></rect></property>')
 
 
-def string(name, text, stdset=True):
+def _property(name, value_xml, stdset):
     flag = '' if stdset else ' stdset="0"'
-    return f'<property name="{name}"{flag}><string>{escape(text)}</string></property>'
+    return f'<property name="{name}"{flag}>{value_xml}</property>'
+
+
+def string(name, text, stdset=True):
+    return _property(name, f'<string>{escape(text)}</string>', stdset)
 
 
 def number(name, value, stdset=True):
-    flag = '' if stdset else ' stdset="0"'
-    return f'<property name="{name}"{flag}><number>{value}</number></property>'
+    return _property(name, f'<number>{value}</number>', stdset)
 
 
 def boolean(name, value, stdset=True):
-    flag = '' if stdset else ' stdset="0"'
-    return f'<property name="{name}"{flag}><bool>{"true" if value else "false"}</bool></property>'
+    return _property(name, f'<bool>{"true" if value else "false"}</bool>', stdset)
 
 
 def enum(name, value, stdset=True):
-    flag = '' if stdset else ' stdset="0"'
-    return f'<property name="{name}"{flag}><enum>{value}</enum></property>'
+    return _property(name, f'<enum>{value}</enum>', stdset)
 
 
 def color(name, rgb, stdset=True):
-    flag = '' if stdset else ' stdset="0"'
     r, g, b = rgb
-    return (f'<property name="{name}"{flag}><color><red>{r}</red><green>{g}</green>'
-            f'<blue>{b}</blue></color></property>')
+    return _property(name, f'<color><red>{r}</red><green>{g}</green><blue>{b}</blue></color>', stdset)
 
 
 def font(pixel_size=None, bold=False, italic=False, family=None):
