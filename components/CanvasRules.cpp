@@ -25,13 +25,11 @@ int truncDiv(long long a, long long b)
 {
     if (b == 0)
         return 0;
-    const long long q = a / b; // C++ division truncates toward zero
-    return static_cast<int>(std::clamp<long long>(q, std::numeric_limits<int>::min(),
-                                                  std::numeric_limits<int>::max()));
+    const long long q = a / b;  // C++ division truncates toward zero
+    return static_cast<int>(std::clamp<long long>(q, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
-void fillExcludingEdges(QPainter& p, int x1, int y1, int x2, int y2,
-                        const QColor& pen, const QColor& brush)
+void fillExcludingEdges(QPainter& p, int x1, int y1, int x2, int y2, const QColor& pen, const QColor& brush)
 {
     const int left = std::min(x1, x2);
     const int right = std::max(x1, x2);
@@ -46,12 +44,11 @@ void fillExcludingEdges(QPainter& p, int x1, int y1, int x2, int y2,
         p.fillRect(inner, brush);
 }
 
-void drawOutlinedPolygon(QPainter& p, const QPolygon& points,
-                         const QColor& pen, const QColor& brush)
+void drawOutlinedPolygon(QPainter& p, const QPolygon& points, const QColor& pen, const QColor& brush)
 {
     p.setPen(QPen(pen, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(brush);
     p.drawPolygon(points);
 }
 
-} // namespace rmk40components
+}  // namespace rmk40components

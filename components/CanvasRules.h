@@ -21,12 +21,10 @@ int truncDiv(long long a, long long b);
 // outermost ring of pixels of [left, right) x [top, bottom) in the pen
 // colour, the inside is filled with the brush colour. Empty spans draw
 // nothing.
-void fillExcludingEdges(QPainter& p, int x1, int y1, int x2, int y2,
-                        const QColor& pen, const QColor& brush);
+void fillExcludingEdges(QPainter& p, int x1, int y1, int x2, int y2, const QColor& pen, const QColor& brush);
 
 // Polygon filled with the brush colour and outlined with the pen colour
 // through the points in their order.
-void drawOutlinedPolygon(QPainter& p, const QPolygon& points,
-                         const QColor& pen, const QColor& brush);
+void drawOutlinedPolygon(QPainter& p, const QPolygon& points, const QColor& pen, const QColor& brush);
 
-} // namespace rmk40components
+}  // namespace rmk40components

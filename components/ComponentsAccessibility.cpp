@@ -43,7 +43,7 @@ QString withoutAcceleratorMarks(const QString& text)
 
 class LedAccessible : public QAccessibleWidget {
 public:
-    explicit LedAccessible(TLED* led) : QAccessibleWidget(led, QAccessible::Indicator) {}
+    explicit LedAccessible(TLED* led) : QAccessibleWidget(led, QAccessible::Indicator) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -51,8 +51,7 @@ public:
         switch (t) {
         case QAccessible::Name: return controlName(led, "LED");
         case QAccessible::Value: return enumName(led->LEDEinAus());
-        case QAccessible::Description:
-            return enumName(led->LEDFarbe()) + QLatin1Char(' ') + enumName(led->LEDEinAus());
+        case QAccessible::Description: return enumName(led->LEDFarbe()) + QLatin1Char(' ') + enumName(led->LEDEinAus());
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -60,7 +59,7 @@ public:
 
 class FanAccessible : public QAccessibleWidget {
 public:
-    explicit FanAccessible(TFAN* fan) : QAccessibleWidget(fan, QAccessible::Indicator) {}
+    explicit FanAccessible(TFAN* fan) : QAccessibleWidget(fan, QAccessible::Indicator) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -76,7 +75,7 @@ public:
 
 class TrendAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
-    explicit TrendAccessible(TTrend* trend) : QAccessibleWidget(trend, QAccessible::Chart) {}
+    explicit TrendAccessible(TTrend* trend) : QAccessibleWidget(trend, QAccessible::Chart) { }
 
     const TTrend* trend() const { return static_cast<const TTrend*>(widget()); }
     int newest(const std::array<int, TTrend::kSlots>& series) const
@@ -107,7 +106,7 @@ public:
     }
 
     QVariant currentValue() const override { return newest(trend()->Values()); }
-    void setCurrentValue(const QVariant&) override {} // the chart is read-only
+    void setCurrentValue(const QVariant&) override { }  // the chart is read-only
     QVariant maximumValue() const override { return trend()->MaxVal(); }
     QVariant minimumValue() const override { return trend()->MinVal(); }
     QVariant minimumStepSize() const override { return 1; }
@@ -115,7 +114,7 @@ public:
 
 class RotateLabelAccessible : public QAccessibleWidget {
 public:
-    explicit RotateLabelAccessible(TRotateLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+    explicit RotateLabelAccessible(TRotateLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) { }
 
     QString text(QAccessible::Text t) const override
     {
@@ -133,7 +132,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 QAccessibleInterface* componentsAccessibleFactory(const QString& className, QObject* object)
 {
@@ -169,4 +168,4 @@ void notifyNameChanged(QWidget* widget)
     QAccessible::updateAccessibility(&name);
 }
 
-} // namespace rmk40components
+}  // namespace rmk40components

@@ -24,4 +24,4 @@ QAccessibleInterface* componentsAccessibleFactory(const QString& className, QObj
 void notifyValueChanged(QWidget* widget);
 void notifyNameChanged(QWidget* widget);
 
-} // namespace rmk40components
+}  // namespace rmk40components

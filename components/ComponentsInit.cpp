@@ -24,4 +24,4 @@ void ensureInitialised()
     (void)done;
 }
 
-} // namespace rmk40components
+}  // namespace rmk40components

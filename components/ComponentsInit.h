@@ -11,4 +11,4 @@ void ensureInitialised();
 // Resource path of a picture by its resource name ("LED_ROT", "FAN_ON" ...).
 inline constexpr const char* kBitmapPrefix = ":/bitmaps/";
 
-} // namespace rmk40components
+}  // namespace rmk40components

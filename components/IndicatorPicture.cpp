@@ -25,4 +25,4 @@ void paintIndicatorPicture(QWidget& widget, const QString& resourceName)
     p.drawImage(QPoint(1, 1), picture);
 }
 
-} // namespace rmk40components
+}  // namespace rmk40components

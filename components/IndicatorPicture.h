@@ -17,4 +17,4 @@ QImage loadIndicatorPicture(const QString& resourceName);
 // picture draws nothing.
 void paintIndicatorPicture(QWidget& widget, const QString& resourceName);
 
-} // namespace rmk40components
+}  // namespace rmk40components

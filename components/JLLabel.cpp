@@ -14,10 +14,9 @@ using rmk40components::placeRotatedText;
 
 namespace {
 constexpr int kUnboundedHeight = 1 << 16;
-}
+}  // namespace
 
-TRotateLabel::TRotateLabel(QWidget* parent)
-    : QLabel(parent)
+TRotateLabel::TRotateLabel(QWidget* parent) : QLabel(parent)
 {
     rmk40components::ensureInitialised();
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -135,7 +134,8 @@ void TRotateLabel::scheduleAutoSize()
         return;
     autoSizePending_ = true;
     QMetaObject::invokeMethod(
-        this, [this] {
+        this,
+        [this] {
             autoSizePending_ = false;
             applyAutoSize();
         },
@@ -162,7 +162,7 @@ void TRotateLabel::DrawRotatedText(QPainter& p, QRect rect, const QString& text,
     const QFontMetrics fm(p.font());
     p.save();
     p.translate(rect.topLeft());
-    p.rotate(-angle); // counter-clockwise on the screen
+    p.rotate(-angle);  // counter-clockwise on the screen
     p.drawText(QPoint(0, fm.ascent()), text);
     p.restore();
 }

@@ -82,5 +82,5 @@ private:
     bool showAccelChar_ = true;
     QColor color_;
     bool autoSizePending_ = false;
-    QString shownCaption_; // caption seen by the last paint or setter
+    QString shownCaption_;  // caption seen by the last paint or setter
 };

@@ -21,16 +21,16 @@ int T(double x)
     return static_cast<int>(std::trunc(x));
 }
 
-} // namespace
+}  // namespace
 
 int normaliseEscapement(int degrees)
 {
     if (degrees < 0) {
-        const int r = degrees % kFullTurn; // -359..0
+        const int r = degrees % kFullTurn;  // -359..0
         return r < 0 ? r + kFullTurn : 0;
     }
     if (degrees > kFullTurn)
-        return (degrees - 1) % kFullTurn + 1; // 1..360
+        return (degrees - 1) % kFullTurn + 1;  // 1..360
     return degrees;
 }
 
@@ -61,10 +61,10 @@ RotatedPlacement placeRotatedText(int textWidth, int textHeight, int angle)
 int alignedBoxOffset(Qt::Alignment alignment, int labelWidth, int boxWidth)
 {
     if (alignment & Qt::AlignHCenter)
-        return (labelWidth - boxWidth) / 2; // truncates toward zero
+        return (labelWidth - boxWidth) / 2;  // truncates toward zero
     if (alignment & Qt::AlignRight)
         return labelWidth - boxWidth;
     return 0;
 }
 
-} // namespace rmk40components
+}  // namespace rmk40components

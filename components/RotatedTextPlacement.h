@@ -8,10 +8,10 @@
 namespace rmk40components {
 
 struct RotatedPlacement {
-    int dx = 0;        // origin shift right from the box's top-left corner
-    int dy = 0;        // origin shift down from the box's top-left corner
-    int boxWidth = 0;  // width of the box around the turned text
-    int boxHeight = 0; // height of the box around the turned text
+    int dx = 0;         // origin shift right from the box's top-left corner
+    int dy = 0;         // origin shift down from the box's top-left corner
+    int boxWidth = 0;   // width of the box around the turned text
+    int boxHeight = 0;  // height of the box around the turned text
 };
 
 // Negative angles give 0..359, angles above 360 give 1..360, 0..360 stay.
@@ -27,4 +27,4 @@ RotatedPlacement placeRotatedText(int textWidth, int textHeight, int angle);
 // labelWidth - boxWidth.
 int alignedBoxOffset(Qt::Alignment alignment, int labelWidth, int boxWidth);
 
-} // namespace rmk40components
+}  // namespace rmk40components

@@ -17,8 +17,8 @@ using rmk40components::truncDiv;
 
 namespace {
 
-constexpr int kValueFontCell = 8; // cell height of the value texts in pixels
-constexpr int kLiftLimit = 1 << 20; // keeps far-off values drawable
+constexpr int kValueFontCell = 8;    // cell height of the value texts in pixels
+constexpr int kLiftLimit = 1 << 20;  // keeps far-off values drawable
 // Fixed seed: every new chart shows the same sample data.
 constexpr quint32 kSampleSeed = 40;
 
@@ -48,10 +48,9 @@ void drawValueText(QPainter& p, int x, int y, const QString& text, const QColor&
     p.drawText(QPoint(x, y + fm.ascent()), text);
 }
 
-} // namespace
+}  // namespace
 
-TTrend::TTrend(QWidget* parent)
-    : QFrame(parent)
+TTrend::TTrend(QWidget* parent) : QFrame(parent)
 {
     rmk40components::ensureInitialised();
     color_ = palette().color(QPalette::Button);
@@ -61,9 +60,7 @@ TTrend::TTrend(QWidget* parent)
     maxVal_ = 100;
     divisions_ = kSlots;
     QRandomGenerator rng(kSampleSeed);
-    const auto draw = [&rng](int range) {
-        return range > 0 ? int(rng.bounded(range)) : 0;
-    };
+    const auto draw = [&rng](int range) { return range > 0 ? int(rng.bounded(range)) : 0; };
     for (int i = 0; i < kSlots; ++i) {
         values_[i] = draw(maxVal_ - minVal_) + minVal_;
         twinValues_[i] = draw(values_[i] - minVal_) + minVal_;
@@ -104,7 +101,7 @@ void TTrend::setDivisions(int value)
         return;
     divisions_ = value;
     changed();
-    rmk40components::notifyValueChanged(this); // the newest slot moved
+    rmk40components::notifyValueChanged(this);  // the newest slot moved
 }
 
 void TTrend::setOptions(TTrendOptions value)
@@ -113,7 +110,7 @@ void TTrend::setOptions(TTrendOptions value)
         return;
     options_ = value;
     changed();
-    rmk40components::notifyValueChanged(this); // the twin part of the description follows toTwin
+    rmk40components::notifyValueChanged(this);  // the twin part of the description follows toTwin
 }
 
 void TTrend::setStyle(TTrendStyle value)
@@ -144,7 +141,7 @@ void TTrend::setBorderStyle(TBorderStyle value)
 {
     borderStyle_ = value;
     if (value == bsSingle) {
-        setFrameStyle(QFrame::WinPanel | QFrame::Sunken); // two-pixel client edge
+        setFrameStyle(QFrame::WinPanel | QFrame::Sunken);  // two-pixel client edge
     } else {
         setFrameStyle(QFrame::NoFrame);
     }
@@ -306,22 +303,19 @@ void TTrend::draw3D(QPainter& p, int w, int h) const
         int bottom = twin ? lift(twinValues_[i], scale) : kMargin;
         if (top < bottom)
             std::swap(top, bottom);
-        drawOutlinedPolygon(p, QPolygon({QPoint(xl, h - bottom), QPoint(xr, h - bottom),
-                                         QPoint(xr, h - top), QPoint(xl, h - top)}),
-                            color_, color_);
-        drawOutlinedPolygon(p, QPolygon({QPoint(xr, h - bottom),
-                                         QPoint(xr + depthX_, h - (bottom + depthY_)),
-                                         QPoint(xr + depthX_, h - (top + depthY_)),
-                                         QPoint(xr, h - top)}),
+        drawOutlinedPolygon(
+            p, QPolygon({QPoint(xl, h - bottom), QPoint(xr, h - bottom), QPoint(xr, h - top), QPoint(xl, h - top)}),
+            color_, color_);
+        drawOutlinedPolygon(p,
+                            QPolygon({QPoint(xr, h - bottom), QPoint(xr + depthX_, h - (bottom + depthY_)),
+                                      QPoint(xr + depthX_, h - (top + depthY_)), QPoint(xr, h - top)}),
                             side, side);
-        drawOutlinedPolygon(p, QPolygon({QPoint(xr, h - top),
-                                         QPoint(xr + depthX_, h - (top + depthY_)),
-                                         QPoint(xl + depthX_, h - (top + depthY_)),
-                                         QPoint(xl, h - top)}),
+        drawOutlinedPolygon(p,
+                            QPolygon({QPoint(xr, h - top), QPoint(xr + depthX_, h - (top + depthY_)),
+                                      QPoint(xl + depthX_, h - (top + depthY_)), QPoint(xl, h - top)}),
                             topFace, topFace);
         if (options_.testFlag(toValues)) {
-            const long long shown = twin ? std::llabs(static_cast<long long>(values_[i]) - twinValues_[i])
-                                         : values_[i];
+            const long long shown = twin ? std::llabs(static_cast<long long>(values_[i]) - twinValues_[i]) : values_[i];
             const QString text = QString::number(shown);
             const int textX = xl + roundHalfEven(step) / 2 - QFontMetrics(p.font()).horizontalAdvance(text) / 2;
             drawValueText(p, textX, h - top - kValueFontCell, text, ink);
@@ -337,9 +331,9 @@ void TTrend::drawFilled(QPainter& p, int /*w*/, int h, double step) const
         const int x2 = roundHalfEven(x1 + step);
         const int a = lift(values_[i], scale);
         const int b = lift(values_[i + 1], scale);
-        drawOutlinedPolygon(p, QPolygon({QPoint(x1, h - kMargin), QPoint(x2, h - kMargin),
-                                         QPoint(x2, h - b), QPoint(x1, h - a)}),
-                            color_, color_);
+        drawOutlinedPolygon(
+            p, QPolygon({QPoint(x1, h - kMargin), QPoint(x2, h - kMargin), QPoint(x2, h - b), QPoint(x1, h - a)}),
+            color_, color_);
     }
 }
 

@@ -93,7 +93,7 @@ public:
     void SetColor(const QColor& v) { setColor(v); }
     void SetColor(TColor v) { setColor(v); }
     void SetBorderStyle(TBorderStyle v) { setBorderStyle(v); }
-    using QFrame::setStyle; // the widget style (QStyle*) stays reachable
+    using QFrame::setStyle;  // the widget style (QStyle*) stays reachable
 
     const std::array<int, kSlots>& Values() const { return values_; }
     const std::array<int, kSlots>& TwinValues() const { return twinValues_; }
@@ -117,13 +117,13 @@ private:
     void drawFilled(QPainter& p, int w, int h, double step) const;
     int lift(int value, int scale) const;
 
-    std::array<int, kSlots> values_{};
-    std::array<int, kSlots> twinValues_{};
+    std::array<int, kSlots> values_ {};
+    std::array<int, kSlots> twinValues_ {};
     int divisions_ = kSlots;
     int minVal_ = 0;
     int maxVal_ = 100;
     TTrendStyle style_ = tsBar;
-    TTrendOptions options_{};
+    TTrendOptions options_ {};
     QColor colorBase_;
     QColor color_;
     TBorderStyle borderStyle_ = bsNone;

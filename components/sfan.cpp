@@ -4,8 +4,7 @@
 #include "components/ComponentsInit.h"
 #include "components/IndicatorPicture.h"
 
-TFAN::TFAN(QWidget* parent)
-    : QWidget(parent)
+TFAN::TFAN(QWidget* parent) : QWidget(parent)
 {
     rmk40components::ensureInitialised();
     resize(kDefaultSize, kDefaultSize);

@@ -13,7 +13,7 @@ constexpr int kStates = 3;
 
 // Rows by colour family, columns Ein, Aus, Deact. Tue is the two-colour
 // status lamp: red in alarm, green without.
-constexpr std::array<std::array<const char*, kStates>, kColours> kPictures{{
+constexpr std::array<std::array<const char*, kStates>, kColours> kPictures {{
     {"LED_ROT", "LED_GRUEN", "LED_GRAU"},
     {"LED_ROT", "LED_ROT_DUNKEL", "LED_GRAU"},
     {"LED_BLAU", "LED_BLAU_DUNKEL", "LED_GRAU"},
@@ -25,10 +25,9 @@ constexpr std::array<std::array<const char*, kStates>, kColours> kPictures{{
     {"LED_WEISS", "LED_GRAU_DUNKEL", "LED_GRAU"},
 }};
 
-} // namespace
+}  // namespace
 
-TLED::TLED(QWidget* parent)
-    : QWidget(parent)
+TLED::TLED(QWidget* parent) : QWidget(parent)
 {
     rmk40components::ensureInitialised();
     resize(kDefaultSize, kDefaultSize);

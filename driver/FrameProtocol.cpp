@@ -184,8 +184,8 @@ const char* ReadValue(DriverState& s)
         return s.ValueBuffer;
     ReadWaitingIntoReply(s);
 
-    const int32_t expected = 100 * (Code(s.ReplyBuffer[4]) - 48) + 10 * (Code(s.ReplyBuffer[5]) - 48)
-                             + (Code(s.ReplyBuffer[6]) - 48) + 7;
+    const int32_t expected
+        = 100 * (Code(s.ReplyBuffer[4]) - 48) + 10 * (Code(s.ReplyBuffer[5]) - 48) + (Code(s.ReplyBuffer[6]) - 48) + 7;
     CollectUntil(s, s.ReplyLength, expected);
     ReadWaitingIntoReply(s);
 

@@ -317,10 +317,22 @@ const char* RMK40GetAlarms(void)
     return s.StatusBuffer;
 }
 
-const char* RMK40GetManufact(void) { return Query("1001"); }
-const char* RMK40GetModel(void) { return Query("1002"); }
-const char* RMK40GetSoftVer(void) { return Query("1003"); }
-const char* RMK40GetSerIdent(void) { return Query("1004"); }
+const char* RMK40GetManufact(void)
+{
+    return Query("1001");
+}
+const char* RMK40GetModel(void)
+{
+    return Query("1002");
+}
+const char* RMK40GetSoftVer(void)
+{
+    return Query("1003");
+}
+const char* RMK40GetSerIdent(void)
+{
+    return Query("1004");
+}
 
 int32_t RMK40GetTemp(void)
 {
@@ -344,23 +356,68 @@ int32_t RMK40GetPhase(int32_t phaseIndex)
     return volts > 255 ? 255 : volts;
 }
 
-bool RMK40GetFanStatus(void) { return QueryState("1801"); }
-bool RMK40GetSecAlarm(void) { return QueryState("1802"); }
-bool RMK40GetDig1Alarm(void) { return QueryState("1803"); }
+bool RMK40GetFanStatus(void)
+{
+    return QueryState("1801");
+}
+bool RMK40GetSecAlarm(void)
+{
+    return QueryState("1802");
+}
+bool RMK40GetDig1Alarm(void)
+{
+    return QueryState("1803");
+}
 
-int32_t RMK40TempFan(int32_t level) { return SetOrReadLevel(kFanThreshold, level); }
-int32_t RMK40TempAlarm(int32_t level) { return SetOrReadLevel(kTempAlarmThreshold, level); }
-int32_t RMK40HumAlarm(int32_t level) { return SetOrReadLevel(kHumAlarmThreshold, level); }
+int32_t RMK40TempFan(int32_t level)
+{
+    return SetOrReadLevel(kFanThreshold, level);
+}
+int32_t RMK40TempAlarm(int32_t level)
+{
+    return SetOrReadLevel(kTempAlarmThreshold, level);
+}
+int32_t RMK40HumAlarm(int32_t level)
+{
+    return SetOrReadLevel(kHumAlarmThreshold, level);
+}
 
-bool RMK40SetFanStatus(void) { return SwitchOutput("2201", Driver().FanOn); }
-bool RMK40SetSecAlarm(void) { return SwitchOutput("2202", Driver().SecAlarmOn); }
-bool RMK40SetDig1Alarm(void) { return SwitchOutput("2203", Driver().Dig1On); }
+bool RMK40SetFanStatus(void)
+{
+    return SwitchOutput("2201", Driver().FanOn);
+}
+bool RMK40SetSecAlarm(void)
+{
+    return SwitchOutput("2202", Driver().SecAlarmOn);
+}
+bool RMK40SetDig1Alarm(void)
+{
+    return SwitchOutput("2203", Driver().Dig1On);
+}
 
-const char* RMK40PhaseName(int32_t index, const char* name) { return IndexedName(kPhaseInputs, index, name); }
-const char* RMK40BatteryName(int32_t index, const char* name) { return IndexedName(kBatteryInputs, AtMostOne(index), name); }
-const char* RMK40MainName(int32_t index, const char* name) { return IndexedName(kMainInputs, AtMostOne(index), name); }
-const char* RMK40DigitalName(int32_t index, const char* name) { return IndexedName(kDigitalInputs, index, name); }
-const char* RMK40SecName(const char* name) { return WriteOrReadName(kSecInput, name); }
-const char* RMK40DoorName(const char* name) { return WriteOrReadName(kDoorInput, name); }
+const char* RMK40PhaseName(int32_t index, const char* name)
+{
+    return IndexedName(kPhaseInputs, index, name);
+}
+const char* RMK40BatteryName(int32_t index, const char* name)
+{
+    return IndexedName(kBatteryInputs, AtMostOne(index), name);
+}
+const char* RMK40MainName(int32_t index, const char* name)
+{
+    return IndexedName(kMainInputs, AtMostOne(index), name);
+}
+const char* RMK40DigitalName(int32_t index, const char* name)
+{
+    return IndexedName(kDigitalInputs, index, name);
+}
+const char* RMK40SecName(const char* name)
+{
+    return WriteOrReadName(kSecInput, name);
+}
+const char* RMK40DoorName(const char* name)
+{
+    return WriteOrReadName(kDoorInput, name);
+}
 
 }  // extern "C"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 set -euo pipefail
-packages=(cmake make g++ clang libclang-rt-14-dev pkg-config python3
+packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           fonts-dejavu-core xdg-utils)

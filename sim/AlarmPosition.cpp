@@ -7,12 +7,11 @@ namespace rmk40sim {
 namespace {
 
 constexpr std::array<std::string_view, kAlarmPositions> kNames = {
-    "humidity",     "temperature", "phase1",       "phase2",   "phase3",
-    "ups1-battery", "ups1-mains",  "ups2-battery", "ups2-mains", "spare9",
-    "spare10",      "digital1",    "digital2",     "digital3", "security",
+    "humidity",   "temperature", "phase1",  "phase2",   "phase3",   "ups1-battery", "ups1-mains", "ups2-battery",
+    "ups2-mains", "spare9",      "spare10", "digital1", "digital2", "digital3",     "security",
 };
 
-} // namespace
+}  // namespace
 
 std::string_view positionName(int position)
 {
@@ -33,4 +32,4 @@ std::optional<int> positionFromName(std::string_view name)
     return std::nullopt;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -35,4 +35,4 @@ std::string_view positionName(int position);
 /// Position for a name of positionName() or a number "0".."14".
 std::optional<int> positionFromName(std::string_view name);
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -10,7 +10,7 @@ namespace {
 
 struct NameSlot {
     const char* id;
-    int position; // -1: the door contact, which has no alarm position
+    int position;  // -1: the door contact, which has no alarm position
     const char* defaultName;
 };
 
@@ -25,9 +25,13 @@ constexpr NameSlot kNameSlots[] = {
     {"1207", kUps2Mains, "USV 2 Netz"},
     {"1210", kDigital1, "Rauchmelder"},
     {"1211", kDigital2, "Bewegungsmelder"},
-    {"1212", kDigital3, "Containert\xFC" "r"},
+    {"1212", kDigital3,
+     "Containert\xFC"
+     "r"},
     {"1213", kSecurity, "Sicherheitskontakt"},
-    {"1214", -1, "T\xFC" "rkontakt"},
+    {"1214", -1,
+     "T\xFC"
+     "rkontakt"},
 };
 
 const NameSlot* findNameSlot(const std::string& id)
@@ -38,7 +42,10 @@ const NameSlot* findNameSlot(const std::string& id)
     return nullptr;
 }
 
-bool validPosition(int position) { return position >= 0 && position < kAlarmPositions; }
+bool validPosition(int position)
+{
+    return position >= 0 && position < kAlarmPositions;
+}
 
 int thresholdNumber(const std::string& digits)
 {
@@ -48,12 +55,12 @@ int thresholdNumber(const std::string& digits)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 Cabinet::Cabinet(TimePoint origin) : origin_(origin)
 {
     inUse_.fill(true);
-    inUse_[kPhase3] = false; // a single-feed cabinet with two phases wired
+    inUse_[kPhase3] = false;  // a single-feed cabinet with two phases wired
     thresholds_ = {{"1011", "077"}, {"2404", "095"}, {"2402", "090"}};
     for (const NameSlot& slot : kNameSlots)
         names_[slot.id] = slot.defaultName;
@@ -128,10 +135,8 @@ bool Cabinet::alarm(int position, TimePoint t) const
     if (raised_[index])
         return true;
     switch (position) {
-    case kHumidity:
-        return humidity(t) >= thresholdNumber(threshold("2402"));
-    case kTemperature:
-        return temperatureF(t) >= thresholdNumber(threshold("2404"));
+    case kHumidity: return humidity(t) >= thresholdNumber(threshold("2402"));
+    case kTemperature: return temperatureF(t) >= thresholdNumber(threshold("2404"));
     case kPhase1:
     case kPhase2:
     case kPhase3: {
@@ -139,10 +144,8 @@ bool Cabinet::alarm(int position, TimePoint t) const
         return volts < kPhaseLowVolts || volts > kPhaseHighVolts;
     }
     case kSpare9:
-    case kSpare10:
-        return false;
-    default:
-        return inputActive_[index];
+    case kSpare10: return false;
+    default: return inputActive_[index];
     }
 }
 
@@ -190,12 +193,9 @@ bool Cabinet::outputOn(Output output, TimePoint t) const
     if (forced(output))
         return true;
     switch (output) {
-    case Output::Fan:
-        return temperatureF(t) >= thresholdNumber(threshold("1011"));
-    case Output::SecurityAlarm:
-        return alarm(kSecurity, t);
-    case Output::Digital1:
-        return alarm(kDigital1, t);
+    case Output::Fan: return temperatureF(t) >= thresholdNumber(threshold("1011"));
+    case Output::SecurityAlarm: return alarm(kSecurity, t);
+    case Output::Digital1: return alarm(kDigital1, t);
     }
     return false;
 }
@@ -233,4 +233,4 @@ void Cabinet::setName(const std::string& id, std::string name)
         names_[id] = std::move(name).substr(0, kMaxNameLength);
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -28,13 +28,13 @@ public:
     // Measurements. Temperatures are kept in degrees Fahrenheit, as on the wire.
     void setTemperatureF(double fahrenheit) { temperatureF_ = fahrenheit; }
     void setHumidity(double percent) { humidity_ = percent; }
-    void setPhaseVolts(int phase, double volts); ///< phase 0..2
+    void setPhaseVolts(int phase, double volts);  ///< phase 0..2
     void setDrift(bool on) { drift_ = on; }
     bool drift() const { return drift_; }
 
     int temperatureF(TimePoint t) const;
     int humidity(TimePoint t) const;
-    int phaseVolts(int phase, TimePoint t) const; ///< 0 for a phase not in use
+    int phaseVolts(int phase, TimePoint t) const;  ///< 0 for a phase not in use
 
     // Inputs: true means the input reports trouble (battery fault, mains
     // failure, digital input active, contact open).
@@ -80,16 +80,16 @@ private:
 
     TimePoint origin_;
     bool drift_ = true;
-    double temperatureF_ = 75.2; // 24 °C
+    double temperatureF_ = 75.2;  // 24 °C
     double humidity_ = 45.0;
-    std::array<double, 3> phaseVolts_{230.0, 229.0, 231.0};
-    std::array<bool, kAlarmPositions> inputActive_{};
-    std::array<bool, kAlarmPositions> inUse_{};
-    std::array<bool, kAlarmPositions> raised_{};
+    std::array<double, 3> phaseVolts_ {230.0, 229.0, 231.0};
+    std::array<bool, kAlarmPositions> inputActive_ {};
+    std::array<bool, kAlarmPositions> inUse_ {};
+    std::array<bool, kAlarmPositions> raised_ {};
     bool doorOpen_ = false;
     std::map<std::string, std::string> thresholds_;
-    std::array<bool, 3> forced_{};
+    std::array<bool, 3> forced_ {};
     std::map<std::string, std::string> names_;
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

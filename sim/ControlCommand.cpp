@@ -16,7 +16,7 @@ using Words = std::vector<std::string>;
 Words splitWords(std::string_view line)
 {
     Words words;
-    std::istringstream stream{std::string(line)};
+    std::istringstream stream {std::string(line)};
     for (std::string word; stream >> word;)
         words.push_back(word);
     return words;
@@ -70,7 +70,10 @@ std::optional<bool> toSwitch(std::string_view text)
     return std::nullopt;
 }
 
-std::string error(const std::string& message) { return "ERROR " + message; }
+std::string error(const std::string& message)
+{
+    return "ERROR " + message;
+}
 
 const std::string kOk = "OK";
 
@@ -363,7 +366,7 @@ const std::map<std::string, Handler>& handlers()
     return table;
 }
 
-} // namespace
+}  // namespace
 
 std::string runControlCommand(DeviceModel& model, std::string_view line, TimePoint now)
 {
@@ -373,45 +376,44 @@ std::string runControlCommand(DeviceModel& model, std::string_view line, TimePoi
     const auto it = handlers().find(words.front());
     if (it == handlers().end())
         return error("unknown command: " + words.front() + " (try help)");
-    return it->second(Context{model, words, line, now});
+    return it->second(Context {model, words, line, now});
 }
 
 std::string controlCommandHelp()
 {
-    return
-        "Measurements:\n"
-        "  temp <value>[C|F]         temperature, Celsius unless F is appended (wire: Fahrenheit)\n"
-        "  hum <percent>             relative humidity\n"
-        "  phase <1..3> <volts>      one phase voltage\n"
-        "  phases <v1> <v2> <v3>     all three phase voltages\n"
-        "  drift on|off              slow drift of temperature, humidity and phases\n"
-        "Inputs and alarms (positions 0..14 or names humidity, temperature, phase1..3,\n"
-        "ups1-battery, ups1-mains, ups2-battery, ups2-mains, spare9, spare10,\n"
-        "digital1..3, security):\n"
-        "  input <name> on|off       UPS battery/mains, digital input, security contact\n"
-        "                            (on = reports trouble); also: input door open|closed\n"
-        "  raise <position>|all      raise an alarm whatever the measurements say\n"
-        "  clear <position>|all      take back raised alarms\n"
-        "  unused <position>...      inputs not in use (empty field in the alarm list)\n"
-        "  used <position>...        inputs in use again\n"
-        "Device:\n"
-        "  firmware <version>        firmware version text (\"1.0\" makes the host pick 4800)\n"
-        "  speed 2400|4800|9600|19200  device line speed\n"
-        "  delay <ms>                answer delay for every reply\n"
-        "  name <1201..1214> <text>  stored input name (may be empty)\n"
-        "  threshold 1011|2404|2402 <ddd>  stored threshold digits\n"
-        "  dump                      state and counters as key=value lines\n"
-        "Faults (one-off unless noted):\n"
-        "  fault silence [on|off]    no answers until switched off\n"
-        "  fault drop [n]            swallow the next n replies (default 1)\n"
-        "  fault split <k> <ms>      pause <ms> after the first k characters of the next reply\n"
-        "  fault garbage [n] [before|instead]  n random non-frame bytes (default 8, before)\n"
-        "  fault short [n]           next reply n characters shorter than announced (default 3)\n"
-        "  fault badlength           non-digit length field in the next value reply\n"
-        "  fault extra [n]           n extra characters after the next acknowledgement\n"
-        "  fault slow <ms>           extra delay for the next reply\n"
-        "  fault clear               cancel all faults\n"
-        "  help                      this text\n";
+    return "Measurements:\n"
+           "  temp <value>[C|F]         temperature, Celsius unless F is appended (wire: Fahrenheit)\n"
+           "  hum <percent>             relative humidity\n"
+           "  phase <1..3> <volts>      one phase voltage\n"
+           "  phases <v1> <v2> <v3>     all three phase voltages\n"
+           "  drift on|off              slow drift of temperature, humidity and phases\n"
+           "Inputs and alarms (positions 0..14 or names humidity, temperature, phase1..3,\n"
+           "ups1-battery, ups1-mains, ups2-battery, ups2-mains, spare9, spare10,\n"
+           "digital1..3, security):\n"
+           "  input <name> on|off       UPS battery/mains, digital input, security contact\n"
+           "                            (on = reports trouble); also: input door open|closed\n"
+           "  raise <position>|all      raise an alarm whatever the measurements say\n"
+           "  clear <position>|all      take back raised alarms\n"
+           "  unused <position>...      inputs not in use (empty field in the alarm list)\n"
+           "  used <position>...        inputs in use again\n"
+           "Device:\n"
+           "  firmware <version>        firmware version text (\"1.0\" makes the host pick 4800)\n"
+           "  speed 2400|4800|9600|19200  device line speed\n"
+           "  delay <ms>                answer delay for every reply\n"
+           "  name <1201..1214> <text>  stored input name (may be empty)\n"
+           "  threshold 1011|2404|2402 <ddd>  stored threshold digits\n"
+           "  dump                      state and counters as key=value lines\n"
+           "Faults (one-off unless noted):\n"
+           "  fault silence [on|off]    no answers until switched off\n"
+           "  fault drop [n]            swallow the next n replies (default 1)\n"
+           "  fault split <k> <ms>      pause <ms> after the first k characters of the next reply\n"
+           "  fault garbage [n] [before|instead]  n random non-frame bytes (default 8, before)\n"
+           "  fault short [n]           next reply n characters shorter than announced (default 3)\n"
+           "  fault badlength           non-digit length field in the next value reply\n"
+           "  fault extra [n]           n extra characters after the next acknowledgement\n"
+           "  fault slow <ms>           extra delay for the next reply\n"
+           "  fault clear               cancel all faults\n"
+           "  help                      this text\n";
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

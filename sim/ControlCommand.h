@@ -18,4 +18,4 @@ std::string runControlCommand(DeviceModel& model, std::string_view line, TimePoi
 /// The command summary shown by the "help" command and by --help.
 std::string controlCommandHelp();
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -46,7 +46,7 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-} // namespace
+}  // namespace
 
 ControlSocketServer::ControlSocketServer(std::string path, Handler handler)
     : path_(std::move(path)), handler_(std::move(handler))
@@ -60,23 +60,23 @@ ControlSocketServer::~ControlSocketServer()
 
 bool ControlSocketServer::start()
 {
-    sockaddr_un address{};
+    sockaddr_un address {};
     if (!fillAddress(path_, address)) {
         lastError_ = "control socket path too long or empty: " + path_;
         return false;
     }
-    struct stat st{};
+    struct stat st { };
     if (::lstat(path_.c_str(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode)) {
             lastError_ = path_ + " exists and is no socket";
             return false;
         }
-        ::unlink(path_.c_str()); // left behind by an earlier run
+        ::unlink(path_.c_str());  // left behind by an earlier run
     }
     listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     int pipeFds[2];
-    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listenFd_, 8) != 0 || ::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(listenFd_, 8) != 0 || ::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
         lastError_ = "control socket " + path_ + ": " + std::strerror(errno);
         closeFd(listenFd_);
         return false;
@@ -137,7 +137,7 @@ void ControlSocketServer::serveClient(int fd)
                 return;
         }
     }
-    if (!pending.empty()) { // last command without a newline
+    if (!pending.empty()) {  // last command without a newline
         std::string reply = handler_(pending);
         if (reply.empty() || reply.back() != '\n')
             reply += '\n';
@@ -152,7 +152,7 @@ std::optional<std::string> sendControlCommand(const std::string& path, const std
             *error = what;
         return std::nullopt;
     };
-    sockaddr_un address{};
+    sockaddr_un address {};
     if (!fillAddress(path, address))
         return failed("control socket path too long or empty: " + path);
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -174,4 +174,4 @@ std::optional<std::string> sendControlCommand(const std::string& path, const std
     return reply;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -35,7 +35,7 @@ private:
     int wakeRead_ = -1;
     int wakeWrite_ = -1;
     std::thread thread_;
-    std::atomic<bool> stopping_{false};
+    std::atomic<bool> stopping_ {false};
     std::string lastError_;
 };
 
@@ -43,4 +43,4 @@ private:
 /// answer, or nothing (with `error` set) when the simulator cannot be reached.
 std::optional<std::string> sendControlCommand(const std::string& path, const std::string& command, std::string* error);
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -56,9 +56,11 @@ std::string unquote(const std::string& data)
     return data;
 }
 
-} // namespace
+}  // namespace
 
-DeviceModel::DeviceModel(TimePoint origin) : cabinet_(origin) {}
+DeviceModel::DeviceModel(TimePoint origin) : cabinet_(origin)
+{
+}
 
 std::vector<Reply> DeviceModel::feed(std::string_view bytes, TimePoint readTime, int hostBaud)
 {
@@ -86,7 +88,7 @@ std::vector<Reply> DeviceModel::feed(std::string_view bytes, TimePoint readTime,
         scanner_.push(bytes[i], arrival);
         for (ReceivedRequest& received : scanner_.takeRequests()) {
             ++counters_.framesReceived;
-            const int replyBaud = baud_; // a speed change is answered at the old speed
+            const int replyBaud = baud_;  // a speed change is answered at the old speed
             std::optional<std::string> text = answer(received.request, received.complete);
             if (!text) {
                 ++counters_.framesRefused;
@@ -118,10 +120,8 @@ std::optional<std::string> DeviceModel::answer(const Request& request, TimePoint
         if (!request.data.empty())
             return std::nullopt;
         return answerRead(request.id, t);
-    case 'X':
-        return answerWrite(request.id, request.data);
-    default:
-        return std::nullopt;
+    case 'X': return answerWrite(request.id, request.data);
+    default: return std::nullopt;
     }
 }
 
@@ -204,8 +204,8 @@ std::string DeviceModel::dump(TimePoint t) const
         line("phase" + std::to_string(phase + 1), std::to_string(c.phaseVolts(phase, t)));
     for (const char* id : {"1011", "2404", "2402"})
         line(std::string("threshold.") + id, c.threshold(id));
-    const std::pair<const char*, Output> outputs[] = {
-        {"fan", Output::Fan}, {"security", Output::SecurityAlarm}, {"digital1", Output::Digital1}};
+    const std::pair<const char*, Output> outputs[]
+        = {{"fan", Output::Fan}, {"security", Output::SecurityAlarm}, {"digital1", Output::Digital1}};
     for (const auto& [key, output] : outputs) {
         line(std::string("output.") + key, onOff(c.outputOn(output, t)));
         line(std::string("forced.") + key, onOff(c.forced(output)));
@@ -229,4 +229,4 @@ std::string DeviceModel::dump(TimePoint t) const
     return text;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -23,18 +23,18 @@
 namespace rmk40sim {
 
 struct DeviceCounters {
-    std::size_t framesReceived = 0; ///< valid request frames
-    std::size_t framesAnswered = 0; ///< replies put on the line
-    std::size_t framesRefused = 0;  ///< valid frames the device did not accept
-    std::size_t repliesSuppressed = 0; ///< answers swallowed by faults
-    std::size_t badFrames = 0;      ///< frames with a wrong header or checksum
-    std::size_t bytesAtWrongSpeed = 0; ///< bytes dropped because of a speed mismatch
+    std::size_t framesReceived = 0;     ///< valid request frames
+    std::size_t framesAnswered = 0;     ///< replies put on the line
+    std::size_t framesRefused = 0;      ///< valid frames the device did not accept
+    std::size_t repliesSuppressed = 0;  ///< answers swallowed by faults
+    std::size_t badFrames = 0;          ///< frames with a wrong header or checksum
+    std::size_t bytesAtWrongSpeed = 0;  ///< bytes dropped because of a speed mismatch
 };
 
 class DeviceModel {
 public:
     /// A partly received frame is forgotten after this much line silence.
-    static constexpr std::chrono::seconds kIdleReset{1};
+    static constexpr std::chrono::seconds kIdleReset {1};
 
     explicit DeviceModel(TimePoint origin = Clock::now());
 
@@ -73,4 +73,4 @@ private:
     int answerDelayMs_ = 0;
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -73,7 +73,8 @@ std::string FaultPlan::describe() const
     std::string text;
     text += "fault.silence=" + std::string(silence ? "on" : "off") + "\n";
     text += "fault.drop=" + std::to_string(dropReplies) + "\n";
-    text += "fault.split=" + (splitAfter ? std::to_string(*splitAfter) + " " + std::to_string(splitPauseMs) : std::string("off")) + "\n";
+    text += "fault.split="
+        + (splitAfter ? std::to_string(*splitAfter) + " " + std::to_string(splitPauseMs) : std::string("off")) + "\n";
     text += "fault.garbage=" + std::to_string(garbageBytes) + (garbageInstead ? " instead" : "") + "\n";
     text += "fault.short=" + std::to_string(shortBy) + "\n";
     text += "fault.badlength=" + std::string(badLength ? "on" : "off") + "\n";
@@ -82,4 +83,4 @@ std::string FaultPlan::describe() const
     return text;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

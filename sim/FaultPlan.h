@@ -14,16 +14,16 @@ namespace rmk40sim {
 
 class FaultPlan {
 public:
-    bool silence = false;      ///< no answers at all
-    int dropReplies = 0;       ///< swallow the next N replies
-    std::optional<std::size_t> splitAfter; ///< split the next reply after K characters ...
-    int splitPauseMs = 0;      ///< ... with this pause between the parts
-    int garbageBytes = 0;      ///< random non-frame bytes for the next reply ...
-    bool garbageInstead = false; ///< ... instead of the reply rather than before it
-    int shortBy = 0;           ///< cut the next reply by N characters
-    bool badLength = false;    ///< non-digit length field in the next value reply
-    int extraAfterAck = 0;     ///< N extra characters after the next acknowledgement
-    int slowMs = 0;            ///< one-off extra answer delay
+    bool silence = false;                   ///< no answers at all
+    int dropReplies = 0;                    ///< swallow the next N replies
+    std::optional<std::size_t> splitAfter;  ///< split the next reply after K characters ...
+    int splitPauseMs = 0;                   ///< ... with this pause between the parts
+    int garbageBytes = 0;                   ///< random non-frame bytes for the next reply ...
+    bool garbageInstead = false;            ///< ... instead of the reply rather than before it
+    int shortBy = 0;                        ///< cut the next reply by N characters
+    bool badLength = false;                 ///< non-digit length field in the next value reply
+    int extraAfterAck = 0;                  ///< N extra characters after the next acknowledgement
+    int slowMs = 0;                         ///< one-off extra answer delay
 
     /// Turns the device's answer into what goes on the line, using up the
     /// faults that apply. Returns nothing when the reply is suppressed.
@@ -37,4 +37,4 @@ private:
     std::uint32_t random_ = 0x2545F491u;
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

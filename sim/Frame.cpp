@@ -58,4 +58,4 @@ std::string buildValueReply(std::string_view value)
     return buildFrame('A', value);
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -35,9 +35,9 @@ std::string buildValueReply(std::string_view value);
 
 /// One request the device understood.
 struct Request {
-    char command = 0;   ///< 'Q', 'G' or 'X'
-    std::string id;     ///< parameter id, empty for 'Q'
-    std::string data;   ///< data after the id (may be empty)
+    char command = 0;  ///< 'Q', 'G' or 'X'
+    std::string id;    ///< parameter id, empty for 'Q'
+    std::string data;  ///< data after the id (may be empty)
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -4,11 +4,17 @@ namespace rmk40sim {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
-bool isCommandLetter(char c) { return c == 'Q' || c == 'G' || c == 'X'; }
+bool isCommandLetter(char c)
+{
+    return c == 'Q' || c == 'G' || c == 'X';
+}
 
-} // namespace
+}  // namespace
 
 void FrameScanner::push(char c, TimePoint arrival)
 {
@@ -81,7 +87,7 @@ std::vector<ReceivedRequest> FrameScanner::takeRequests()
         if (check == Check::Bad) {
             ++badFrames_;
             ++skippedBytes_;
-            dropFront(1); // look for the next ">" after this one
+            dropFront(1);  // look for the next ">" after this one
             continue;
         }
         const std::string body = buffer_.substr(7, frameLength - 11);
@@ -104,4 +110,4 @@ std::vector<ReceivedRequest> FrameScanner::takeRequests()
     return found;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -47,9 +47,9 @@ private:
 
     std::string buffer_;
     std::vector<TimePoint> arrivals_;
-    TimePoint lastArrival_{};
+    TimePoint lastArrival_ {};
     std::size_t badFrames_ = 0;
     std::size_t skippedBytes_ = 0;
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -31,7 +31,7 @@ int baudFromSpeed(speed_t speed)
     case B38400: return 38400;
     case B57600: return 57600;
     case B115200: return 115200;
-    default: return -1; // some other speed: never the device's
+    default: return -1;  // some other speed: never the device's
     }
 }
 
@@ -50,7 +50,7 @@ timespec toTimespec(Duration d)
     if (d < Duration::zero())
         d = Duration::zero();
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
-    return timespec{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    return timespec {static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
 }
 
 void closeFd(int& fd)
@@ -60,7 +60,7 @@ void closeFd(int& fd)
     fd = -1;
 }
 
-} // namespace
+}  // namespace
 
 PtyServer::PtyServer(PtyServerOptions options) : options_(std::move(options))
 {
@@ -102,7 +102,7 @@ bool PtyServer::openPty()
     slave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (slave_ < 0)
         return fail("open " + slavePath_);
-    termios tio{};
+    termios tio {};
     if (::tcgetattr(slave_, &tio) == 0) {
         ::cfmakeraw(&tio);
         ::cfsetispeed(&tio, speedFromBaud(model_.baud()));
@@ -112,7 +112,7 @@ bool PtyServer::openPty()
 
     inotify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (inotify_ >= 0 && ::inotify_add_watch(inotify_, name, IN_CLOSE_WRITE | IN_CLOSE_NOWRITE) < 0)
-        closeFd(inotify_); // without it a non-root host may not reopen after TIOCEXCL
+        closeFd(inotify_);  // without it a non-root host may not reopen after TIOCEXCL
 
     int pipeFds[2];
     if (::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0)
@@ -126,7 +126,7 @@ bool PtyServer::makeLink()
 {
     if (options_.linkPath.empty())
         return true;
-    struct stat st{};
+    struct stat st { };
     if (::lstat(options_.linkPath.c_str(), &st) == 0) {
         if (!S_ISLNK(st.st_mode)) {
             errno = EEXIST;
@@ -186,7 +186,7 @@ std::string PtyServer::command(const std::string& line)
 
 int PtyServer::hostBaud() const
 {
-    termios tio{};
+    termios tio {};
     if (::tcgetattr(slave_, &tio) != 0)
         return 0;
     return baudFromSpeed(::cfgetospeed(&tio));
@@ -204,7 +204,8 @@ void PtyServer::run()
     while (!stopping_) {
         sendDue(Clock::now());
         const TimePoint now = Clock::now();
-        const Duration wait = outgoing_.empty() ? Duration(std::chrono::milliseconds(200)) : outgoing_.front().when - now;
+        const Duration wait
+            = outgoing_.empty() ? Duration(std::chrono::milliseconds(200)) : outgoing_.front().when - now;
         const timespec timeout = toTimespec(wait);
         pollfd fds[3] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}, {inotify_, POLLIN, 0}};
         const nfds_t count = inotify_ >= 0 ? 3 : 2;
@@ -214,7 +215,7 @@ void PtyServer::run()
         if (fds[0].revents & POLLIN)
             receive(Clock::now());
         else if (fds[0].revents & (POLLHUP | POLLERR))
-            ::usleep(1000); // cannot happen while our slave descriptor is open; avoid spinning
+            ::usleep(1000);  // cannot happen while our slave descriptor is open; avoid spinning
         if (fds[1].revents & POLLIN) {
             char drain[16];
             while (::read(wakeRead_, drain, sizeof drain) > 0) {
@@ -287,4 +288,4 @@ void PtyServer::handleSlaveEvents()
         ::ioctl(slave_, TIOCNXCL);
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -21,11 +21,11 @@
 namespace rmk40sim {
 
 struct PtyServerOptions {
-    int baud = 2400;            ///< device line speed at start
+    int baud = 2400;  ///< device line speed at start
     std::string firmware = "2.1";
     int answerDelayMs = 0;
     bool drift = true;
-    std::string linkPath;       ///< symbolic link to the slave (empty: none)
+    std::string linkPath;  ///< symbolic link to the slave (empty: none)
 };
 
 class PtyServer {
@@ -65,10 +65,10 @@ private:
     bool fail(const std::string& what);
 
     PtyServerOptions options_;
-    std::mutex mutex_;          // guards model_
+    std::mutex mutex_;  // guards model_
     DeviceModel model_;
-    std::deque<ScheduledByte> outgoing_; // server thread only
-    TimePoint lineFreeAt_{};             // server thread only
+    std::deque<ScheduledByte> outgoing_;  // server thread only
+    TimePoint lineFreeAt_ {};             // server thread only
 
     int master_ = -1;
     int slave_ = -1;
@@ -78,8 +78,8 @@ private:
     std::string slavePath_;
     std::string lastError_;
     std::thread thread_;
-    std::atomic<bool> stopping_{false};
+    std::atomic<bool> stopping_ {false};
     bool linkMade_ = false;
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -11,12 +11,12 @@ namespace rmk40sim {
 
 struct ReplySegment {
     std::string bytes;
-    Duration pauseBefore{};
+    Duration pauseBefore {};
 };
 
 struct Reply {
-    TimePoint due{};  ///< earliest time the first byte may leave
-    int baud = 2400;  ///< line speed at which the reply is sent
+    TimePoint due {};  ///< earliest time the first byte may leave
+    int baud = 2400;   ///< line speed at which the reply is sent
     std::vector<ReplySegment> segments;
 
     /// All bytes of the reply, the segments joined.
@@ -29,4 +29,4 @@ struct Reply {
     }
 };
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -24,4 +24,4 @@ inline bool isSupportedBaud(int baud)
     return baud == 2400 || baud == 4800 || baud == 9600 || baud == 19200;
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

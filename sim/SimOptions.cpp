@@ -17,7 +17,7 @@ std::optional<int> toInt(const std::string& text)
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, std::string& error)
 {
@@ -33,8 +33,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
             options.help = true;
         } else if (arg == "--no-drift") {
             options.server.drift = false;
-        } else if (arg == "--baud" || arg == "--delay" || arg == "--firmware" || arg == "--link" ||
-                   arg == "--control" || arg == "--send") {
+        } else if (arg == "--baud" || arg == "--delay" || arg == "--firmware" || arg == "--link" || arg == "--control"
+                   || arg == "--send") {
             const auto text = value();
             if (!text) {
                 error = arg + " needs a value";
@@ -102,8 +102,8 @@ std::string simUsage()
            "\n"
            "Control commands are read one per line from standard input and from the control\n"
            "socket; \"quit\" ends the simulator.\n"
-           "\n" +
-           controlCommandHelp();
+           "\n"
+        + controlCommandHelp();
 }
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

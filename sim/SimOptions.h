@@ -23,4 +23,4 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
 /// Text of --help.
 std::string simUsage();
 
-} // namespace rmk40sim
+}  // namespace rmk40sim

@@ -58,7 +58,7 @@ void serveStdin(PtyServer& server)
         pollfd fds[2] = {{g_quitPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         const int ready = ::poll(fds, stdinOpen ? 2 : 1, -1);
         if (ready < 0)
-            continue; // interrupted by a signal; the quit pipe tells the rest
+            continue;  // interrupted by a signal; the quit pipe tells the rest
         if (fds[0].revents & POLLIN)
             return;
         if (!stdinOpen || !(fds[1].revents & (POLLIN | POLLHUP)))
@@ -66,7 +66,7 @@ void serveStdin(PtyServer& server)
         char buffer[1024];
         const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n <= 0) {
-            stdinOpen = false; // keep serving the device without a console
+            stdinOpen = false;  // keep serving the device without a console
             continue;
         }
         pending.append(buffer, static_cast<std::size_t>(n));
@@ -82,7 +82,7 @@ void serveStdin(PtyServer& server)
     }
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

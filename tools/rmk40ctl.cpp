@@ -29,12 +29,11 @@ struct Options {
 
 void Usage()
 {
-    std::puts(
-        "usage: rmk40ctl [--com N] [--json] [--watch [--count K]]\n"
-        "  --com N    serial port COMN (1..9); COMN is the device in $RMK40_COMN,\n"
-        "             else /dev/ttyS(N-1). Default COM1.\n"
-        "  --json     print one JSON object per reading\n"
-        "  --watch    read again every 2 s until interrupted (or K readings)");
+    std::puts("usage: rmk40ctl [--com N] [--json] [--watch [--count K]]\n"
+              "  --com N    serial port COMN (1..9); COMN is the device in $RMK40_COMN,\n"
+              "             else /dev/ttyS(N-1). Default COM1.\n"
+              "  --json     print one JSON object per reading\n"
+              "  --watch    read again every 2 s until interrupted (or K readings)");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o)
@@ -146,12 +145,12 @@ void PrintText(const Identity& id, const Reading& r, bool withIdentity)
         for (const auto& [key, name] : id.names)
             std::printf("Name %-9s %s\n", (key + ":").c_str(), name.c_str());
     }
-    std::printf("Temperature:   %d °C\nHumidity:      %d %%\nPhases:        %d V  %d V  %d V\n",
-                r.temperature, r.humidity, r.phases[0], r.phases[1], r.phases[2]);
-    std::printf("Thresholds:    fan %s, temperature alarm %s, humidity alarm %s\n",
-                Level(r.fanLevel, kFanLevels, 4), Level(r.tempAlarmLevel, kTempLevels, 4), Level(r.humAlarmLevel, kHumLevels, 2));
-    std::printf("Outputs:       fan %s, security alarm %s, digital 1 %s\n",
-                r.fan ? "on" : "off", r.secAlarm ? "on" : "off", r.dig1 ? "on" : "off");
+    std::printf("Temperature:   %d °C\nHumidity:      %d %%\nPhases:        %d V  %d V  %d V\n", r.temperature,
+                r.humidity, r.phases[0], r.phases[1], r.phases[2]);
+    std::printf("Thresholds:    fan %s, temperature alarm %s, humidity alarm %s\n", Level(r.fanLevel, kFanLevels, 4),
+                Level(r.tempAlarmLevel, kTempLevels, 4), Level(r.humAlarmLevel, kHumLevels, 2));
+    std::printf("Outputs:       fan %s, security alarm %s, digital 1 %s\n", r.fan ? "on" : "off",
+                r.secAlarm ? "on" : "off", r.dig1 ? "on" : "off");
     std::printf("Alarm status:  %s\n", r.alarms.empty() ? "(no answer)" : r.alarms.c_str());
     std::fflush(stdout);
 }
@@ -159,15 +158,15 @@ void PrintText(const Identity& id, const Reading& r, bool withIdentity)
 void PrintJson(const Identity& id, const Reading& r)
 {
     std::string out = "{\"manufacturer\":" + JsonString(id.manufacturer) + ",\"model\":" + JsonString(id.model)
-                      + ",\"firmware\":" + JsonString(id.firmware) + ",\"serial\":" + JsonString(id.serial) + ",\"names\":{";
+        + ",\"firmware\":" + JsonString(id.firmware) + ",\"serial\":" + JsonString(id.serial) + ",\"names\":{";
     for (size_t i = 0; i < id.names.size(); ++i)
         out += (i ? "," : "") + JsonString(id.names[i].first) + ":" + JsonString(id.names[i].second);
     out += "},\"temperature\":" + std::to_string(r.temperature) + ",\"humidity\":" + std::to_string(r.humidity)
-           + ",\"phases\":[" + std::to_string(r.phases[0]) + "," + std::to_string(r.phases[1]) + "," + std::to_string(r.phases[2]) + "]"
-           + ",\"levels\":{\"fan\":" + std::to_string(r.fanLevel) + ",\"tempAlarm\":" + std::to_string(r.tempAlarmLevel)
-           + ",\"humAlarm\":" + std::to_string(r.humAlarmLevel) + "}"
-           + ",\"outputs\":{\"fan\":" + (r.fan ? "true" : "false") + ",\"secAlarm\":" + (r.secAlarm ? "true" : "false")
-           + ",\"dig1\":" + (r.dig1 ? "true" : "false") + "},\"alarms\":" + JsonString(r.alarms) + "}";
+        + ",\"phases\":[" + std::to_string(r.phases[0]) + "," + std::to_string(r.phases[1]) + ","
+        + std::to_string(r.phases[2]) + "]" + ",\"levels\":{\"fan\":" + std::to_string(r.fanLevel) + ",\"tempAlarm\":"
+        + std::to_string(r.tempAlarmLevel) + ",\"humAlarm\":" + std::to_string(r.humAlarmLevel) + "}"
+        + ",\"outputs\":{\"fan\":" + (r.fan ? "true" : "false") + ",\"secAlarm\":" + (r.secAlarm ? "true" : "false")
+        + ",\"dig1\":" + (r.dig1 ? "true" : "false") + "},\"alarms\":" + JsonString(r.alarms) + "}";
     std::puts(out.c_str());
     std::fflush(stdout);
 }

@@ -26,8 +26,8 @@ public:
 
     struct LoadResult {
         bool loaded = false;
-        QString text;    // the file's lines joined by "\n"
-        QString error;   // "Kann Datei RMK40ERR.LOG nicht öffnen" when not loaded
+        QString text;   // the file's lines joined by "\n"
+        QString error;  // "Kann Datei RMK40ERR.LOG nicht öffnen" when not loaded
     };
 
     // The path defaults to the bare file name, resolved against the current

@@ -11,15 +11,12 @@ constexpr int kSecurity = 14;
 QString Source(int position, const QString& caption, bool begins)
 {
     switch (position) {
-    case kHumidity:
-        return QStringLiteral("Feuchtigkeit");
-    case kTemperature:
-        return QStringLiteral("Temperatur");
+    case kHumidity: return QStringLiteral("Feuchtigkeit");
+    case kTemperature: return QStringLiteral("Temperatur");
     case kSecurity:
         // The begin and the end line use different words.
         return begins ? QStringLiteral("Sicherheits") : QStringLiteral("Sicherheit");
-    default:
-        return caption;
+    default: return caption;
     }
 }
 
@@ -28,7 +25,7 @@ QString Line(int position, const QString& caption, const QString& stamp, bool be
     if (!EventLogLine::HasLine(position))
         return {};
     return stamp + QStringLiteral(": ") + Source(position, caption, begins)
-         + (begins ? QStringLiteral(" - Alarm !") : QStringLiteral(" - OK !"));
+        + (begins ? QStringLiteral(" - Alarm !") : QStringLiteral(" - OK !"));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace Ui {
 class TLOGView;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

@@ -2,7 +2,6 @@
 
 #include "ui_TForm5.h"
 
-
 namespace rmk40 {
 
 TForm5::TForm5(QWidget* parent) : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TForm5>())

@@ -8,7 +8,7 @@
 
 namespace Ui {
 class TForm5;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

@@ -15,13 +15,13 @@
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
-#include "app/setup/AlAkt.h"
-#include "app/setup/MWerte.h"
-#include "app/setup/PNames.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/TextBuffer.h"
+#include "app/setup/AlAkt.h"
+#include "app/setup/MWerte.h"
+#include "app/setup/PNames.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -84,13 +84,14 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
     timer2_.setInterval(kPollMs);
 
     // The program's other windows, in their order of creation.
-    recordingSetup_ = std::make_unique<TMessM>(settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
+    recordingSetup_ = std::make_unique<TMessM>(
+        settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
     limits_ = std::make_unique<TWerte>(settings_, this);
     names_ = std::make_unique<TPName>(settings_, this);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
-    recordingViewer_ = std::make_unique<TMessTab>(settings_, [this](const QString& error) { ShowError(error); },
-                                                  RecordingFile::FileName(), this);
+    recordingViewer_ = std::make_unique<TMessTab>(
+        settings_, [this](const QString& error) { ShowError(error); }, RecordingFile::FileName(), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
     reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
@@ -130,7 +131,8 @@ bool TForm1::event(QEvent* event)
     // desktops without a window manager that would activate the window.
     const bool activated = event->type() == QEvent::WindowActivate || event->type() == QEvent::Show;
     if (activated && !started_)
-        QMetaObject::invokeMethod(this, [this] { Create(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { Create(); }, Qt::QueuedConnection);
     // Menu entries carry no status tips: keep the start-up message standing.
     if (event->type() == QEvent::StatusTip)
         return true;
@@ -225,10 +227,16 @@ void TForm1::EnterDemoMode(const QString& banner, const QString& status)
 std::array<TForm1::CachedName, 10> TForm1::NameCache()
 {
     return {{
-        {ui_->ATP1, settings_.NameP1}, {ui_->ATP2, settings_.NameP2}, {ui_->ATP3, settings_.NameP3},
-        {ui_->ATD1, settings_.NameD1}, {ui_->ATD2, settings_.NameD2}, {ui_->ATD3, settings_.NameD3},
-        {ui_->ATMain1, settings_.NameMain1}, {ui_->ATBat1, settings_.NameBat1},
-        {ui_->ATMain2, settings_.NameMain2}, {ui_->ATBat2, settings_.NameBat2},
+        {ui_->ATP1, settings_.NameP1},
+        {ui_->ATP2, settings_.NameP2},
+        {ui_->ATP3, settings_.NameP3},
+        {ui_->ATD1, settings_.NameD1},
+        {ui_->ATD2, settings_.NameD2},
+        {ui_->ATD3, settings_.NameD3},
+        {ui_->ATMain1, settings_.NameMain1},
+        {ui_->ATBat1, settings_.NameBat1},
+        {ui_->ATMain2, settings_.NameMain2},
+        {ui_->ATBat2, settings_.NameBat2},
     }};
 }
 

@@ -10,21 +10,21 @@
 #include "app/platform/DateTimeFormat.h"
 #include "app/recording/DriverReadings.h"
 #include "app/recording/RecordingStep.h"
-#include "app/setup/QtFileChooser.h"
 #include "app/settings/MonitorSettings.h"
+#include "app/setup/QtFileChooser.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <span>
 #include <utility>
-#include <memory>
 
 namespace Ui {
 class TForm1;
-}
+}  // namespace Ui
 
 class QLabel;
 class QSlider;

@@ -10,7 +10,7 @@
 
 namespace Ui {
 class TForm2;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

@@ -4,7 +4,6 @@
 
 #include "ui_Tueber.h"
 
-
 namespace rmk40 {
 
 Tueber::Tueber(QWidget* parent) : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::Tueber>())

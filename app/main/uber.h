@@ -7,7 +7,7 @@
 
 namespace Ui {
 class Tueber;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

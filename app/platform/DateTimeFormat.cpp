@@ -9,7 +9,7 @@ namespace {
 // One piece of a QLocale date/time pattern: a run of one pattern letter, or
 // literal text (quotes already removed).
 struct PatternPiece {
-    QChar letter;   // null for literal text
+    QChar letter;  // null for literal text
     qsizetype length = 0;
     QString literal;
 };

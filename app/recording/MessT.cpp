@@ -52,9 +52,10 @@ void TMessTab::SetUpGrid()
     fixedRow.setHighlightSections(false);
     fixedRow.setSectionsClickable(false);
     fixedRow.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    fixedRow.setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; padding-left: 2px;"
-                                          " border: 0px; border-right: 1px solid gray; border-bottom: 1px solid gray; }")
-                               .arg(FixedRowColor().name()));
+    fixedRow.setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; padding-left: 2px;"
+                       " border: 0px; border-right: 1px solid gray; border-bottom: 1px solid gray; }")
+            .arg(FixedRowColor().name()));
     for (int column = 0; column < RecordingTableModel::ColumnCount; ++column)
         grid.setColumnWidth(column, column == 0 ? FirstColumnWidth : ColumnWidth);
 }

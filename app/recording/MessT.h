@@ -13,7 +13,7 @@
 
 namespace Ui {
 class TMessTab;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

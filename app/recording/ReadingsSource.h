@@ -9,9 +9,9 @@ namespace rmk40 {
 class ReadingsSource {
 public:
     virtual ~ReadingsSource() = default;
-    virtual std::int32_t Temperature() = 0;       // whole °C
-    virtual std::int32_t Humidity() = 0;          // whole %
-    virtual std::int32_t Phase(int index) = 0;    // index 0..2, whole V
+    virtual std::int32_t Temperature() = 0;     // whole °C
+    virtual std::int32_t Humidity() = 0;        // whole %
+    virtual std::int32_t Phase(int index) = 0;  // index 0..2, whole V
 };
 
 }  // namespace rmk40

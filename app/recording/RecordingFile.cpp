@@ -33,11 +33,14 @@ QByteArray HeaderWithLineBreak()
 QByteArray RecordingFile::HeaderLine()
 {
     // Windows-1252: 0xB0 is the degree sign.
-    return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0" "C\",\"Feuchtigkeit in %\","
+    return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0"
+                             "C\",\"Feuchtigkeit in %\","
                              "\"Phase 1 in V\",\"Phase 2 in V\",\"Phase 3 in V\"");
 }
 
-RecordingFile::RecordingFile(QString path) : path_(std::move(path)) {}
+RecordingFile::RecordingFile(QString path) : path_(std::move(path))
+{
+}
 
 QString RecordingFile::OpenForAppend(QFile& file) const
 {

@@ -52,8 +52,8 @@ RecordingLine RecordingStep::BuildLine(const AlarmStatusCopy& status, const QStr
     return line;
 }
 
-RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* alarmStatusBuffer,
-                                                   const QString& date, const QString& time)
+RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date,
+                                                   const QString& time)
 {
     if (demoMode || !settings_.RecordingActive)
         return Outcome::Idle;

@@ -22,10 +22,10 @@ using AlarmStatusCopy = std::array<char, 32>;
 class RecordingStep {
 public:
     enum class Outcome {
-        Idle,       // demonstration mode or recording off: nothing done
-        NoValue,    // the file was opened, but no channel had a value
-        Written,    // one line appended
-        Failed,     // a file error ended the step
+        Idle,     // demonstration mode or recording off: nothing done
+        NoValue,  // the file was opened, but no channel had a value
+        Written,  // one line appended
+        Failed,   // a file error ended the step
     };
 
     // The error report is called on the first failing step only; after a step

@@ -22,7 +22,9 @@ int GridRowsFor(qsizetype lines)
 
 }  // namespace
 
-RecordingTableModel::RecordingTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+RecordingTableModel::RecordingTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+}
 
 void RecordingTableModel::ClearCells()
 {

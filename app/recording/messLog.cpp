@@ -28,7 +28,10 @@ std::int32_t SpinValue(const QSpinBox& spin)
 }  // namespace
 
 TMessM::TMessM(MonitorSettings& settings, RecordingIndicator indicator, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TMessM>()), settings_(settings), indicator_(std::move(indicator))
+    : ButtonsOnlyDialog(parent),
+      ui_(std::make_unique<Ui::TMessM>()),
+      settings_(settings),
+      indicator_(std::move(indicator))
 {
     ui_->setupUi(this);
     setFixedSize(size());

@@ -14,7 +14,7 @@
 
 namespace Ui {
 class TMessM;
-}
+}  // namespace Ui
 
 class QCheckBox;
 class QRadioButton;

@@ -94,8 +94,8 @@ void FlushDirectoryOf(const std::string& path)
 
 }  // namespace
 
-bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content,
-                           std::optional<mode_t> mode, const FileReplaceHooks& hooks)
+bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
+                           const FileReplaceHooks& hooks)
 {
     TemporaryFile temporary(targetPath);
     if (!temporary.IsOpen())

@@ -25,7 +25,7 @@ struct FileReplaceHooks {
 // False when any step fails; the temporary file is then removed and the
 // target is untouched. An exception from a hook also removes the temporary
 // file and passes on.
-bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content,
-                           std::optional<mode_t> mode, const FileReplaceHooks& hooks = {});
+bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
+                           const FileReplaceHooks& hooks = {});
 
 }  // namespace rmk40

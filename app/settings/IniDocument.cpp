@@ -70,7 +70,7 @@ std::optional<KeyLine> KeyLineOf(std::string_view line)
         return std::nullopt;
     const std::size_t afterBlanks = line.find_first_not_of(Blanks, equals + 1);
     const std::size_t valueStart = afterBlanks == std::string_view::npos ? line.size() : afterBlanks;
-    return KeyLine{Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)), valueStart};
+    return KeyLine {Trimmed(line.substr(0, equals)), Trimmed(line.substr(equals + 1)), valueStart};
 }
 
 }  // namespace
@@ -176,7 +176,7 @@ void IniDocument::InsertLine(std::size_t index, std::string text)
 {
     if (index > 0 && lines_[index - 1].Ending.empty())
         lines_[index - 1].Ending = newLine_;
-    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Line{std::move(text), newLine_});
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(index), Line {std::move(text), newLine_});
 }
 
 }  // namespace rmk40

@@ -9,7 +9,7 @@ namespace rmk40 {
 // box, in Windows-1252 bytes like every other text of the settings layer.
 class SettingsError : public std::runtime_error {
 public:
-    explicit SettingsError(const std::string& message) : std::runtime_error(message) {}
+    explicit SettingsError(const std::string& message) : std::runtime_error(message) { }
 };
 
 // "Kann nicht nach %s schreiben" with the settings path filled in.

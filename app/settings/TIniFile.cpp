@@ -1,8 +1,8 @@
 #include "app/settings/TIniFile.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -24,7 +24,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path)
     if (descriptor < 0)
         return std::nullopt;
     std::optional<std::string> content;
-    struct stat status {};
+    struct stat status { };
     if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode)) {
         content.emplace();
         char chunk[4096];
@@ -76,16 +76,16 @@ struct ExistingFile {
 
 std::optional<ExistingFile> InspectTarget(const std::string& target)
 {
-    struct stat status {};
+    struct stat status { };
     if (stat(target.c_str(), &status) != 0)
-        return errno == ENOENT ? std::optional<ExistingFile>(ExistingFile{}) : std::nullopt;
+        return errno == ENOENT ? std::optional<ExistingFile>(ExistingFile {}) : std::nullopt;
     if (!S_ISREG(status.st_mode) || !MayBeWritten(target, status))
         return std::nullopt;
     // A file that cannot be read would be replaced by the one new key alone.
     auto content = ReadWholeFile(target);
     if (!content)
         return std::nullopt;
-    return ExistingFile{std::move(*content), status.st_mode};
+    return ExistingFile {std::move(*content), status.st_mode};
 }
 
 std::string CutToValueLength(std::string_view text)
@@ -95,8 +95,7 @@ std::string CutToValueLength(std::string_view text)
 
 }  // namespace
 
-TIniFile::TIniFile(std::string path, FileReplaceHooks hooks)
-    : path_(std::move(path)), hooks_(std::move(hooks))
+TIniFile::TIniFile(std::string path, FileReplaceHooks hooks) : path_(std::move(path)), hooks_(std::move(hooks))
 {
 }
 

@@ -20,7 +20,7 @@ namespace {
 // Where a row's chooser title (and, for the input rows, its label caption in
 // demonstration mode) comes from: a fixed text, or the name cache.
 struct RowTitle {
-    const char* FixedText;                             // UTF-8; used when CachedName is null
+    const char* FixedText;  // UTF-8; used when CachedName is null
     char (MonitorSettings::*CachedName)[InputNameSize];
 };
 
@@ -62,8 +62,11 @@ QString CachedText(const MonitorSettings& settings, char (MonitorSettings::*name
 }  // namespace
 
 TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TForm3>()), settings_(settings),
-      alarmState_(alarmState), chooser_(chooser)
+    : ButtonsOnlyDialog(parent),
+      ui_(std::make_unique<Ui::TForm3>()),
+      settings_(settings),
+      alarmState_(alarmState),
+      chooser_(chooser)
 {
     ui_->setupUi(this);
     rows_ = {{
@@ -91,9 +94,9 @@ TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChoos
     connect(ui_->Setzen, &QPushButton::clicked, this, &TForm3::SetzenClick);
     connect(ui_->BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     void (TForm3::*const browse[ReactionRowCount])() = {
-        &TForm3::Button1Click, &TForm3::Button2Click,  &TForm3::Button3Click,  &TForm3::Button4Click,
-        &TForm3::Button5Click, &TForm3::Button6Click,  &TForm3::Button7Click,  &TForm3::Button8Click,
-        &TForm3::Button9Click, &TForm3::Button10Click, &TForm3::Button11Click, &TForm3::Button12Click,
+        &TForm3::Button1Click,  &TForm3::Button2Click,  &TForm3::Button3Click,  &TForm3::Button4Click,
+        &TForm3::Button5Click,  &TForm3::Button6Click,  &TForm3::Button7Click,  &TForm3::Button8Click,
+        &TForm3::Button9Click,  &TForm3::Button10Click, &TForm3::Button11Click, &TForm3::Button12Click,
         &TForm3::Button13Click,
     };
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
@@ -181,18 +184,57 @@ void TForm3::BrowseRow(std::size_t row)
         rows_[row].Edit->setText(*path);
 }
 
-void TForm3::Button1Click() { BrowseRow(0); }
-void TForm3::Button2Click() { BrowseRow(1); }
-void TForm3::Button3Click() { BrowseRow(2); }
-void TForm3::Button4Click() { BrowseRow(3); }
-void TForm3::Button5Click() { BrowseRow(4); }
-void TForm3::Button6Click() { BrowseRow(5); }
-void TForm3::Button7Click() { BrowseRow(6); }
-void TForm3::Button8Click() { BrowseRow(7); }
-void TForm3::Button9Click() { BrowseRow(8); }
-void TForm3::Button10Click() { BrowseRow(9); }
-void TForm3::Button11Click() { BrowseRow(10); }
-void TForm3::Button12Click() { BrowseRow(11); }
-void TForm3::Button13Click() { BrowseRow(12); }
+void TForm3::Button1Click()
+{
+    BrowseRow(0);
+}
+void TForm3::Button2Click()
+{
+    BrowseRow(1);
+}
+void TForm3::Button3Click()
+{
+    BrowseRow(2);
+}
+void TForm3::Button4Click()
+{
+    BrowseRow(3);
+}
+void TForm3::Button5Click()
+{
+    BrowseRow(4);
+}
+void TForm3::Button6Click()
+{
+    BrowseRow(5);
+}
+void TForm3::Button7Click()
+{
+    BrowseRow(6);
+}
+void TForm3::Button8Click()
+{
+    BrowseRow(7);
+}
+void TForm3::Button9Click()
+{
+    BrowseRow(8);
+}
+void TForm3::Button10Click()
+{
+    BrowseRow(9);
+}
+void TForm3::Button11Click()
+{
+    BrowseRow(10);
+}
+void TForm3::Button12Click()
+{
+    BrowseRow(11);
+}
+void TForm3::Button13Click()
+{
+    BrowseRow(12);
+}
 
 }  // namespace rmk40

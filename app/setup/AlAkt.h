@@ -4,8 +4,8 @@
 // The rows are those of ReactionTable; they change only when "Setzen" is pressed.
 
 #include "app/main/ProgramState.h"
-#include "app/settings/ReactionTable.h"
 #include "app/platform/ButtonsOnlyDialog.h"
+#include "app/settings/ReactionTable.h"
 
 #include <QString>
 
@@ -20,7 +20,7 @@ class QPushButton;
 
 namespace Ui {
 class TForm3;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 
@@ -32,8 +32,7 @@ class TForm3 : public ButtonsOnlyDialog {
 
 public:
     // settings, alarmState and chooser must outlive the dialog.
-    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser,
-           QWidget* parent = nullptr);
+    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent = nullptr);
     ~TForm3() override;
 
     // Fills the dialog and shows it modally. With a device (demoMode false) it

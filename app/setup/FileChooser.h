@@ -19,8 +19,8 @@ public:
     // platform's default title) and name filters in Qt's form ("Text (*.txt)"),
     // the first one selected, and an empty file name. Returns the full path of
     // the chosen file, or nothing when the operator cancelled.
-    virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title,
-                                              const QStringList& nameFilters) = 0;
+    virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters)
+        = 0;
 };
 
 }  // namespace rmk40

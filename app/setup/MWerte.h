@@ -8,7 +8,7 @@
 
 namespace Ui {
 class TWerte;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

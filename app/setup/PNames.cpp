@@ -17,8 +17,8 @@ namespace {
 // One edit of the dialog, in the order the names are written to the device.
 struct NameRow {
     QLineEdit* Ui::TPName::*Edit;
-    const char* (*Call)(const char* name);  // empty name reads, any other writes
-    int AbsentPosition;                     // "X" here in the status: input absent
+    const char* (*Call)(const char* name);               // empty name reads, any other writes
+    int AbsentPosition;                                  // "X" here in the status: input absent
     char (MonitorSettings::*CachedName)[InputNameSize];  // null: not cached
 };
 

@@ -9,7 +9,7 @@
 
 namespace Ui {
 class TPName;
-}
+}  // namespace Ui
 
 namespace rmk40 {
 

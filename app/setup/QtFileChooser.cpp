@@ -6,8 +6,7 @@
 
 namespace rmk40 {
 
-std::optional<QString> QtFileChooser::ChooseFile(QWidget* parent, const QString& title,
-                                                 const QStringList& nameFilters)
+std::optional<QString> QtFileChooser::ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters)
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
     dialog.setAcceptMode(QFileDialog::AcceptOpen);

@@ -7,8 +7,7 @@ namespace rmk40 {
 
 class QtFileChooser final : public FileChooser {
 public:
-    std::optional<QString> ChooseFile(QWidget* parent, const QString& title,
-                                      const QStringList& nameFilters) override;
+    std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters) override;
 };
 
 }  // namespace rmk40

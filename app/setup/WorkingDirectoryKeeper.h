@@ -10,7 +10,7 @@ namespace rmk40 {
 
 class WorkingDirectoryKeeper {
 public:
-    WorkingDirectoryKeeper() : remembered_(QDir::currentPath()) {}
+    WorkingDirectoryKeeper() : remembered_(QDir::currentPath()) { }
     ~WorkingDirectoryKeeper() { QDir::setCurrent(remembered_); }
     WorkingDirectoryKeeper(const WorkingDirectoryKeeper&) = delete;
     WorkingDirectoryKeeper& operator=(const WorkingDirectoryKeeper&) = delete;

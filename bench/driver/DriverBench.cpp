@@ -4,8 +4,8 @@
 //   bench_driver [repetitions]
 
 #include "driver/FrameProtocol.h"
-#include "driver/rmk40drv.h"
 #include "driver/include/rmk40.h"
+#include "driver/rmk40drv.h"
 #include "sim/PtyServer.h"
 
 #include <chrono>
@@ -77,11 +77,11 @@ void OneTemperature(long& characters)
 void OneTick(long& characters)
 {
     const std::function<void()> requests[] = {
-        [] { RMK40GetAlarms(); }, [] { RMK40GetSecAlarm(); }, [] { RMK40GetDig1Alarm(); },
+        [] { RMK40GetAlarms(); },    [] { RMK40GetSecAlarm(); }, [] { RMK40GetDig1Alarm(); },
         [] { RMK40GetFanStatus(); }, [] { RMK40GetSecAlarm(); }, [] { RMK40GetDig1Alarm(); },
-        [] { RMK40GetTemp(); }, [] { RMK40GetHum(); }, [] { RMK40TempFan(9); },
-        [] { RMK40TempAlarm(9); }, [] { RMK40HumAlarm(9); }, [] { RMK40GetPhase(0); },
-        [] { RMK40GetPhase(1); }, [] { RMK40GetPhase(2); },
+        [] { RMK40GetTemp(); },      [] { RMK40GetHum(); },      [] { RMK40TempFan(9); },
+        [] { RMK40TempAlarm(9); },   [] { RMK40HumAlarm(9); },   [] { RMK40GetPhase(0); },
+        [] { RMK40GetPhase(1); },    [] { RMK40GetPhase(2); },
     };
     for (const auto& request : requests) {
         request();

@@ -120,7 +120,8 @@ int main(int argc, char** argv)
             board.window.Timer2Timer();
         const double tickMs = clock.nsecsElapsed() / 1e6 / ticks;
         const double lineMs = kTickCharacters * 10.0 / 9600 * 1000;
-        std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs, tickMs / lineMs);
+        std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
+                    tickMs / lineMs);
         std::printf("device mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
         RMK40Close();
     }

@@ -56,10 +56,10 @@ void WriteRecording(const QString& path, int lines)
     for (int i = 0; i < lines; ++i, at = at.addSecs(2)) {
         const int temperature = 22 + static_cast<int>(random() % 4);
         const int humidity = 43 + static_cast<int>(random() % 5);
-        bytes += "\"" + at.toString(QStringLiteral("dd.MM.yy")).toLatin1() + "\",\"" +
-                 at.toString(QStringLiteral("hh:mm:ss")).toLatin1() + "\"," + QByteArray::number(temperature) + "," +
-                 QByteArray::number(humidity) + "," + QByteArray::number(228 + random() % 5) + "," +
-                 QByteArray::number(228 + random() % 5) + "," + QByteArray::number(228 + random() % 5) + ",\r\n";
+        bytes += "\"" + at.toString(QStringLiteral("dd.MM.yy")).toLatin1() + "\",\""
+            + at.toString(QStringLiteral("hh:mm:ss")).toLatin1() + "\"," + QByteArray::number(temperature) + ","
+            + QByteArray::number(humidity) + "," + QByteArray::number(228 + random() % 5) + ","
+            + QByteArray::number(228 + random() % 5) + "," + QByteArray::number(228 + random() % 5) + ",\r\n";
         if (bytes.size() > (8 << 20)) {
             file.write(bytes);
             bytes.clear();

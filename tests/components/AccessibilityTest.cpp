@@ -16,7 +16,7 @@ QString read(QWidget& w, QAccessible::Text t)
     return iface ? iface->text(t) : QStringLiteral("<none>");
 }
 
-} // namespace
+}  // namespace
 
 TEST(Accessibility, LedTellsStateAndColourFamily)
 {
@@ -51,7 +51,7 @@ TEST(Accessibility, ChartTellsItsNewestValuesAndRange)
     t.setOptions(TTrend::toTwin);
     t.AddTwinValue(35);
     EXPECT_EQ(read(t, QAccessible::Description), QStringLiteral("23; 35"));
-    t.AddValue(99); // clamped as drawn
+    t.AddValue(99);  // clamped as drawn
     EXPECT_EQ(read(t, QAccessible::Value), QStringLiteral("50"));
     QAccessibleValueInterface* value = QAccessible::queryAccessibleInterface(&t)->valueInterface();
     ASSERT_NE(value, nullptr);
@@ -66,7 +66,7 @@ TEST(Accessibility, RotatedLabelTellsItsCaption)
     l.setCaption(QStringLiteral("50°C"));
     EXPECT_EQ(read(l, QAccessible::Name), QStringLiteral("50°C"));
     l.setText(QStringLiteral("&Datei"));
-    EXPECT_EQ(read(l, QAccessible::Name), QStringLiteral("&Datei")); // drawn as is when turned
+    EXPECT_EQ(read(l, QAccessible::Name), QStringLiteral("&Datei"));  // drawn as is when turned
     l.setEscapement(0);
     EXPECT_EQ(read(l, QAccessible::Name), QStringLiteral("Datei"));
 }

@@ -17,17 +17,18 @@ struct Lamp {
     TColor colour;
 };
 const Lamp kLamps[] = {
-    {"LED_ROT", clRed},          {"LED_ROT_DUNKEL", clMaroon},     {"LED_GRUEN", clLime},
-    {"LED_GRUEN_DUNKEL", clGreen}, {"LED_BLAU", clBlue},           {"LED_BLAU_DUNKEL", clNavy},
-    {"LED_GELB", clYellow},      {"LED_GELB_DUNKEL", clOlive},     {"LED_MANGENTA", clFuchsia},
-    {"LED_MANGENTA_DUNKEL", clPurple}, {"LED_CYAN", clAqua},       {"LED_CYAN_DUNKEL", clTeal},
-    {"LED_GRAU", clSilver},      {"LED_GRAU_DUNKEL", clGray},      {"LED_WEISS", clWhite},
-    {"LED_SCHWARZ", clBlack},
+    {"LED_ROT", clRed},          {"LED_ROT_DUNKEL", clMaroon},
+    {"LED_GRUEN", clLime},       {"LED_GRUEN_DUNKEL", clGreen},
+    {"LED_BLAU", clBlue},        {"LED_BLAU_DUNKEL", clNavy},
+    {"LED_GELB", clYellow},      {"LED_GELB_DUNKEL", clOlive},
+    {"LED_MANGENTA", clFuchsia}, {"LED_MANGENTA_DUNKEL", clPurple},
+    {"LED_CYAN", clAqua},        {"LED_CYAN_DUNKEL", clTeal},
+    {"LED_GRAU", clSilver},      {"LED_GRAU_DUNKEL", clGray},
+    {"LED_WEISS", clWhite},      {"LED_SCHWARZ", clBlack},
 };
 
-const TColor kStandardPalette[16] = {clBlack, clMaroon, clGreen, clOlive, clNavy, clPurple,
-                                     clTeal, clSilver, clGray, clRed, clLime, clYellow,
-                                     clBlue, clFuchsia, clAqua, clWhite};
+const TColor kStandardPalette[16] = {clBlack, clMaroon, clGreen, clOlive,  clNavy, clPurple,  clTeal, clSilver,
+                                     clGray,  clRed,    clLime,  clYellow, clBlue, clFuchsia, clAqua, clWhite};
 
 QRgb rgbOf(TColor c)
 {
@@ -48,7 +49,7 @@ int count(const QImage& img, QRgb colour)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 TEST(Bitmaps, AreUncompressedFourBitWithTheStandardPalette)
 {
@@ -78,10 +79,10 @@ TEST(Bitmaps, LampsShareOneLayoutInTheirColour)
     const QImage red = picture("LED_ROT");
     ASSERT_EQ(red.size(), QSize(15, 15));
     EXPECT_EQ(count(red, rgbOf(clRed)), 87);
-    EXPECT_GT(count(red, rgbOf(clWhite)), 0);  // highlight
-    EXPECT_GT(count(red, rgbOf(clMaroon)), 0); // shading
-    EXPECT_GT(count(red, rgbOf(clBlack)), 0);  // ring
-    for (const auto& [x, y] : {std::pair{0, 0}, {14, 0}, {0, 14}, {14, 14}})
+    EXPECT_GT(count(red, rgbOf(clWhite)), 0);   // highlight
+    EXPECT_GT(count(red, rgbOf(clMaroon)), 0);  // shading
+    EXPECT_GT(count(red, rgbOf(clBlack)), 0);   // ring
+    for (const auto& [x, y] : {std::pair {0, 0}, {14, 0}, {0, 14}, {14, 14}})
         EXPECT_EQ(red.pixel(x, y) | 0xFF000000u, rgbOf(clSilver));
     // black ring all round the lamp
     EXPECT_EQ(red.pixel(7, 1) | 0xFF000000u, rgbOf(clBlack));

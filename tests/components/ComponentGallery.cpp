@@ -17,7 +17,7 @@
 
 namespace {
 
-const QColor kFace(0xC0, 0xC0, 0xC0); // window background of the board
+const QColor kFace(0xC0, 0xC0, 0xC0);  // window background of the board
 
 QString galleryPath(const QString& file)
 {
@@ -128,8 +128,7 @@ TRotateLabel* makeScale(QWidget* parent, const QString& caption, QPoint pos)
     return l;
 }
 
-QLabel* makeText(QWidget* parent, const QString& text, QPoint pos, const QFont& font,
-                 const QColor& colour = Qt::black)
+QLabel* makeText(QWidget* parent, const QString& text, QPoint pos, const QFont& font, const QColor& colour = Qt::black)
 {
     auto* l = new QLabel(text, parent);
     l->setFont(font);
@@ -163,7 +162,7 @@ const LedPlace kAlarmTable[] = {
     {"LEDD3", {600, 56}, "Containertür", TLED::Deact},
 };
 
-} // namespace
+}  // namespace
 
 TEST(Gallery, MainWindowBoard)
 {
@@ -204,7 +203,8 @@ TEST(Gallery, MainWindowBoard)
     hum->setGeometry(312 + 30, 296, 65, 24);
     hum->setAlignment(Qt::AlignRight);
     for (int i = 0; i < 3; ++i)
-        makeText(&board, QStringLiteral("%1V").arg(216 + 4 * (i > 0) + i % 2), {728, 144 + 80 * i}, arial(17, true, true), navy);
+        makeText(&board, QStringLiteral("%1V").arg(216 + 4 * (i > 0) + i % 2), {728, 144 + 80 * i},
+                 arial(17, true, true), navy);
     auto* fan = new TFAN(&board);
     fan->setObjectName(QStringLiteral("FanStatus"));
     fan->setGeometry(302, 150, 33, 33);
@@ -311,7 +311,7 @@ TEST(Gallery, AllStyles)
     sheet.resize(2 * 270 + 12, 3 * 130 + 8);
     int i = 0;
     for (const auto& s : styles) {
-        auto* t = new TTrend(&sheet); // the sample data of a new chart
+        auto* t = new TTrend(&sheet);  // the sample data of a new chart
         t->setBorderStyle(TTrend::bsSingle);
         t->setGeometry(4 + (i % 2) * 274, 4 + (i / 2) * 130, 265, 122);
         t->setStyle(s.style);

@@ -45,14 +45,12 @@ struct LampCase {
     TColor aus;
 };
 const LampCase kLampCases[] = {
-    {TLED::Tue, clRed, clLime},          {TLED::Rot, clRed, clMaroon},
-    {TLED::Blau, clBlue, clNavy},        {TLED::Gruen, clLime, clGreen},
-    {TLED::Gelb, clYellow, clOlive},     {TLED::Mangenta, clFuchsia, clPurple},
-    {TLED::Grau, clSilver, clBlack},     {TLED::Cyan, clAqua, clTeal},
-    {TLED::Weiss, clWhite, clGray},
+    {TLED::Tue, clRed, clLime},      {TLED::Rot, clRed, clMaroon},    {TLED::Blau, clBlue, clNavy},
+    {TLED::Gruen, clLime, clGreen},  {TLED::Gelb, clYellow, clOlive}, {TLED::Mangenta, clFuchsia, clPurple},
+    {TLED::Grau, clSilver, clBlack}, {TLED::Cyan, clAqua, clTeal},    {TLED::Weiss, clWhite, clGray},
 };
 
-} // namespace
+}  // namespace
 
 TEST(Led, DefaultsAreTueEinAt17x17)
 {
@@ -65,8 +63,8 @@ TEST(Led, DefaultsAreTueEinAt17x17)
 TEST(Led, EveryColourAndStateShowsItsLamp)
 {
     for (const auto& c : kLampCases) {
-        const std::pair<TLED::TLEDEinAusType, TColor> states[] = {
-            {TLED::Ein, c.ein}, {TLED::Aus, c.aus}, {TLED::Deact, clSilver}};
+        const std::pair<TLED::TLEDEinAusType, TColor> states[]
+            = {{TLED::Ein, c.ein}, {TLED::Aus, c.aus}, {TLED::Deact, clSilver}};
         for (const auto& [state, colour] : states) {
             TLED led;
             led.setLEDFarbe(c.farbe);
@@ -82,8 +80,8 @@ TEST(Led, EveryColourAndStateShowsItsLamp)
 
 TEST(Led, StatusLampAndGreyAndWhiteFamiliesWhenOff)
 {
-    const std::pair<TLED::TLEDFarbeType, const char*> cases[] = {
-        {TLED::Tue, "LED_GRUEN"}, {TLED::Grau, "LED_SCHWARZ"}, {TLED::Weiss, "LED_GRAU_DUNKEL"}};
+    const std::pair<TLED::TLEDFarbeType, const char*> cases[]
+        = {{TLED::Tue, "LED_GRUEN"}, {TLED::Grau, "LED_SCHWARZ"}, {TLED::Weiss, "LED_GRAU_DUNKEL"}};
     for (const auto& [farbe, picture] : cases) {
         TLED led;
         led.setLEDFarbe(farbe);
@@ -131,7 +129,7 @@ protected:
         TLED::paintEvent(e);
     }
 };
-} // namespace
+}  // namespace
 
 TEST(Led, SettingTheSameStateStillRepaints)
 {

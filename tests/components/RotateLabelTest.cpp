@@ -67,7 +67,7 @@ int firstInkColumn(const QImage& img)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RotateLabel, ConstructorDefaults)
 {
@@ -81,9 +81,8 @@ TEST(RotateLabel, ConstructorDefaults)
 
 TEST(RotateLabel, EscapementIsNormalised)
 {
-    const std::pair<int, int> cases[] = {{-90, 270}, {-360, 0},  {370, 10}, {720, 360},
-                                         {360, 360}, {-361, 359}, {-1, 359}, {0, 0},
-                                         {15, 15},   {INT_MIN, 232}, {INT_MAX, 127}};
+    const std::pair<int, int> cases[] = {{-90, 270}, {-360, 0}, {370, 10}, {720, 360},     {360, 360},    {-361, 359},
+                                         {-1, 359},  {0, 0},    {15, 15},  {INT_MIN, 232}, {INT_MAX, 127}};
     for (const auto& [given, stored] : cases) {
         TRotateLabel l;
         l.setEscapement(given);
@@ -95,10 +94,10 @@ TEST(RotateLabel, EscapementIsNormalised)
 TEST(RotatedPlacement, FifteenDegreesOfA22x14Text)
 {
     const auto p = placeRotatedText(22, 14, 15);
-    EXPECT_EQ(p.boxWidth, 24);  // 21 + 3
-    EXPECT_EQ(p.boxHeight, 18); // 5 + 13
+    EXPECT_EQ(p.boxWidth, 24);   // 21 + 3
+    EXPECT_EQ(p.boxHeight, 18);  // 5 + 13
     EXPECT_EQ(p.dx, 0);
-    EXPECT_EQ(p.dy, 5); // T(0.2588 x 22)
+    EXPECT_EQ(p.dy, 5);  // T(0.2588 x 22)
 }
 
 TEST(RotatedPlacement, OriginByQuadrant)
@@ -109,8 +108,8 @@ TEST(RotatedPlacement, OriginByQuadrant)
         int angle, dx, dy, boxWidth, boxHeight;
     };
     const Case cases[] = {
-        {90, 0, 30, 10, 30}, {180, 30, 10, 30, 10}, {270, 10, 0, 10, 30}, {360, 0, 0, 30, 10},
-        {135, 21, 28, 28, 28}, // T(21.2), T(21.2 + 7.07)
+        {90, 0, 30, 10, 30}, {180, 30, 10, 30, 10}, {270, 10, 0, 10, 30},
+        {360, 0, 0, 30, 10}, {135, 21, 28, 28, 28},  // T(21.2), T(21.2 + 7.07)
     };
     for (const auto& c : cases) {
         const auto p = placeRotatedText(30, 10, c.angle);
@@ -126,7 +125,7 @@ TEST(RotatedPlacement, AlignmentShiftsTheBox)
     EXPECT_EQ(alignedBoxOffset(Qt::AlignHCenter, 40, 25), 7);
     EXPECT_EQ(alignedBoxOffset(Qt::AlignRight, 40, 25), 15);
     EXPECT_EQ(alignedBoxOffset(Qt::AlignLeft, 40, 25), 0);
-    EXPECT_EQ(alignedBoxOffset(Qt::AlignHCenter, 40, 45), -2); // truncates toward zero
+    EXPECT_EQ(alignedBoxOffset(Qt::AlignHCenter, 40, 45), -2);  // truncates toward zero
 }
 
 TEST(RotateLabel, AutoSizeTakesTheTurnedBox)
@@ -263,7 +262,7 @@ TEST(RotateLabel, RaisedAndRecessedPassesUseShadowAndHighlight)
             if (inked)
                 rows.push_back({QColor(img.pixel(first, y)), QColor(img.pixel(last, y))});
         }
-        return rows.empty() ? std::pair{QColor(), QColor()} : rows[rows.size() / 2];
+        return rows.empty() ? std::pair {QColor(), QColor()} : rows[rows.size() / 2];
     };
     const auto raised = sideColours(drawn(TRotateLabel::tsRaised, true));
     EXPECT_EQ(raised.first, kHighlight);

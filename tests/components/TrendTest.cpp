@@ -51,7 +51,7 @@ int topmostRowWith(const QImage& img, QRgb colour)
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TrendProperties, ConstructorDefaultsAndSampleData)
 {
@@ -79,8 +79,8 @@ TEST(TrendProperties, ConstructorDefaultsAndSampleData)
 
 TEST(TrendProperties, DivisionsAreClampedToTwoToHundred)
 {
-    const std::pair<int, int> cases[] = {{150, 100}, {100, 100}, {50, 50}, {2, 2},
-                                         {1, 2}, {0, 2}, {-5, 2}, {INT_MIN, 2}, {INT_MAX, 100}};
+    const std::pair<int, int> cases[]
+        = {{150, 100}, {100, 100}, {50, 50}, {2, 2}, {1, 2}, {0, 2}, {-5, 2}, {INT_MIN, 2}, {INT_MAX, 100}};
     for (const auto& [given, stored] : cases) {
         TTrend t;
         t.setDivisions(given);
@@ -154,14 +154,10 @@ TEST(TrendShiftColor, ChannelsMoveAndSaturate)
         TColor expected;
     };
     const Case cases[] = {
-        {0x00C0C0C0, +60, 0x00FCFCFC},
-        {0x00008000, -60, 0x00004400},
-        {0x00FFFFFF, +60, 0x00FFFFFF},
-        {0x00000000, -60, 0x00000000},
-        {0x00123456, 0, 0x00123456},
-        {0x80000005, 0, 0x00000005},       // system colour: low three bytes only
-        {0x00FF0080, +100, 0x00FF64E4},
-        {0x00102030, INT_MAX, 0x00FFFFFF}, // no overflow
+        {0x00C0C0C0, +60, 0x00FCFCFC},     {0x00008000, -60, 0x00004400},
+        {0x00FFFFFF, +60, 0x00FFFFFF},     {0x00000000, -60, 0x00000000},
+        {0x00123456, 0, 0x00123456},       {0x80000005, 0, 0x00000005},        // system colour: low three bytes only
+        {0x00FF0080, +100, 0x00FF64E4},    {0x00102030, INT_MAX, 0x00FFFFFF},  // no overflow
         {0x00102030, INT_MIN, 0x00000000},
     };
     for (const auto& c : cases)
@@ -173,7 +169,7 @@ TEST(TrendSurface, IsWhiteWithABlackFrame)
 {
     TTrend t;
     t.resize(40, 30);
-    t.setMaxVal(t.MinVal()); // no scale: nothing but the surface
+    t.setMaxVal(t.MinVal());  // no scale: nothing but the surface
     const QImage s = t.RenderSurface();
     ASSERT_EQ(s.size(), QSize(40, 30));
     for (int y = 0; y < 30; ++y)
@@ -208,7 +204,7 @@ TEST(TrendLine, SpikeLandsOnTheSlotsRoundedPosition)
         t.AddValue(i == 50 ? 50 : 0);
     const QImage s = t.RenderSurface();
     const QRgb green = rgbOf(clGreen);
-    EXPECT_EQ(topmostRowWith(s, green), 3); // 97 - (91 + 3)
+    EXPECT_EQ(topmostRowWith(s, green), 3);  // 97 - (91 + 3)
     EXPECT_EQ(at(s, 134, 3), green);
     EXPECT_NE(at(s, 133, 3), green);
     EXPECT_NE(at(s, 135, 3), green);
@@ -238,11 +234,11 @@ TEST(TrendLine, TwinLineIsDrawnInColorBaseOverTheMainLine)
     configure(t, {265, 97, 0, 50, TTrend::tsLine}, 25);
     t.setOptions(TTrend::toTwin);
     const QImage s = t.RenderSurface();
-    EXPECT_EQ(at(s, 100, 49), rgbOf(clRed)); // both lines on row 49: twin on top
+    EXPECT_EQ(at(s, 100, 49), rgbOf(clRed));  // both lines on row 49: twin on top
     t.ClearTwin();
     const QImage apart = t.RenderSurface();
     EXPECT_EQ(at(apart, 100, 49), rgbOf(clGreen));
-    EXPECT_EQ(at(apart, 100, 97 - 3), rgbOf(clRed)); // twin 0 on the bottom margin
+    EXPECT_EQ(at(apart, 100, 97 - 3), rgbOf(clRed));  // twin 0 on the bottom margin
 }
 
 TEST(TrendFilled, ClearedPhaseChartShowsOnlyTheWhiteSurface)
@@ -261,13 +257,12 @@ TEST(TrendFilled, ClearedPhaseChartShowsOnlyTheWhiteSurface)
     };
     const QImage filled = shown();
     EXPECT_EQ(at(filled, 2 + 100, 2 + 50), rgbOf(clLime));
-    t.Clear(); // 0 lies below the bottom margin: lift(0, 59) = -85
+    t.Clear();  // 0 lies below the bottom margin: lift(0, 59) = -85
     const QImage cleared = shown();
     for (int y = 0; y < client.height(); ++y)
         for (int x = 0; x < client.width(); ++x) {
             const bool frameLine = x == 0 || y == 0;
-            ASSERT_EQ(at(cleared, client.x() + x, client.y() + y),
-                      frameLine ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+            ASSERT_EQ(at(cleared, client.x() + x, client.y() + y), frameLine ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
                 << x << "," << y;
         }
 }
@@ -339,10 +334,7 @@ TEST(TrendScatter, SquaresKeepSideTwoWhenTheStepIsSmall)
 // ts3D, 100 x 80, four slots of 0..100: step (100 - 6 - 10) / 4 = 21, scale 64.
 class Trend3D : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        configure(t, {100, 80, 0, 100, TTrend::ts3D, 4}, 0);
-    }
+    void SetUp() override { configure(t, {100, 80, 0, 100, TTrend::ts3D, 4}, 0); }
     QImage withValues(int main, int twin, TTrend::TTrendOptions options)
     {
         for (int i = 0; i < 4; ++i) {
@@ -363,8 +355,8 @@ TEST_F(Trend3D, TwinAboveTheMainValueSpansTheBlockBetweenThem)
     const QRgb topFace = rgbOf(TTrend::ShiftColor(clGreen, +60));
     EXPECT_EQ(at(s, 10, 50), front);
     EXPECT_EQ(at(s, 10, 64), front);
-    EXPECT_EQ(at(s, 10, 70), qRgb(255, 255, 255)); // below the lower value
-    EXPECT_EQ(at(s, 10, 33), topFace);             // top face above the higher
+    EXPECT_EQ(at(s, 10, 70), qRgb(255, 255, 255));  // below the lower value
+    EXPECT_EQ(at(s, 10, 33), topFace);              // top face above the higher
     EXPECT_EQ(at(s, 10, 25), qRgb(255, 255, 255));
     // The side face of the last block, right of its front face.
     EXPECT_EQ(at(s, 90, 50), rgbOf(TTrend::ShiftColor(clGreen, -60)));
@@ -400,12 +392,11 @@ TEST(TrendOptions, UnusedOptionsHaveNoEffect)
         TTrend::TTrendOption ignored;
     };
     const Case cases[] = {
-        {TTrend::tsLine, TTrend::toValues},   {TTrend::tsScatter, TTrend::toValues},
-        {TTrend::tsFilled, TTrend::toValues}, {TTrend::tsBar, TTrend::toTwin},
-        {TTrend::tsFilled, TTrend::toTwin},
+        {TTrend::tsLine, TTrend::toValues}, {TTrend::tsScatter, TTrend::toValues}, {TTrend::tsFilled, TTrend::toValues},
+        {TTrend::tsBar, TTrend::toTwin},    {TTrend::tsFilled, TTrend::toTwin},
     };
     for (const auto& c : cases) {
-        TTrend t; // sample data: values and twin values differ
+        TTrend t;  // sample data: values and twin values differ
         t.resize(150, 70);
         t.setStyle(c.style);
         const QImage without = t.RenderSurface();
@@ -437,6 +428,6 @@ TEST(TrendSurface, ExtremeRangesAndSizesStillDraw)
                 t.AddValue(INT_MAX);
                 t.AddTwinValue(INT_MIN);
                 const QImage s = t.RenderSurface();
-                ASSERT_EQ(s.size(), size); // drawn without fault (run under the sanitizers)
+                ASSERT_EQ(s.size(), size);  // drawn without fault (run under the sanitizers)
             }
 }

@@ -31,7 +31,8 @@ struct ScriptedDevice {
         const std::string id = frame.size() >= 11 && command != 'Q' ? frame.substr(7, 4) : "";
         if (command == 'G') {
             auto it = values.find(id);
-            return it == values.end() ? std::vector<std::pair<int, std::string>> {} : std::vector<std::pair<int, std::string>> {{1, ReplyFrame(it->second)}};
+            return it == values.end() ? std::vector<std::pair<int, std::string>> {}
+                                      : std::vector<std::pair<int, std::string>> {{1, ReplyFrame(it->second)}};
         }
         if (command == 'X' && refuseWrites)
             return {};
@@ -75,12 +76,8 @@ TEST_F(Exports, SpeedNegotiation)
         bool speedChangeSent;
     };
     const Case cases[] = {
-        {2400, "1.0", true, 4800, true},
-        {2400, "2.1", true, 9600, true},
-        {2400, nullptr, true, 9600, true},
-        {4800, "1.0", true, 4800, false},
-        {9600, "2.1", true, 9600, false},
-        {19200, "2.1", true, 19200, false},
+        {2400, "1.0", true, 4800, true},     {2400, "2.1", true, 9600, true},  {2400, nullptr, true, 9600, true},
+        {4800, "1.0", true, 4800, false},    {9600, "2.1", true, 9600, false}, {19200, "2.1", true, 19200, false},
         {38400, "2.1", false, 19200, false},  // never heard
     };
     for (const Case& c : cases) {
@@ -174,7 +171,8 @@ TEST_F(Exports, ConvertsAndLimitsNumbers)
 {
     Connect();
     const std::pair<const char*, int32_t> temperatures[] = {
-        {"077", 25}, {"086", 30}, {"095", 35}, {"104", 40}, {"032", 0}, {"000", -18}, {"999", 200}, {"77", 200}, {"7", 0},
+        {"077", 25},  {"086", 30},  {"095", 35}, {"104", 40}, {"032", 0},
+        {"000", -18}, {"999", 200}, {"77", 200}, {"7", 0},
     };
     for (const auto& [value, celsius] : temperatures) {
         ValueIs("1603", value);
@@ -246,11 +244,8 @@ TEST_F(Exports, Thresholds)
         const char* value;
         int32_t level;
     } readBacks[] = {
-        {RMK40TempFan, "1011", "086", 1},
-        {RMK40TempFan, "1011", "080", 9},
-        {RMK40TempAlarm, "2404", "113", 2},
-        {RMK40HumAlarm, "2402", "090", 0},
-        {RMK40HumAlarm, "2402", "9", 9},
+        {RMK40TempFan, "1011", "086", 1},  {RMK40TempFan, "1011", "080", 9}, {RMK40TempAlarm, "2404", "113", 2},
+        {RMK40HumAlarm, "2402", "090", 0}, {RMK40HumAlarm, "2402", "9", 9},
     };
     for (const auto& r : readBacks) {
         ValueIs(r.id, r.value);
@@ -279,7 +274,7 @@ TEST_F(Exports, OutputsToggleOnlyWhenAcknowledged)
     EXPECT_FALSE(RMK40SetFanStatus());  // sends "1" and fails
     EXPECT_EQ(LastFrame().substr(7, 5), "22011");
     device.refuseWrites = false;
-    EXPECT_TRUE(RMK40SetFanStatus());   // sends "1" again
+    EXPECT_TRUE(RMK40SetFanStatus());  // sends "1" again
     EXPECT_EQ(LastFrame().substr(7, 5), "22011");
 
     // The remembered state survives a new connection.

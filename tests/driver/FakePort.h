@@ -98,8 +98,17 @@ public:
 
     // Characters that arrive unasked, e.g. stale input before a request.
     void Inject(const std::string& chars) { inbox_ += chars; }
-    std::string Unread() { Deliver(); return inbox_; }
-    void ResetCounters() { polls = 0; pauses.clear(); written.clear(); }
+    std::string Unread()
+    {
+        Deliver();
+        return inbox_;
+    }
+    void ResetCounters()
+    {
+        polls = 0;
+        pauses.clear();
+        written.clear();
+    }
 
 private:
     void Deliver()

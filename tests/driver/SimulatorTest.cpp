@@ -115,7 +115,8 @@ TEST_F(Connected, IdentityAndReadings)
     EXPECT_STRNE(RMK40GetManufact(), "");
     EXPECT_STRNE(RMK40GetSerIdent(), "");
 
-    const std::pair<const char*, int32_t> temperatures[] = {{"temp 77F", 25}, {"temp 104F", 40}, {"temp 0F", -18}, {"temp 999F", 200}};
+    const std::pair<const char*, int32_t> temperatures[]
+        = {{"temp 77F", 25}, {"temp 104F", 40}, {"temp 0F", -18}, {"temp 999F", 200}};
     for (const auto& [command, celsius] : temperatures) {
         sim->command(command);
         EXPECT_EQ(RMK40GetTemp(), celsius) << command;
@@ -186,7 +187,8 @@ TEST_F(Connected, NamesTravelInWindows1252)
 TEST_F(Connected, DamagedRepliesGiveTheFailureResult)
 {
     sim->command("hum 44");
-    const char* faults[] = {"fault drop 1", "fault garbage 8 instead", "fault short 3", "fault badlength", "fault slow 400"};
+    const char* faults[]
+        = {"fault drop 1", "fault garbage 8 instead", "fault short 3", "fault badlength", "fault slow 400"};
     for (const char* fault : faults) {
         sim->command(fault);
         EXPECT_EQ(RMK40GetHum(), 0) << fault;

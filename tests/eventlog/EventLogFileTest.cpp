@@ -38,30 +38,38 @@ TEST_F(EventLogTest, ClearInAFreshDirectoryWritesTheOneLineInWindows1252)
 {
     EXPECT_EQ(log_.Clear(), QString());
     // The acute accent is the byte 180, the line ends with CR LF.
-    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"));
+    EXPECT_EQ(ReadLog(),
+              QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
+                         "clock !\r\n"));
 }
 
 TEST_F(EventLogTest, ClearTruncatesAnOldLog)
 {
     ASSERT_TRUE(WriteLog(QByteArray(5000, 'x') + "\r\n"));
     EXPECT_EQ(log_.Clear(), QString());
-    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"));
+    EXPECT_EQ(ReadLog(),
+              QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
+                         "clock !\r\n"));
 }
 
 TEST_F(EventLogTest, TickLinesFollowTheClearLineInOrder)
 {
     ASSERT_EQ(log_.Clear(), QString());
     clock_.now = clock_.now.addSecs(2);
-    const EventLog::AppendResult first = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
+    const EventLog::AppendResult first
+        = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
     EXPECT_TRUE(first.written);
     EXPECT_TRUE(first.reportOnce.isEmpty());
     clock_.now = clock_.now.addSecs(2);
     EXPECT_TRUE(log_.Append({log_.BeginLine(14, {})}).written);
 
-    EXPECT_EQ(ReadLog(), QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4" "clock !\r\n"
-                                    "21.12.99 at 14:05:11: Feuchtigkeit - OK !\r\n"
-                                    "21.12.99 at 14:05:11: Containert\xFC" "r - OK !\r\n"
-                                    "21.12.99 at 14:05:13: Sicherheits - Alarm !\r\n"));
+    EXPECT_EQ(ReadLog(),
+              QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
+                         "clock !\r\n"
+                         "21.12.99 at 14:05:11: Feuchtigkeit - OK !\r\n"
+                         "21.12.99 at 14:05:11: Containert\xFC"
+                         "r - OK !\r\n"
+                         "21.12.99 at 14:05:13: Sicherheits - Alarm !\r\n"));
 }
 
 TEST_F(EventLogTest, AppendCreatesAMissingLog)

@@ -12,12 +12,12 @@ const DateTimeFormat kGerman(QLocale(QLocale::German, QLocale::Germany));
 
 struct SourceCase {
     int position;
-    const char* caption;   // what the alarm table shows beside the LED
-    const char* begin;     // expected text after the time stamp
+    const char* caption;  // what the alarm table shows beside the LED
+    const char* begin;    // expected text after the time stamp
     const char* end;
 };
 
-class LinePerPosition : public ::testing::TestWithParam<SourceCase> {};
+class LinePerPosition : public ::testing::TestWithParam<SourceCase> { };
 
 TEST_P(LinePerPosition, BeginAndEnd)
 {
@@ -37,9 +37,11 @@ INSTANTIATE_TEST_SUITE_P(
         SourceCase {1, "Temp", ": Temperatur - Alarm !", ": Temperatur - OK !"},
         SourceCase {2, "Phase 1", ": Phase 1 - Alarm !", ": Phase 1 - OK !"},
         SourceCase {3, "Phase 2", ": Phase 2 - Alarm !", ": Phase 2 - OK !"},
-        SourceCase {4, "Phase 3 nicht verwendet", ": Phase 3 nicht verwendet - Alarm !", ": Phase 3 nicht verwendet - OK !"},
+        SourceCase {4, "Phase 3 nicht verwendet", ": Phase 3 nicht verwendet - Alarm !",
+                    ": Phase 3 nicht verwendet - OK !"},
         SourceCase {5, "APC-Battery", ": APC-Battery - Alarm !", ": APC-Battery - OK !"},
-        SourceCase {6, "Phase 1 mit Tr.-Schutz", ": Phase 1 mit Tr.-Schutz - Alarm !", ": Phase 1 mit Tr.-Schutz - OK !"},
+        SourceCase {6, "Phase 1 mit Tr.-Schutz", ": Phase 1 mit Tr.-Schutz - Alarm !",
+                    ": Phase 1 mit Tr.-Schutz - OK !"},
         SourceCase {7, "Talvorn-Battery", ": Talvorn-Battery - Alarm !", ": Talvorn-Battery - OK !"},
         SourceCase {8, "Phase 2 mit FI-Schutz", ": Phase 2 mit FI-Schutz - Alarm !", ": Phase 2 mit FI-Schutz - OK !"},
         SourceCase {11, "Rauchgas-Melder", ": Rauchgas-Melder - Alarm !", ": Rauchgas-Melder - OK !"},

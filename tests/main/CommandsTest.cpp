@@ -96,7 +96,9 @@ TEST(InputNames, DeviceNamesAreReadAgainAfterTheDialog)
         Click(dialog, "NameSet");
     });
     h.window->MName();
-    EXPECT_EQ(h.Dump()["name.1207"], "USV 2 Netz S\xfc" "d");
+    EXPECT_EQ(h.Dump()["name.1207"],
+              "USV 2 Netz S\xfc"
+              "d");
     EXPECT_EQ(h.Text("ATMain2"), QString::fromUtf8("USV 2 Netz Süd"));
 }
 
@@ -171,10 +173,7 @@ protected:
         });
         h.window->MMess();
     }
-    QList<QByteArray> Lines() const
-    {
-        return FileBytes(h.dir.FilePath(RecordingFile::FileName())).split('\n');
-    }
+    QList<QByteArray> Lines() const { return FileBytes(h.dir.FilePath(RecordingFile::FileName())).split('\n'); }
 
     MainWindowHarness h {1};
 };

@@ -18,9 +18,9 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
-#include <QStatusBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QTimer>
 

@@ -74,12 +74,9 @@ TEST_F(DevicePolling, AlarmBeginsAndEnds)
     const QStringList lines = LogLines();
     const QString digital1 = h.Text("ATD1");  // the name the device holds
     const QStringList expected = {
-        "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !",
-        "21.12.99 at 14:05:09: Temperatur - Alarm !",
-        "21.12.99 at 14:05:09: " + digital1 + " - Alarm !",
-        "21.12.99 at 14:05:09: Feuchtigkeit - OK !",
-        "21.12.99 at 14:05:09: Temperatur - OK !",
-        "21.12.99 at 14:05:09: " + digital1 + " - OK !",
+        "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !",     "21.12.99 at 14:05:09: Temperatur - Alarm !",
+        "21.12.99 at 14:05:09: " + digital1 + " - Alarm !", "21.12.99 at 14:05:09: Feuchtigkeit - OK !",
+        "21.12.99 at 14:05:09: Temperatur - OK !",          "21.12.99 at 14:05:09: " + digital1 + " - OK !",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(h.Log().endsWith("\r\n"));
@@ -221,7 +218,7 @@ TEST(DemoPolling, FanCycleAndThresholdCaptions)
     EXPECT_EQ(h.window->State().DemoCycle, 19);
     h.Tick(19);
     EXPECT_EQ(h.window->State().DemoCycle, 40);  // a full cycle of 39 ticks
-    EXPECT_EQ(h.Text("Temp"), "23°C");             // design caption kept
+    EXPECT_EQ(h.Text("Temp"), "23°C");           // design caption kept
     EXPECT_EQ(h.Text("Phase3"), "n.a.");
     const int phase1 = h.Child<TTrend>("TrendP1")->Values()[99];
     EXPECT_GE(phase1, 216);

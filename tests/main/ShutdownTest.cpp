@@ -114,12 +114,16 @@ TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
     h.Start(QStringLiteral("COM1"));
     h.window->Timer2().start();
     h.window->CLOGClick();
-    EXPECT_EQ(h.Log(), "Cleared on 21.12.99 at 14:05:09 o\xb4" "clock !\r\n");
+    EXPECT_EQ(h.Log(),
+              "Cleared on 21.12.99 at 14:05:09 o\xb4"
+              "clock !\r\n");
     EXPECT_TRUE(h.window->Timer2().isActive());
     h.sim->command("raise temperature");
     h.Tick();
-    EXPECT_EQ(h.Log(), "Cleared on 21.12.99 at 14:05:09 o\xb4" "clock !\r\n"
-                       "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
+    EXPECT_EQ(h.Log(),
+              "Cleared on 21.12.99 at 14:05:09 o\xb4"
+              "clock !\r\n"
+              "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
 }
 
 TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)

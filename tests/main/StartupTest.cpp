@@ -25,7 +25,8 @@ TEST(Startup, CloseBoxChoosesDemonstrationMode)
     EXPECT_TRUE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
     EXPECT_EQ(h.Child<TRotateLabel>("DemoModus")->text(), "Demo-Modus");
     EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);
-    for (const char* led : {"LEDHum", "LEDTemp", "LEDP1", "LEDP2", "LEDBat1", "LEDMain1", "LEDBat2", "LEDMain2", "LEDD1", "LEDD2", "LEDD3", "LEDSec"})
+    for (const char* led : {"LEDHum", "LEDTemp", "LEDP1", "LEDP2", "LEDBat1", "LEDMain1", "LEDBat2", "LEDMain2",
+                            "LEDD1", "LEDD2", "LEDD3", "LEDSec"})
         EXPECT_EQ(LedState(h, led), TLED::Aus) << led;
     EXPECT_FALSE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
     EXPECT_STREQ(h.window->Settings().NameD3, "Containert\xfcr");  // the name cache holds the design captions
@@ -60,8 +61,8 @@ TEST(Startup, DeviceOnCom2)
     EXPECT_EQ(h.Text("ATP3"), "Phase 3 nicht verwendet");
     EXPECT_FALSE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
     EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
-    EXPECT_EQ(LedState(h, "LEDTemp"), TLED::Deact);  // "1": the first poll lights it
-    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);    // "X": not in use
+    EXPECT_EQ(LedState(h, "LEDTemp"), TLED::Deact);   // "1": the first poll lights it
+    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);     // "X": not in use
     EXPECT_EQ(h.window->Settings().NameD1[0], '\0');  // no name cache with a device
 }
 
@@ -88,7 +89,7 @@ TEST(Startup, RunsOnlyOnTheFirstActivationAndPlacesTheBars)
                                "[RMK40 Grenzwerte]\r\nTempFan=2\r\nTempAlarm=7\r\nHumAlarm=1\r\n"));
     h.Start();
     EXPECT_EQ(h.Child<QSlider>("FanBar")->value(), 1);
-    EXPECT_EQ(h.Text("TFan"), "35°C");  // index 2 is the 35 °C step
+    EXPECT_EQ(h.Text("TFan"), "35°C");                     // index 2 is the 35 °C step
     EXPECT_EQ(h.Child<QSlider>("TAlarmBar")->value(), 3);  // 7 is out of range
     EXPECT_EQ(h.Text("TAlarm"), "35°C");
     EXPECT_EQ(h.Child<QSlider>("HumAlarmBar")->value(), 0);

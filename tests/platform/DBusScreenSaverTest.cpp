@@ -40,7 +40,8 @@ protected:
 
     std::unique_ptr<test::FakeScreenSaverService> StartService(const QString& path)
     {
-        auto service = std::make_unique<test::FakeScreenSaverService>(bus_.Connect(QStringLiteral("rmk40-desktop")), path);
+        auto service
+            = std::make_unique<test::FakeScreenSaverService>(bus_.Connect(QStringLiteral("rmk40-desktop")), path);
         EXPECT_TRUE(service->IsRegistered());
         return service;
     }

@@ -8,7 +8,7 @@ namespace rmk40::test {
 
 namespace {
 const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
-}
+}  // namespace
 
 FakeScreenSaverService::FakeScreenSaverService(QDBusConnection connection, const QString& path)
     : connection_(std::move(connection)), path_(path)
@@ -16,7 +16,7 @@ FakeScreenSaverService::FakeScreenSaverService(QDBusConnection connection, const
     thread_.start();
     moveToThread(&thread_);
     registered_ = connection_.registerObject(path_, this, QDBusConnection::ExportAllSlots)
-               && connection_.registerService(kService);
+        && connection_.registerService(kService);
 }
 
 FakeScreenSaverService::~FakeScreenSaverService()

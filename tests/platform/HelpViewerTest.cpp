@@ -27,7 +27,10 @@ protected:
         ASSERT_TRUE(second_.isValid());
     }
 
-    HelpViewer Viewer() { return HelpViewer(launcher_, [this] { return QStringList {first_.path(), second_.path()}; }); }
+    HelpViewer Viewer()
+    {
+        return HelpViewer(launcher_, [this] { return QStringList {first_.path(), second_.path()}; });
+    }
 
     test::RecordingProcessLauncher launcher_;
     QTemporaryDir first_;

@@ -61,7 +61,7 @@ public:
         suspended = false;
     }
 
-    bool active = true;       // what SuspendIfActive answers
+    bool active = true;  // what SuspendIfActive answers
     bool suspended = false;
     int suspendCalls = 0;
     int restoreCalls = 0;
@@ -69,7 +69,7 @@ public:
 
 class FixedClock final : public Clock {
 public:
-    explicit FixedClock(QDateTime moment) : now(std::move(moment)) {}
+    explicit FixedClock(QDateTime moment) : now(std::move(moment)) { }
     QDateTime Now() const override { return now; }
     QDateTime now;
 };

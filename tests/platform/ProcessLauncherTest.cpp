@@ -18,7 +18,7 @@ struct SplitCase {
     QStringList expected;
 };
 
-class SplitCommandLine : public ::testing::TestWithParam<SplitCase> {};
+class SplitCommandLine : public ::testing::TestWithParam<SplitCase> { };
 
 TEST_P(SplitCommandLine, BlanksSeparateAndQuotesGroup)
 {
@@ -27,13 +27,10 @@ TEST_P(SplitCommandLine, BlanksSeparateAndQuotesGroup)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitCommandLine,
-    ::testing::Values(
-        SplitCase {"prog a \"b c\"", {"prog", "a", "b c"}},
-        SplitCase {"  prog   x  ", {"prog", "x"}},
-        SplitCase {"\"/opt/Alarm Skripte/melde.sh\" -n 3", {"/opt/Alarm Skripte/melde.sh", "-n", "3"}},
-        SplitCase {"prog a;b $HOME *", {"prog", "a;b", "$HOME", "*"}},
-        SplitCase {"", {}},
-        SplitCase {"   ", {}}));
+    ::testing::Values(SplitCase {"prog a \"b c\"", {"prog", "a", "b c"}}, SplitCase {"  prog   x  ", {"prog", "x"}},
+                      SplitCase {"\"/opt/Alarm Skripte/melde.sh\" -n 3", {"/opt/Alarm Skripte/melde.sh", "-n", "3"}},
+                      SplitCase {"prog a;b $HOME *", {"prog", "a;b", "$HOME", "*"}}, SplitCase {"", {}},
+                      SplitCase {"   ", {}}));
 
 // Starts are recorded by the fake exactly as the real launcher would see them.
 TEST(ProcessLauncher, CommandLineGoesToStartProgramSplit)

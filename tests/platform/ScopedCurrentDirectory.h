@@ -14,7 +14,10 @@ public:
     ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
     ~ScopedCurrentDirectory() { QDir::setCurrent(previous_); }
 
-    bool IsValid() const { return directory_.isValid() && QDir::currentPath() == QDir(directory_.path()).canonicalPath(); }
+    bool IsValid() const
+    {
+        return directory_.isValid() && QDir::currentPath() == QDir(directory_.path()).canonicalPath();
+    }
     QString Path() const { return directory_.path(); }
     QString FilePath(const QString& name) const { return directory_.filePath(name); }
 

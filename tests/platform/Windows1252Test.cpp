@@ -16,17 +16,26 @@ TEST(Windows1252, RoundTripsEveryByte)
 TEST(Windows1252, KnownCharacters)
 {
     EXPECT_EQ(Windows1252ToUtf8("Containert\xfcr"), "Containertür");
-    EXPECT_EQ(Windows1252ToUtf8("o\xb4" "clock"), "o´clock");
-    EXPECT_EQ(Windows1252ToUtf8("\xb0" "C \x80"), "°C €");
-    EXPECT_EQ(Utf8ToWindows1252("Anschlußbezeichnungen Meßwerte"), "Anschlu\xdf" "bezeichnungen Me\xdf" "werte");
+    EXPECT_EQ(Windows1252ToUtf8("o\xb4"
+                                "clock"),
+              "o´clock");
+    EXPECT_EQ(Windows1252ToUtf8("\xb0"
+                                "C \x80"),
+              "°C €");
+    EXPECT_EQ(Utf8ToWindows1252("Anschlußbezeichnungen Meßwerte"),
+              "Anschlu\xdf"
+              "bezeichnungen Me\xdf"
+              "werte");
     EXPECT_EQ(Utf8ToWindows1252("€ – „"), "\x80 \x96 \x84");
 }
 
 TEST(Windows1252, UnmappableAndMalformedInput)
 {
     EXPECT_EQ(Utf8ToWindows1252("日本"), "??");
-    EXPECT_EQ(Utf8ToWindows1252("a\xff" "b"), "a?b");      // stray byte
-    EXPECT_EQ(Utf8ToWindows1252("a\xc3"), "a?");            // cut sequence
+    EXPECT_EQ(Utf8ToWindows1252("a\xff"
+                                "b"),
+              "a?b");                             // stray byte
+    EXPECT_EQ(Utf8ToWindows1252("a\xc3"), "a?");  // cut sequence
 }
 
 }  // namespace

@@ -36,8 +36,9 @@ TEST(AccessibleNamesTest, SetupDialog)
 {
     MonitorSettings settings;
     TMessM dialog(settings, {});
-    ExpectDesignNames(dialog, {"TempMess", "HumCont", "P1Border", "TMin", "P3Max", "MessInt", "Label12", "Start",
-                               "Stop", "View", "Abort"});
+    ExpectDesignNames(
+        dialog,
+        {"TempMess", "HumCont", "P1Border", "TMin", "P3Max", "MessInt", "Label12", "Start", "Stop", "View", "Abort"});
 }
 
 TEST(AccessibleNamesTest, Viewer)

@@ -43,8 +43,10 @@ TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
     RMK40Close();
     sim.stop();
 
-    EXPECT_EQ(scratch.Read(), Header() + "\"21.12.99\",\"14:03:07\",25,50,230,229,\r\n"
-                                         "\"21.12.99\",\"14:03:07\",25,50,230,229,231,\r\n");
+    EXPECT_EQ(scratch.Read(),
+              Header()
+                  + "\"21.12.99\",\"14:03:07\",25,50,230,229,\r\n"
+                    "\"21.12.99\",\"14:03:07\",25,50,230,229,231,\r\n");
 }
 
 }  // namespace

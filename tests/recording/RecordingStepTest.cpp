@@ -65,7 +65,9 @@ TEST_F(RecordingStepTest, OutsideTheBandBothLimitsBelongToTheBand)
         int reading;
         QByteArray line;
     } cases[] = {
-        {20, {}}, {27, {}}, {35, {}},
+        {20, {}},
+        {27, {}},
+        {35, {}},
         {19, "\"21.12.99\",\"14:03:07\",19,,,,,\r\n"},
         {36, "\"21.12.99\",\"14:03:07\",36,,,,,\r\n"},
         {-5, "\"21.12.99\",\"14:03:07\",-5,,,,,\r\n"},
@@ -128,9 +130,10 @@ TEST_F(RecordingStepTest, ALongerDateDoesNotWriteLinesWithoutValues)
         settings.Temp = true;
         EXPECT_EQ(Step(AllPresent, date), RecordingStep::Outcome::Written) << date.toStdString();
     }
-    EXPECT_EQ(Lines(), "\"21.12.1999\",\"14:03:07\",23,,,,,\r\n"
-                       "\"1999-12-21\",\"14:03:07\",23,,,,,\r\n"
-                       "\"1.2.99\",\"14:03:07\",23,,,,,\r\n");
+    EXPECT_EQ(Lines(),
+              "\"21.12.1999\",\"14:03:07\",23,,,,,\r\n"
+              "\"1999-12-21\",\"14:03:07\",23,,,,,\r\n"
+              "\"1.2.99\",\"14:03:07\",23,,,,,\r\n");
 }
 
 TEST_F(RecordingStepTest, NothingInDemonstrationModeOrWhenOff)

@@ -66,7 +66,8 @@ private:
 
 inline QByteArray Header()
 {
-    return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0" "C\",\"Feuchtigkeit in %\","
+    return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0"
+                             "C\",\"Feuchtigkeit in %\","
                              "\"Phase 1 in V\",\"Phase 2 in V\",\"Phase 3 in V\"\r\n");
 }
 

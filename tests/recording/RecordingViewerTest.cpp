@@ -29,12 +29,12 @@ TEST(CsvFieldTest, SplitsAtEveryCommaAndTrimsBlanksOnly)
         {"\"21.12.99\",\"14:03:07\",23,,", 1, "21.12.99"},
         {"\"21.12.99\",\"14:03:07\",23,,", 3, "23"},
         {"\"21.12.99\",\"14:03:07\",23,,", 4, ""},
-        {"\"21.12.99\",\"14:03:07\",23,,", 6, ""},          // fewer fields
-        {"\"a,b\",c", 1, "a"},                                 // no quoting rules
+        {"\"21.12.99\",\"14:03:07\",23,,", 6, ""},  // fewer fields
+        {"\"a,b\",c", 1, "a"},                      // no quoting rules
         {"\"a,b\",c", 2, "b"},
         {"  x  y  ,z", 1, "x  y"},
-        {"\tx\t, y", 1, "\tx\t"},                              // only code 32 is trimmed
-        {"a\rb\nc,d", 1, "a b c"},                             // CR and LF read as blanks
+        {"\tx\t, y", 1, "\tx\t"},   // only code 32 is trimmed
+        {"a\rb\nc,d", 1, "a b c"},  // CR and LF read as blanks
         {"   ", 1, ""},
         {"a,b", 0, ""},
         {"", 1, ""},
@@ -69,7 +69,10 @@ protected:
     }
     static QStringList Empty() { return QStringList(RecordingTableModel::ColumnCount, QString()); }
     template <typename T>
-    T* Control(const char* name) { return viewer.findChild<T*>(QString::fromLatin1(name)); }
+    T* Control(const char* name)
+    {
+        return viewer.findChild<T*>(QString::fromLatin1(name));
+    }
 
     ScratchDir scratch;
     MonitorSettings settings;
@@ -81,8 +84,9 @@ TEST_F(ViewerTest, HeaderOnlyFillsTheFixedRowAndTwoEmptyRows)
 {
     const RecordingTableModel& model = Load(Header());
     EXPECT_EQ(model.GridRowCount(), 3);
-    EXPECT_EQ(Row(0), (QStringList {"Datum", "Uhrzeit", "Temperatur in \u00B0C", "Feuchtigkeit in %", "Phase 1 in V",
-                                    "Phase 2 in V", "Phase 3 in V"}));
+    EXPECT_EQ(Row(0),
+              (QStringList {"Datum", "Uhrzeit", "Temperatur in \u00B0C", "Feuchtigkeit in %", "Phase 1 in V",
+                            "Phase 2 in V", "Phase 3 in V"}));
     EXPECT_EQ(Row(1), Empty());
     EXPECT_EQ(Row(2), Empty());
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("Temperatur in \u00B0C"));
@@ -99,10 +103,11 @@ TEST_F(ViewerTest, AnEmptyFileShowsTwoEmptyRows)
 
 TEST_F(ViewerTest, LinesAreSplitIntoSevenCells)
 {
-    const RecordingTableModel& model =
-        Load(Header() + "\"21.12.99\",\"14:03:07\",23,45,230,229,\r\n"   // phase 3 absent: six fields
-                        "\"21.12.99\",\"14:03:09\",  24 ,\" a,b \",1,2,3,4,5\r\n"
-                        "\"21.12.99\",\"14:03:11\",,,,,0,");            // last line without line break
+    const RecordingTableModel& model
+        = Load(Header()
+               + "\"21.12.99\",\"14:03:07\",23,45,230,229,\r\n"  // phase 3 absent: six fields
+                 "\"21.12.99\",\"14:03:09\",  24 ,\" a,b \",1,2,3,4,5\r\n"
+                 "\"21.12.99\",\"14:03:11\",,,,,0,");  // last line without line break
     EXPECT_EQ(model.GridRowCount(), 6);
     EXPECT_EQ(Row(1), (QStringList {"21.12.99", "14:03:07", "23", "45", "230", "229", ""}));
     EXPECT_EQ(Row(2), (QStringList {"21.12.99", "14:03:09", "24", "a", "b", "1", "2"}));

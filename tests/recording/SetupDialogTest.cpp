@@ -27,10 +27,8 @@ struct ChannelNames {
     const char* max;
 };
 constexpr ChannelNames Channels[] = {
-    {"TempMess", "TempCont", "TempBorder", "TMin", "TMax"},
-    {"HumMess", "HumCont", "HumBorder", "HMin", "HMax"},
-    {"P1Mess", "P1Cont", "P1Border", "P1Min", "P1Max"},
-    {"P2Mess", "P2Cont", "P2Border", "P2Min", "P2Max"},
+    {"TempMess", "TempCont", "TempBorder", "TMin", "TMax"}, {"HumMess", "HumCont", "HumBorder", "HMin", "HMax"},
+    {"P1Mess", "P1Cont", "P1Border", "P1Min", "P1Max"},     {"P2Mess", "P2Cont", "P2Border", "P2Min", "P2Max"},
     {"P3Mess", "P3Cont", "P3Border", "P3Min", "P3Max"},
 };
 

@@ -23,13 +23,13 @@ TEST_F(FileReplaceTest, CreatesAndReplacesWithoutLeavingTemporaryFiles)
     EXPECT_EQ(test::ReadBytes(target_), "one");
     ASSERT_TRUE(ReplaceFileAtomically(target_, "two", std::nullopt));
     EXPECT_EQ(test::ReadBytes(target_), "two");
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 TEST_F(FileReplaceTest, GivesTheNewFileTheModeItIsGiven)
 {
-    ASSERT_TRUE(ReplaceFileAtomically(target_, "x", mode_t{0640}));
-    struct stat status {};
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "x", mode_t {0640}));
+    struct stat status { };
     ASSERT_EQ(stat(target_.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
@@ -62,7 +62,7 @@ TEST_F(FileReplaceTest, AFailingStepAfterTheTemporaryFileLeavesTheTargetAndClean
     hooks.AfterTemporaryWritten = [](const std::string&) { throw std::runtime_error("stopped"); };
     EXPECT_THROW(ReplaceFileAtomically(target_, "new", std::nullopt, hooks), std::runtime_error);
     EXPECT_EQ(test::ReadBytes(target_), "old");
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 }  // namespace

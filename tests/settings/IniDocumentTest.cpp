@@ -10,8 +10,12 @@ TEST(IniDocumentTest, NamesAreMatchedWithoutRegardToCase)
     const IniDocument document("[RMK40 Grenzwerte]\r\nTempFan=2\r\n");
     EXPECT_EQ(document.Value("rmk40 GRENZWERTE", "tempfan"), "2");
     // Windows-1252 letters fold too: 0xDC is the capital of 0xFC.
-    const IniDocument accented("[Pr\xFC" "fung]\r\n\xC4nderung=1\r\n");
-    EXPECT_EQ(accented.Value("PR\xDC" "FUNG", "\xE4nderung"), "1");
+    const IniDocument accented("[Pr\xFC"
+                               "fung]\r\n\xC4nderung=1\r\n");
+    EXPECT_EQ(accented.Value("PR\xDC"
+                             "FUNG",
+                             "\xE4nderung"),
+              "1");
 }
 
 TEST(IniDocumentTest, BlanksAroundNamesAndValuesAreIgnoredButQuotesKept)
@@ -22,12 +26,11 @@ TEST(IniDocumentTest, BlanksAroundNamesAndValuesAreIgnoredButQuotesKept)
 
 TEST(IniDocumentTest, AbsentSectionOrKeyAndNonKeyLinesGiveNothing)
 {
-    const IniDocument document(
-        "Lost=before any section\r\n"
-        "[A]\r\n"
-        "; Commented=1\r\n"
-        "NoEquals\r\n"
-        "Key=1\r\n");
+    const IniDocument document("Lost=before any section\r\n"
+                               "[A]\r\n"
+                               "; Commented=1\r\n"
+                               "NoEquals\r\n"
+                               "Key=1\r\n");
     EXPECT_EQ(document.Value("B", "Key"), std::nullopt);
     EXPECT_EQ(document.Value("A", "Other"), std::nullopt);
     EXPECT_EQ(document.Value("A", "; Commented"), std::nullopt);
@@ -52,14 +55,13 @@ TEST(IniDocumentTest, EmptyValueIsPresent)
 
 TEST(IniDocumentTest, ReplacingAValueKeepsEveryOtherByte)
 {
-    const std::string before =
-        "; Kommentar\r\n"
-        "[Fremd]\r\n"
-        "x=1\r\n"
-        "\r\n"
-        "[rmk40 grenzwerte]\r\n"
-        "TEMPFAN = 2   \r\n"
-        "HumAlarm=1\r\n";
+    const std::string before = "; Kommentar\r\n"
+                               "[Fremd]\r\n"
+                               "x=1\r\n"
+                               "\r\n"
+                               "[rmk40 grenzwerte]\r\n"
+                               "TEMPFAN = 2   \r\n"
+                               "HumAlarm=1\r\n";
     IniDocument document(before);
     document.SetValue("RMK40 Grenzwerte", "TempFan", "3");
     std::string expected = before;

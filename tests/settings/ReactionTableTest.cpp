@@ -15,10 +15,10 @@ struct ExpectedRow {
 };
 
 constexpr ExpectedRow ExpectedRows[ReactionRowCount] = {
-    {1, "TAlarmF", "TAlarmE"},   {0, "HAlarmF", "HAlarmE"},     {2, "P1AlarmF", "P1AlarmE"},
-    {3, "P2AlarmF", "P2AlarmE"}, {4, "3AlarmF", "P3AlarmE"},    {11, "D1AlarmF", "D1AlarmE"},
+    {1, "TAlarmF", "TAlarmE"},    {0, "HAlarmF", "HAlarmE"},    {2, "P1AlarmF", "P1AlarmE"},
+    {3, "P2AlarmF", "P2AlarmE"},  {4, "3AlarmF", "P3AlarmE"},   {11, "D1AlarmF", "D1AlarmE"},
     {12, "D2AlarmF", "D2AlarmE"}, {13, "D3AlarmF", "D3AlarmE"}, {14, "SecAlarmF", "SecAlarmE"},
-    {6, "USV1MF", "USV1ME"},     {5, "USV1BF", "USV1BE"},       {8, "USV2MF", "USV2ME"},
+    {6, "USV1MF", "USV1ME"},      {5, "USV1BF", "USV1BE"},      {8, "USV2MF", "USV2ME"},
     {7, "USV2BF", "USV2BE"},
 };
 
@@ -40,14 +40,14 @@ TEST(ReactionTableTest, RowsViewTheNamedFieldsOfTheSettings)
         CopyText(rows[i].Program, "row " + std::to_string(i));
         rows[i].Enabled = i % 3 == 0;
     }
-    const char* const programs[ReactionRowCount] = {
-        settings.TAlarmF,   settings.HAlarmF,   settings.P1AlarmF,  settings.P2AlarmF, settings.P3AlarmF,
-        settings.D1AlarmF,  settings.D2AlarmF,  settings.D3AlarmF,  settings.SecAlarmF, settings.USV1MF,
-        settings.USV1BF,    settings.USV2MF,    settings.USV2BF};
-    const bool switches[ReactionRowCount] = {
-        settings.TAlarmE, settings.HAlarmE, settings.P1AlarmE, settings.P2AlarmE, settings.P3AlarmE,
-        settings.D1AlarmE, settings.D2AlarmE, settings.D3AlarmE, settings.SecAlarmE, settings.USV1ME,
-        settings.USV1BE, settings.USV2ME, settings.USV2BE};
+    const char* const programs[ReactionRowCount]
+        = {settings.TAlarmF,  settings.HAlarmF,  settings.P1AlarmF, settings.P2AlarmF,  settings.P3AlarmF,
+           settings.D1AlarmF, settings.D2AlarmF, settings.D3AlarmF, settings.SecAlarmF, settings.USV1MF,
+           settings.USV1BF,   settings.USV2MF,   settings.USV2BF};
+    const bool switches[ReactionRowCount]
+        = {settings.TAlarmE,  settings.HAlarmE,  settings.P1AlarmE, settings.P2AlarmE,  settings.P3AlarmE,
+           settings.D1AlarmE, settings.D2AlarmE, settings.D3AlarmE, settings.SecAlarmE, settings.USV1ME,
+           settings.USV1BE,   settings.USV2ME,   settings.USV2BE};
     for (std::size_t i = 0; i < ReactionRowCount; ++i) {
         SCOPED_TRACE(i);
         EXPECT_STREQ(programs[i], ("row " + std::to_string(i)).c_str());

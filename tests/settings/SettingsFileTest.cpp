@@ -4,10 +4,10 @@
 
 #include <sys/stat.h>
 
+#include "TestFiles.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/TextBuffer.h"
-#include "TestFiles.h"
 
 namespace rmk40 {
 namespace {
@@ -19,7 +19,7 @@ protected:
     std::string FormedPath() const { return std::filesystem::current_path().string() + "//RMK40.INI"; }
 
     test::TemporaryDirectory directory_;
-    test::CurrentDirectoryScope inDirectory_{directory_.Path()};
+    test::CurrentDirectoryScope inDirectory_ {directory_.Path()};
 };
 
 // Gives every persisted field a value of its own, as in distinct_values_save.ini.
@@ -53,7 +53,9 @@ void FillDistinctValues(MonitorSettings& s)
     CopyText(s.HAlarmF, "");
     CopyText(s.P1AlarmF, "C:\\RMK40\\P1.EXE");
     CopyText(s.P2AlarmF, "P2.COM /q");
-    CopyText(s.P3AlarmF, "C:\\Pr\xFC" "fung\\P3.BAT");
+    CopyText(s.P3AlarmF,
+             "C:\\Pr\xFC"
+             "fung\\P3.BAT");
     CopyText(s.D1AlarmF, "D1");
     CopyText(s.D2AlarmF, "");
     CopyText(s.D3AlarmF, "D3");
@@ -84,17 +86,26 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefault)
     FillDistinctValues(s);
     LoadSettings(s);
 
-    for (const auto& [name, value, expected] : {
-             std::tuple{"TempFan", s.TempFan, 0}, {"TempAlarm", s.TempAlarm, 0}, {"HumAlarm", s.HumAlarm, 0},
-             {"TempMin", s.TempMin, 20}, {"HumMin", s.HumMin, 30}, {"TempMax", s.TempMax, 35},
-             {"HumMax", s.HumMax, 90}, {"P1Min", s.P1Min, 220}, {"P2Min", s.P2Min, 220},
-             {"P3Min", s.P3Min, 220}, {"P1Max", s.P1Max, 235}, {"P2Max", s.P2Max, 235},
-             {"P3Max", s.P3Max, 235}, {"Interval", s.Interval, 6}})
+    for (const auto& [name, value, expected] : {std::tuple {"TempFan", s.TempFan, 0},
+                                                {"TempAlarm", s.TempAlarm, 0},
+                                                {"HumAlarm", s.HumAlarm, 0},
+                                                {"TempMin", s.TempMin, 20},
+                                                {"HumMin", s.HumMin, 30},
+                                                {"TempMax", s.TempMax, 35},
+                                                {"HumMax", s.HumMax, 90},
+                                                {"P1Min", s.P1Min, 220},
+                                                {"P2Min", s.P2Min, 220},
+                                                {"P3Min", s.P3Min, 220},
+                                                {"P1Max", s.P1Max, 235},
+                                                {"P2Max", s.P2Max, 235},
+                                                {"P3Max", s.P3Max, 235},
+                                                {"Interval", s.Interval, 6}})
         EXPECT_EQ(value, expected) << name;
 
-    for (const bool flag : {s.Temp, s.Hum, s.P1, s.P2, s.P3, s.TempGrenz, s.HumGrenz, s.P1Grenz, s.P2Grenz,
-                            s.P3Grenz, s.TAlarmE, s.HAlarmE, s.P1AlarmE, s.P2AlarmE, s.P3AlarmE, s.D1AlarmE,
-                            s.D2AlarmE, s.D3AlarmE, s.SecAlarmE, s.USV1ME, s.USV1BE, s.USV2ME, s.USV2BE})
+    for (const bool flag :
+         {s.Temp,     s.Hum,      s.P1,        s.P2,      s.P3,       s.TempGrenz, s.HumGrenz, s.P1Grenz,
+          s.P2Grenz,  s.P3Grenz,  s.TAlarmE,   s.HAlarmE, s.P1AlarmE, s.P2AlarmE,  s.P3AlarmE, s.D1AlarmE,
+          s.D2AlarmE, s.D3AlarmE, s.SecAlarmE, s.USV1ME,  s.USV1BE,   s.USV2ME,    s.USV2BE})
         EXPECT_FALSE(flag);
 
     EXPECT_STREQ(s.TAlarmF, "INI-File not found !");
@@ -130,7 +141,9 @@ TEST_F(SettingsFileTest, SavedFileLoadsBackIntoEveryField)
     std::filesystem::remove(IniFile());
     SaveSettings(loaded);
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
-    EXPECT_STREQ(loaded.P3AlarmF, "C:\\Pr\xFC" "fung\\P3.BAT");
+    EXPECT_STREQ(loaded.P3AlarmF,
+                 "C:\\Pr\xFC"
+                 "fung\\P3.BAT");
     EXPECT_TRUE(loaded.P3AlarmE);
 }
 
@@ -145,7 +158,9 @@ TEST_F(SettingsFileTest, HandWrittenFileKeepsEveryLineThroughASave)
     EXPECT_TRUE(s.Temp);
     EXPECT_EQ(s.Interval, 3);
     EXPECT_STREQ(s.TAlarmF, "C:\\RMK40\\ALARM.BAT");
-    EXPECT_STREQ(s.P3AlarmF, "C:\\Pr\xFC" "fung\\PHASE3.BAT");
+    EXPECT_STREQ(s.P3AlarmF,
+                 "C:\\Pr\xFC"
+                 "fung\\PHASE3.BAT");
 
     s.TempFan = 3;
     SaveSettings(s);
@@ -176,11 +191,11 @@ TEST_F(SettingsFileTest, IntegerAndBooleanTextsOfTheFile)
         std::int32_t TempFan;
         bool Temp;
     };
-    for (const Case& c : {Case{"TempFan=0x3\r\n[RMK40 Mitschnitt]\r\nTemp=2", 3, true},
-                          Case{"TempFan=$3\r\n[RMK40 Mitschnitt]\r\nTemp=-1", 3, true},
-                          Case{"TempFan=0x\r\n[RMK40 Mitschnitt]\r\nTemp=yes", 0, false},
-                          Case{"TempFan=3a\r\n[RMK40 Mitschnitt]\r\nTemp=0", 0, false},
-                          Case{"TempFan=7\r\n[RMK40 Mitschnitt]\r\nTemp=1", 7, true}}) {
+    for (const Case& c : {Case {"TempFan=0x3\r\n[RMK40 Mitschnitt]\r\nTemp=2", 3, true},
+                          Case {"TempFan=$3\r\n[RMK40 Mitschnitt]\r\nTemp=-1", 3, true},
+                          Case {"TempFan=0x\r\n[RMK40 Mitschnitt]\r\nTemp=yes", 0, false},
+                          Case {"TempFan=3a\r\n[RMK40 Mitschnitt]\r\nTemp=0", 0, false},
+                          Case {"TempFan=7\r\n[RMK40 Mitschnitt]\r\nTemp=1", 7, true}}) {
         test::WriteBytes(IniFile(), std::string("[RMK40 Grenzwerte]\r\n") + c.Lines + "\r\n");
         MonitorSettings s;
         s.TempFan = 99;
@@ -221,7 +236,7 @@ TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPathAndIsNotReplac
         EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + FormedPath() + " schreiben");
     }
     EXPECT_EQ(test::ReadBytes(IniFile()), before);
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)

@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "app/settings/SettingsError.h"
 #include "TestFiles.h"
+#include "app/settings/SettingsError.h"
 
 namespace rmk40 {
 namespace {
@@ -19,7 +19,7 @@ protected:
 
     test::TemporaryDirectory directory_;
     std::string path_ = directory_.File("RMK40.INI");
-    TIniFile ini_{path_};
+    TIniFile ini_ {path_};
 };
 
 TEST_F(TIniFileTest, MissingFileSectionOrKeyGivesTheDefault)
@@ -48,7 +48,7 @@ struct IntegerCase {
     std::int32_t Expected;
 };
 
-class ReadIntegerTest : public TIniFileTest, public testing::WithParamInterface<IntegerCase> {};
+class ReadIntegerTest : public TIniFileTest, public testing::WithParamInterface<IntegerCase> { };
 
 // The default -99 tells a refused text apart from a text that reads as 0.
 TEST_P(ReadIntegerTest, ReadsTheValueOrTheDefault)
@@ -58,18 +58,11 @@ TEST_P(ReadIntegerTest, ReadsTheValueOrTheDefault)
         << "TempFan=" << GetParam().Value;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerTest, testing::Values(
-    IntegerCase{"3", 3},
-    IntegerCase{"0x3", 3},
-    IntegerCase{"0X1f", 31},
-    IntegerCase{"$3", 3},
-    IntegerCase{"0x", -99},
-    IntegerCase{"3a", -99},
-    IntegerCase{"-12", -12},
-    IntegerCase{"0", 0},
-    IntegerCase{"", -99},
-    IntegerCase{"0x80000000", -99},
-    IntegerCase{"2147483648", -99}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerTest,
+                         testing::Values(IntegerCase {"3", 3}, IntegerCase {"0x3", 3}, IntegerCase {"0X1f", 31},
+                                         IntegerCase {"$3", 3}, IntegerCase {"0x", -99}, IntegerCase {"3a", -99},
+                                         IntegerCase {"-12", -12}, IntegerCase {"0", 0}, IntegerCase {"", -99},
+                                         IntegerCase {"0x80000000", -99}, IntegerCase {"2147483648", -99}));
 
 struct BoolCase {
     const char* Value;
@@ -77,7 +70,7 @@ struct BoolCase {
     bool Expected;
 };
 
-class ReadBoolTest : public TIniFileTest, public testing::WithParamInterface<BoolCase> {};
+class ReadBoolTest : public TIniFileTest, public testing::WithParamInterface<BoolCase> { };
 
 TEST_P(ReadBoolTest, NonZeroIsTrueUnconvertibleIsTheDefault)
 {
@@ -86,14 +79,11 @@ TEST_P(ReadBoolTest, NonZeroIsTrueUnconvertibleIsTheDefault)
         << "Temp=" << GetParam().Value << " default " << GetParam().Default;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolTest, testing::Values(
-    BoolCase{"2", false, true},
-    BoolCase{"-1", false, true},
-    BoolCase{"1", false, true},
-    BoolCase{"0", true, false},
-    BoolCase{"yes", false, false},
-    BoolCase{"yes", true, true},
-    BoolCase{"", true, true}));
+INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolTest,
+                         testing::Values(BoolCase {"2", false, true}, BoolCase {"-1", false, true},
+                                         BoolCase {"1", false, true}, BoolCase {"0", true, false},
+                                         BoolCase {"yes", false, false}, BoolCase {"yes", true, true},
+                                         BoolCase {"", true, true}));
 
 TEST_F(TIniFileTest, WritesEncodeIntegersAndBooleansAsDecimalText)
 {
@@ -101,9 +91,12 @@ TEST_F(TIniFileTest, WritesEncodeIntegersAndBooleansAsDecimalText)
     ini_.WriteInteger("A", "Plain", 7);
     ini_.WriteBool("A", "Yes", true);
     ini_.WriteBool("A", "No", false);
-    ini_.WriteString("A", "Text", "C:\\Pr\xFC" "f\\x.bat");
+    ini_.WriteString("A", "Text",
+                     "C:\\Pr\xFC"
+                     "f\\x.bat");
     EXPECT_EQ(FileContent(),
-              "[A]\r\nNegative=-2147483648\r\nPlain=7\r\nYes=1\r\nNo=0\r\nText=C:\\Pr\xFC" "f\\x.bat\r\n");
+              "[A]\r\nNegative=-2147483648\r\nPlain=7\r\nYes=1\r\nNo=0\r\nText=C:\\Pr\xFC"
+              "f\\x.bat\r\n");
 }
 
 TEST_F(TIniFileTest, WriteReplacesInPlaceAndKeepsTheFileMode)
@@ -112,7 +105,7 @@ TEST_F(TIniFileTest, WriteReplacesInPlaceAndKeepsTheFileMode)
     ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
     ini_.WriteInteger("A", "KEY", 25);
     EXPECT_EQ(FileContent(), "; x\n[a]\nkey = 25\n[b]\n");
-    struct stat status {};
+    struct stat status { };
     ASSERT_EQ(stat(path_.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0640u);
 }
@@ -129,7 +122,7 @@ TEST_F(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas)
         EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + path_ + " schreiben");
     }
     EXPECT_EQ(FileContent(), before);
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 TEST_F(TIniFileTest, PathThatIsNoFileIsRefused)
@@ -165,7 +158,7 @@ TEST_F(TIniFileTest, WriteStoppedAfterTheTemporaryFileKeepsTheOldFile)
     const TIniFile ini(path_, hooks);
     EXPECT_THROW(ini.WriteString("A", "Key", "new"), std::runtime_error);
     EXPECT_EQ(FileContent(), before);
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string>{"RMK40.INI"});
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 TEST_F(TIniFileTest, ProcessKilledAfterTheTemporaryFileLeavesTheOldFileWhole)

@@ -28,7 +28,7 @@ TEST(CopyTextTest, LongTextIsCutSoThatTheTerminatorFits)
     struct {
         char Buffer[8];
         char Guard[4];
-    } area{};
+    } area {};
     std::fill(std::begin(area.Guard), std::end(area.Guard), 'G');
     CopyText(area.Buffer, "0123456789");
     EXPECT_EQ(TextOf(area.Buffer), "0123456");

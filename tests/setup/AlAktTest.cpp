@@ -123,7 +123,9 @@ TEST_F(DemoReactions, SetzenStoresEveryEditAndSwitch)
 
     const TableSnapshot table = Snapshot(settings);
     for (std::size_t row = 0; row < ReactionRowCount; ++row) {
-        const std::string program = row == 7 ? "T\xfcr\xf6" "ffner.bat" : "/opt/alarm/r" + std::to_string(row) + ".sh";
+        const std::string program = row == 7 ? "T\xfcr\xf6"
+                                               "ffner.bat"
+                                             : "/opt/alarm/r" + std::to_string(row) + ".sh";
         EXPECT_EQ(table[row].first, program) << kRows[row].edit;
         EXPECT_EQ(table[row].second, row == 4 || row % 2 == 0) << kRows[row].check;
     }
@@ -188,8 +190,9 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
             EXPECT_EQ(chooser.lastTitle, c.title) << kRows[c.row].browse;
             EXPECT_EQ(QDir::currentPath(), here) << kRows[c.row].browse;
         }
-        EXPECT_EQ(chooser.lastFilters, QStringList({QStringLiteral("ausführbare Dateien (*.BAT *.EXE *.COM *.bat *.exe *.com)"),
-                                                    QStringLiteral("Alle Dateien (*)")}));
+        EXPECT_EQ(chooser.lastFilters,
+                  QStringList({QStringLiteral("ausführbare Dateien (*.BAT *.EXE *.COM *.bat *.exe *.com)"),
+                               QStringLiteral("Alle Dateien (*)")}));
         Click(form, "BitBtn1");
     });
     EXPECT_FALSE(form.ShowReactions(true));

@@ -23,10 +23,22 @@ Control& Find(const QWidget& dialog, const char* name)
     return *control;
 }
 
-inline QLineEdit& Edit(const QWidget& dialog, const char* name) { return Find<QLineEdit>(dialog, name); }
-inline QCheckBox& Box(const QWidget& dialog, const char* name) { return Find<QCheckBox>(dialog, name); }
-inline QLabel& Label(const QWidget& dialog, const char* name) { return Find<QLabel>(dialog, name); }
-inline QComboBox& List(const QWidget& dialog, const char* name) { return Find<QComboBox>(dialog, name); }
+inline QLineEdit& Edit(const QWidget& dialog, const char* name)
+{
+    return Find<QLineEdit>(dialog, name);
+}
+inline QCheckBox& Box(const QWidget& dialog, const char* name)
+{
+    return Find<QCheckBox>(dialog, name);
+}
+inline QLabel& Label(const QWidget& dialog, const char* name)
+{
+    return Find<QLabel>(dialog, name);
+}
+inline QComboBox& List(const QWidget& dialog, const char* name)
+{
+    return Find<QComboBox>(dialog, name);
+}
 
 inline void Click(const QWidget& dialog, const char* name)
 {
@@ -60,6 +72,9 @@ inline void Abort(QWidget& dialog, const char* abortButton, AbortBy by)
         QTest::keyClick(&dialog, Qt::Key_Escape);
 }
 
-inline const char* NameOf(AbortBy by) { return by == AbortBy::Button ? "abort button" : "Escape"; }
+inline const char* NameOf(AbortBy by)
+{
+    return by == AbortBy::Button ? "abort button" : "Escape";
+}
 
 }  // namespace rmk40::test

@@ -34,12 +34,21 @@ protected:
     TWerte limits {settings};
     TPName names {settings};
     const Dialog dialogs[3] = {
-        {reactions, [this] { return reactions.ShowReactions(true); }, "BitBtn1", QStringLiteral("Alarm-Reaktionen"),
+        {reactions,
+         [this] { return reactions.ShowReactions(true); },
+         "BitBtn1",
+         QStringLiteral("Alarm-Reaktionen"),
          {583, 527}},
-        {limits, [this] { return limits.ShowLimits(true); }, "Cancel", QStringLiteral("Grenz- und Alarmwerte"),
+        {limits,
+         [this] { return limits.ShowLimits(true); },
+         "Cancel",
+         QStringLiteral("Grenz- und Alarmwerte"),
          {244, 212}},
-        {names, [this] { return names.ShowNames(true); }, "BitBtn2",
-         QStringLiteral("Anschlußbezeichnungen der RMK40"), {615, 331}},
+        {names,
+         [this] { return names.ShowNames(true); },
+         "BitBtn2",
+         QStringLiteral("Anschlußbezeichnungen der RMK40"),
+         {615, 331}},
     };
 };
 

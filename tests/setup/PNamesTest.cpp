@@ -57,7 +57,9 @@ TEST_F(DemoNames, SetzenFillsTheNameCacheFromTheEdits)
     EXPECT_TRUE(form.ShowNames(true));
     EXPECT_TRUE(steps.Ran());
     for (const CachedEdit& c : kCachedEdits) {
-        const std::string expected = c.cache == &MonitorSettings::NameD1 ? "Brandmelder S\xfc" "d" : c.designText;
+        const std::string expected = c.cache == &MonitorSettings::NameD1 ? "Brandmelder S\xfc"
+                                                                           "d"
+                                                                         : c.designText;
         EXPECT_EQ(TextOf(settings.*c.cache), expected) << c.edit;
     }
 }
@@ -113,7 +115,9 @@ TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
     EXPECT_TRUE(form.ShowNames(false));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(Dumped("name.1201"), "Netz L1");
-    EXPECT_EQ(Dumped("name.1210"), "Rauchgas-Melder S\xfc" "d");
+    EXPECT_EQ(Dumped("name.1210"),
+              "Rauchgas-Melder S\xfc"
+              "d");
     EXPECT_EQ(Dumped("name.1213"), "Code-Schlo\xdf");
     EXPECT_EQ(Dumped("name.1207"), "USV 2 Netz");
     EXPECT_EQ(Edit(form, "M2Name").text(), QStringLiteral("USV 2 Netz"));
@@ -130,8 +134,8 @@ TEST_F(DeviceNames, AbsentInputsAreDisabledAndShowTheNotUsedText)
         EXPECT_EQ(Edit(form, "P3Name").text(), QStringLiteral("Phase 3 nicht verwendet"));
         EXPECT_FALSE(Edit(form, "D2Name").isEnabled());
         EXPECT_EQ(Edit(form, "D2Name").text(), QStringLiteral("Digital 2 nicht verwendet"));
-        for (const char* present : {"P1Name", "P2Name", "D1Name", "D3Name", "B1Name", "M1Name", "B2Name", "M2Name",
-                                    "SecName", "DoorName"})
+        for (const char* present :
+             {"P1Name", "P2Name", "D1Name", "D3Name", "B1Name", "M1Name", "B2Name", "M2Name", "SecName", "DoorName"})
             EXPECT_TRUE(Edit(form, present).isEnabled()) << present;
         Click(form, "NameSet");
     });

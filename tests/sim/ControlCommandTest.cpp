@@ -122,10 +122,10 @@ TEST_F(ControlCommandTest, DumpShowsThresholdsOutputsNamesAndCounters)
 
 TEST_F(ControlCommandTest, RejectsBadCommands)
 {
-    for (const char* line : {"bogus", "temp", "temp warm", "hum -5", "phase 4 230", "input phase1 on",
-                             "input ups1-mains maybe", "raise 15", "unused nothing", "speed 3000", "delay -1",
-                             "drift sometimes", "name 1299 x", "threshold 1011 77", "fault", "fault wobble",
-                             "fault split 3", "fault garbage 2 after", "firmware"}) {
+    for (const char* line :
+         {"bogus", "temp", "temp warm", "hum -5", "phase 4 230", "input phase1 on", "input ups1-mains maybe",
+          "raise 15", "unused nothing", "speed 3000", "delay -1", "drift sometimes", "name 1299 x", "threshold 1011 77",
+          "fault", "fault wobble", "fault split 3", "fault garbage 2 after", "firmware"}) {
         EXPECT_EQ(run(line).substr(0, 5), "ERROR") << line;
     }
     EXPECT_EQ(model.baud(), 2400);
@@ -133,5 +133,5 @@ TEST_F(ControlCommandTest, RejectsBadCommands)
     EXPECT_EQ(run("# comment"), "OK");
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

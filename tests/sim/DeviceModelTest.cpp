@@ -9,8 +9,7 @@ namespace {
 using test::quote;
 using test::request;
 
-class DeviceModelTest : public ::testing::Test, protected test::ModelAt {
-};
+class DeviceModelTest : public ::testing::Test, protected test::ModelAt { };
 
 TEST_F(DeviceModelTest, RepliesByteForByte)
 {
@@ -35,11 +34,11 @@ TEST_F(DeviceModelTest, AnswersTheReadVocabulary)
     EXPECT_EQ(value("1603"), "080");
     EXPECT_EQ(value("1602"), "038");
     EXPECT_EQ(value("1621"), "228");
-    EXPECT_EQ(value("1622"), "000"); // phase 3 not wired by default
+    EXPECT_EQ(value("1622"), "000");  // phase 3 not wired by default
     EXPECT_EQ(value("1011"), "077");
     EXPECT_EQ(value("2404"), "095");
     EXPECT_EQ(value("2402"), "090");
-    EXPECT_EQ(value("1801"), "1"); // 80 °F is above the fan threshold of 77 °F
+    EXPECT_EQ(value("1801"), "1");  // 80 °F is above the fan threshold of 77 °F
     EXPECT_EQ(value("1802"), "0");
     EXPECT_EQ(value("1803"), "0");
 }
@@ -47,10 +46,9 @@ TEST_F(DeviceModelTest, AnswersTheReadVocabulary)
 TEST_F(DeviceModelTest, RefusesUnknownOrMalformedRequests)
 {
     const std::vector<std::string> refused = {
-        request('G', "9999"),          request('X', "1603", "080"), // read-only
-        request('X', "1011", "77"),    request('X', "1011", "7a7"),
-        request('X', "2201", "2"),     request('X', "3003", "9"),
-        request('G', "1603", "1"),     request('Q', "", "1"),
+        request('G', "9999"),       request('X', "1603", "080"),  // read-only
+        request('X', "1011", "77"), request('X', "1011", "7a7"), request('X', "2201", "2"),
+        request('X', "3003", "9"),  request('G', "1603", "1"),   request('Q', "", "1"),
     };
     for (const std::string& frame : refused)
         EXPECT_EQ(exchange(frame), "") << frame;
@@ -60,7 +58,7 @@ TEST_F(DeviceModelTest, RefusesUnknownOrMalformedRequests)
 
 TEST_F(DeviceModelTest, StoresThresholdsAsWritten)
 {
-    for (const auto& [id, digits] : {std::pair{"1011", "104"}, {"2404", "113"}, {"2402", "095"}}) {
+    for (const auto& [id, digits] : {std::pair {"1011", "104"}, {"2404", "113"}, {"2402", "095"}}) {
         EXPECT_EQ(exchange(request('X', id, digits)), ">011");
         EXPECT_EQ(value(id), digits);
     }
@@ -74,7 +72,7 @@ TEST_F(DeviceModelTest, OutputsFollowForcingAndAutomatics)
     EXPECT_EQ(value("1801"), "1");
     EXPECT_EQ(exchange(request('X', "2201", "0")), ">011");
     EXPECT_EQ(value("1801"), "0");
-    EXPECT_EQ(exchange(request('X', "1011", "068")), ">011"); // fan threshold 20 °C: automatic on
+    EXPECT_EQ(exchange(request('X', "1011", "068")), ">011");  // fan threshold 20 °C: automatic on
     EXPECT_EQ(value("1801"), "1");
 
     EXPECT_EQ(exchange(request('X', "2202", "1")), ">011");
@@ -91,8 +89,13 @@ TEST_F(DeviceModelTest, StoresNamesAndRefusesThemForUnusedInputs)
 {
     EXPECT_EQ(exchange(request('X', "1201", quote("Phase \"A\" Nord"))), ">011");
     EXPECT_EQ(value("1201"), quote("Phase \"A\" Nord"));
-    EXPECT_EQ(exchange(request('X', "1214", quote("T\xFC" "r hinten"))), ">011");
-    EXPECT_EQ(value("1214"), quote("T\xFC" "r hinten"));
+    EXPECT_EQ(exchange(request('X', "1214",
+                               quote("T\xFC"
+                                     "r hinten"))),
+              ">011");
+    EXPECT_EQ(value("1214"),
+              quote("T\xFC"
+                    "r hinten"));
 
     // Phase 3 is not wired: neither written nor read.
     EXPECT_EQ(exchange(request('X', "1203", quote("L3"))), "");
@@ -109,7 +112,7 @@ TEST_F(DeviceModelTest, StoresNamesAndRefusesThemForUnusedInputs)
 
 TEST_F(DeviceModelTest, ChangesSpeedAfterAcknowledgingAtTheOldOne)
 {
-    for (const auto& [code, baud] : {std::pair{"5", 9600}, {"4", 4800}}) {
+    for (const auto& [code, baud] : {std::pair {"5", 9600}, {"4", 4800}}) {
         DeviceModel device(t0);
         const auto replies = device.feed(request('X', "3003", code), t0, 2400);
         ASSERT_EQ(replies.size(), 1u);
@@ -137,7 +140,7 @@ TEST_F(DeviceModelTest, DropsBytesSentAtAnotherSpeed)
 
 TEST_F(DeviceModelTest, RequestCountsAsReceivedWhenItsLastCharacterArrived)
 {
-    const std::string frame = request('G', "1603"); // 15 characters
+    const std::string frame = request('G', "1603");  // 15 characters
     const Duration perChar = characterTime(2400);
     const auto replies = model.feed(frame, t0, 2400);
     ASSERT_EQ(replies.size(), 1u);
@@ -169,5 +172,5 @@ TEST_F(DeviceModelTest, ForgetsAPartialFrameAfterLineSilence)
     EXPECT_EQ(model.feed(frame, later, 2400).size(), 1u);
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

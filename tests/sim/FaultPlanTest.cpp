@@ -1,5 +1,5 @@
-#include "sim/DeviceModel.h"
 #include "SimTestSupport.h"
+#include "sim/DeviceModel.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +106,5 @@ TEST_F(FaultTest, SlowAnswerDelaysOnlyTheNextReply)
     EXPECT_EQ(second[0].due, t0 + std::chrono::seconds(5) + frameTime);
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

@@ -43,15 +43,15 @@ TEST(FrameScannerTest, DropsBadFramesAndFindsTheNextOne)
     const std::string good = request('G', "1603");
     std::string wrongSum = good;
     wrongSum[wrongSum.size() - 1] = '9';
-    std::string lowerHex = request('X', "1011", "077"); // checksum 02EA
+    std::string lowerHex = request('X', "1011", "077");  // checksum 02EA
     lowerHex.replace(lowerHex.size() - 2, 2, "ea");
     const std::vector<std::string> bad = {
         wrongSum,
         lowerHex,
-        ">02G00816030248",     // wrong address
-        ">01Z00816030248",     // unknown command letter
-        ">01G0A816030248",     // length field not digits
-        ">01Q0000184",         // length below the checksum's four
+        ">02G00816030248",  // wrong address
+        ">01Z00816030248",  // unknown command letter
+        ">01G0A816030248",  // length field not digits
+        ">01Q0000184",      // length below the checksum's four
         "garbage without frame start",
     };
     for (const std::string& frame : bad) {
@@ -66,7 +66,7 @@ TEST(FrameScannerTest, JoinsAFrameArrivingInParts)
 {
     FrameScanner scanner;
     const std::string frame = request('G', "GR20");
-    const TimePoint t0{};
+    const TimePoint t0 {};
     EXPECT_TRUE(scan(scanner, frame.substr(0, 3), t0).empty());
     EXPECT_TRUE(scan(scanner, frame.substr(3, 6), t0 + std::chrono::milliseconds(10)).empty());
     const auto found = scan(scanner, frame.substr(9), t0 + std::chrono::milliseconds(20));
@@ -75,5 +75,5 @@ TEST(FrameScannerTest, JoinsAFrameArrivingInParts)
     EXPECT_EQ(found[0].complete, t0 + std::chrono::milliseconds(20));
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

@@ -28,7 +28,7 @@ public:
         fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (fd_ < 0)
             return false;
-        termios tio{};
+        termios tio {};
         ::tcgetattr(fd_, &tio);
         ::cfmakeraw(&tio);
         tio.c_cflag |= CLOCAL | CREAD;
@@ -58,10 +58,11 @@ public:
         std::string got;
         const auto end = std::chrono::steady_clock::now() + timeout;
         while (got.size() < count) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            const auto left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 break;
-            pollfd p{fd_, POLLIN, 0};
+            pollfd p {fd_, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 continue;
             char buffer[256];
@@ -86,4 +87,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace rmk40sim::test
+}  // namespace rmk40sim::test

@@ -1,7 +1,7 @@
-#include "sim/ControlSocket.h"
 #include "sim/PtyServer.h"
 #include "HostPort.h"
 #include "SimTestSupport.h"
+#include "sim/ControlSocket.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 using test::HostPort;
 using test::request;
 
-constexpr auto kQuiet = 300ms; // long enough for any answer at 2400 baud
+constexpr auto kQuiet = 300ms;  // long enough for any answer at 2400 baud
 
 class PtyServerTest : public ::testing::Test {
 protected:
@@ -143,7 +143,11 @@ TEST(PtyServerLinkTest, ReplacesAStaleLinkAndRemovesItOnStop)
 TEST(PtyServerLinkTest, RefusesToReplaceAFile)
 {
     const auto file = std::filesystem::temp_directory_path() / ("rmk40sim-file-" + std::to_string(::getpid()));
-    { std::FILE* f = std::fopen(file.c_str(), "w"); ASSERT_NE(f, nullptr); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(file.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fclose(f);
+    }
     PtyServerOptions options;
     options.linkPath = file.string();
     PtyServer server(options);
@@ -155,7 +159,8 @@ TEST(PtyServerLinkTest, RefusesToReplaceAFile)
 
 TEST_F(PtyServerTest, ControlSocketRunsCommands)
 {
-    const std::string path = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl-" + std::to_string(::getpid()))).string();
+    const std::string path
+        = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl-" + std::to_string(::getpid()))).string();
     ControlSocketServer control(path, [this](const std::string& line) { return server->command(line); });
     ASSERT_TRUE(control.start()) << control.lastError();
     std::string error;
@@ -171,8 +176,10 @@ TEST_F(PtyServerTest, ControlSocketRunsCommands)
 
 TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
 {
-    const std::string control = (std::filesystem::temp_directory_path() / ("rmk40sim-prog-" + std::to_string(::getpid()))).string();
-    const std::string commandLine = std::string(RMK40SIM_PROGRAM) + " --no-drift --firmware 1.0 --control " + control + " < /dev/null";
+    const std::string control
+        = (std::filesystem::temp_directory_path() / ("rmk40sim-prog-" + std::to_string(::getpid()))).string();
+    const std::string commandLine
+        = std::string(RMK40SIM_PROGRAM) + " --no-drift --firmware 1.0 --control " + control + " < /dev/null";
     std::FILE* program = ::popen(commandLine.c_str(), "r");
     ASSERT_NE(program, nullptr);
     char line[256] = {};
@@ -193,5 +200,5 @@ TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
     EXPECT_EQ(::pclose(program), 0);
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

@@ -27,8 +27,8 @@ TEST(SimOptionsTest, ParsesAllOptions)
 
 TEST(SimOptionsTest, RejectsBadArguments)
 {
-    const std::vector<std::vector<std::string>> bad = {
-        {"--baud", "1200"}, {"--baud"}, {"--delay", "x"}, {"--send", "dump"}, {"--frobnicate"}, {"--firmware", ""}};
+    const std::vector<std::vector<std::string>> bad
+        = {{"--baud", "1200"}, {"--baud"}, {"--delay", "x"}, {"--send", "dump"}, {"--frobnicate"}, {"--firmware", ""}};
     for (const auto& args : bad) {
         std::string error;
         EXPECT_FALSE(parseSimOptions(args, error)) << args[0];
@@ -36,5 +36,5 @@ TEST(SimOptionsTest, RejectsBadArguments)
     }
 }
 
-} // namespace
-} // namespace rmk40sim
+}  // namespace
+}  // namespace rmk40sim

@@ -27,12 +27,15 @@ inline std::string request(char letter, const std::string& id = "", const std::s
     return frame + hex;
 }
 
-inline std::string quote(const std::string& text) { return "\"" + text + "\""; }
+inline std::string quote(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
 
 /// The model with steady values, fed at a fixed time.
 struct ModelAt {
     TimePoint t0 = Clock::now();
-    DeviceModel model{t0};
+    DeviceModel model {t0};
 
     ModelAt() { model.cabinet().setDrift(false); }
 
@@ -55,4 +58,4 @@ struct ModelAt {
     }
 };
 
-} // namespace rmk40sim::test
+}  // namespace rmk40sim::test
