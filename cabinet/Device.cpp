@@ -1,5 +1,7 @@
 #include "cabinet/Device.h"
 
+#include <stdexcept>
+
 namespace rmk40 {
 
 Answer<NamedInput> NamedInputOf(const AlarmSource& source)
@@ -13,6 +15,16 @@ Answer<NamedInput> NamedInputOf(const AlarmSource& source)
     case AlarmSourceKind::Security: return NamedInput::Security;
     default: return NoAnswer;
     }
+}
+
+const AlarmSource& StatusSourceOf(NamedInput input)
+{
+    if (input == NamedInput::Door)
+        return SourceOf(AlarmSourceKind::Security);
+    for (const AlarmSource& source : AlarmSources)
+        if (NamedInputOf(source) == input)
+            return source;
+    throw std::out_of_range("no source for the input");
 }
 
 Snapshot Device::Poll()

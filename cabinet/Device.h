@@ -30,8 +30,11 @@ enum class NamedInput {
     Door,
 };
 
-// The named input shown by an alarm source's caption, if it has one.
+// The named input of an alarm source, if it has one.
 Answer<NamedInput> NamedInputOf(const AlarmSource& source);
+// The source whose status mark tells whether the input is in use; the door
+// contact goes with the security contact.
+const AlarmSource& StatusSourceOf(NamedInput input);
 
 class Device {
 public:

@@ -36,4 +36,16 @@ std::string SimulatorFixture::Dumped(const std::string& key)
     return {};
 }
 
+void DeviceFixture::SetUp()
+{
+    SimulatorFixture::SetUp();
+    ASSERT_TRUE(cabinet_.Open(0));
+}
+
+void DeviceFixture::TearDown()
+{
+    cabinet_.Close();
+    SimulatorFixture::TearDown();
+}
+
 }  // namespace rmk40::test

@@ -1,7 +1,8 @@
 #pragma once
 // A fresh simulated device for each test on a pseudo-terminal, named as COM1
-// (drift off, so readings stay put). The test connects to it itself.
+// (drift off, so readings stay put).
 
+#include "cabinet/LibraryDevice.h"
 #include "sim/PtyServer.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,15 @@ protected:
     std::string Dumped(const std::string& key);
 
     std::unique_ptr<rmk40sim::PtyServer> sim_;
+};
+
+// The same with the library connected to it as COM1 for the whole test.
+class DeviceFixture : public SimulatorFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    LibraryDevice cabinet_;
 };
 
 }  // namespace rmk40::test
