@@ -1,6 +1,6 @@
 #include "app/eventlog/EventLog.h"
 
-#include "tests/platform/PlatformFakes.h"
+#include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "app/eventlog/TLOGView.h"
 
 #include "app/eventlog/EventLog.h"
-#include "tests/platform/PlatformFakes.h"
+#include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>

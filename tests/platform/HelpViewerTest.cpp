@@ -1,6 +1,6 @@
 #include "app/platform/HelpViewer.h"
 
-#include "tests/platform/PlatformFakes.h"
+#include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QCoreApplication>
