@@ -2,8 +2,8 @@
 // A main window on the offscreen platform with fake platform layers, in a
 // fresh current directory, and optionally the simulated device on a port.
 
-#include "tests/support/PlatformFakes.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include "app/main/ND1.h"
