@@ -16,6 +16,15 @@ Answer<std::string> TextAnswer(const char* text)
     return std::string(text);
 }
 
+// The library's result for a reading nobody answered.
+constexpr int kUnansweredReading = 0;
+
+void DropUnansweredReading(Answer<int>& reading)
+{
+    if (reading == kUnansweredReading)
+        reading = NoAnswer;
+}
+
 Answer<int> LevelAnswer(Threshold which, std::int32_t level)
 {
     if (level == ThresholdReadBack || !ScaleOf(which).HasStep(level))
@@ -41,6 +50,18 @@ bool LibraryDevice::Open(int portIndex)
 {
     lastMarks_ = {};
     return RMK40Init(portIndex);
+}
+
+Snapshot LibraryDevice::Poll()
+{
+    Snapshot snapshot = Device::Poll();
+    if (snapshot.StatusAnswered())
+        return snapshot;
+    DropUnansweredReading(snapshot.Temperature);
+    DropUnansweredReading(snapshot.Humidity);
+    for (Answer<int>& phase : snapshot.Phases)
+        DropUnansweredReading(phase);
+    return snapshot;
 }
 
 void LibraryDevice::Close()

@@ -25,6 +25,10 @@ public:
     Answer<std::string> ReadName(NamedInput input) override;
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override;
 
+    // Without an answered status, a reading of 0 cannot be told from the
+    // library's result for silence: such a tick keeps only other values.
+    Snapshot Poll() override;
+
 private:
     const char* CallName(NamedInput input, const char* name);
 

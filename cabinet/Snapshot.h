@@ -26,7 +26,8 @@ struct Snapshot {
     OutputStates OutputsAtStatus;
     OutputStates Outputs;
     // The library gives 0 °C and 0 % for a reading without answer; only the
-    // status tells such a tick apart.
+    // status tells such a tick apart, so the library's cabinet drops a 0 of
+    // a tick whose status went unanswered.
     Answer<int> Temperature;
     // The demonstration cabinet's tick that turns from warm to cool measures
     // twice: the warm value, then Temperature.

@@ -73,6 +73,32 @@ TEST_F(LibraryDeviceTest, ASilentDeviceGivesNoAnswersAndKeepsTheMarks)
     EXPECT_EQ(device_.Identity(IdentityField::Model), NoAnswer);
     EXPECT_EQ(device_.ReadName(NamedInput::Phase1), NoAnswer);
     EXPECT_FALSE(device_.ToggleOutput(Output::Fan));
+    // The library's 0 for silence reaches nobody as a reading.
+    EXPECT_EQ(s.Temperature, NoAnswer);
+    EXPECT_EQ(s.Humidity, NoAnswer);
+    EXPECT_EQ(s.Phases[0], NoAnswer);
+    EXPECT_EQ(s.Phases[1], NoAnswer);
+}
+
+// One lost status reply: the readings that differ from the library's 0 are
+// answers; a 0 could be silence and is dropped.
+TEST_F(LibraryDeviceTest, AReadingOfZeroCountsOnlyWithAnAnsweredStatus)
+{
+    Sim("temp 32F");  // 0 °C
+    Sim("hum 40");
+    Sim("phases 0 231 0");
+    Sim("fault drop 1");
+    const Snapshot lostStatus = device_.Poll();
+    ASSERT_FALSE(lostStatus.StatusAnswered());
+    EXPECT_EQ(lostStatus.Temperature, NoAnswer);
+    EXPECT_EQ(lostStatus.Humidity, 40);
+    EXPECT_EQ(lostStatus.Phases[0], NoAnswer);
+    EXPECT_EQ(lostStatus.Phases[1], 231);
+
+    const Snapshot answered = device_.Poll();
+    ASSERT_TRUE(answered.StatusAnswered());
+    EXPECT_EQ(answered.Temperature, 0);
+    EXPECT_EQ(answered.Phases[0], 0);
 }
 
 TEST_F(LibraryDeviceTest, WritesAndIdentityReachTheDevice)
