@@ -1,5 +1,6 @@
 #include "components/ComponentsAccessibility.h"
 
+#include "components/AccessibleIds.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -7,25 +8,25 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QMetaEnum>
 
 namespace rmk40components {
 
 namespace {
 
-template <typename Enum>
-QString enumName(Enum value)
+// An LED reads as the source it shows on the board.
+QString ledState(TLED::TLEDEinAusType state)
 {
-    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
+    switch (state) {
+    case TLED::Ein: return QStringLiteral("Alarm");
+    case TLED::Aus: return QStringLiteral("kein Alarm");
+    case TLED::Deact: return QStringLiteral("nicht verwendet");
+    }
+    return {};
 }
 
-QString controlName(const QWidget* w, const char* fallback)
+QString fanState(TFAN::TFanSet state)
 {
-    if (!w->accessibleName().isEmpty())
-        return w->accessibleName();
-    if (!w->objectName().isEmpty())
-        return w->objectName();
-    return QString::fromLatin1(fallback);
+    return state == TFAN::FANEin ? QStringLiteral("Ein") : QStringLiteral("Aus");
 }
 
 // "&x" reads as "x", "&&" as "&".
@@ -49,10 +50,9 @@ public:
     {
         const auto* led = static_cast<const TLED*>(widget());
         switch (t) {
-        case QAccessible::Name: return controlName(led, "LED");
-        case QAccessible::Value: return enumName(led->LEDEinAus());
-        case QAccessible::Description: return enumName(led->LEDFarbe()) + QLatin1Char(' ') + enumName(led->LEDEinAus());
-        default: return QAccessibleWidget::text(t);
+        case QAccessible::Value: return ledState(led->LEDEinAus());
+        case QAccessible::Description: return withAccessibleId(led, ledState(led->LEDEinAus()));
+        default: return QAccessibleWidget::text(t);  // the name: accessibleName, else the caption whose buddy it is
         }
     }
 };
@@ -65,9 +65,8 @@ public:
     {
         const auto* fan = static_cast<const TFAN*>(widget());
         switch (t) {
-        case QAccessible::Name: return controlName(fan, "FAN");
-        case QAccessible::Value:
-        case QAccessible::Description: return enumName(fan->FANSet());
+        case QAccessible::Value: return fanState(fan->FANSet());
+        case QAccessible::Description: return withAccessibleId(fan, fanState(fan->FANSet()));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -86,13 +85,12 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name: return controlName(trend(), "TTrend");
         case QAccessible::Value: return QString::number(newest(trend()->Values()));
         case QAccessible::Description: {
             QString d = QString::number(newest(trend()->Values()));
             if (trend()->Options().testFlag(TTrend::toTwin))
                 d += QStringLiteral("; ") + QString::number(newest(trend()->TwinValues()));
-            return d;
+            return withAccessibleId(trend(), d);
         }
         default: return QAccessibleWidget::text(t);
         }
@@ -127,12 +125,18 @@ public:
             return label->text();
         }
         if (t == QAccessible::Description)
-            return label->accessibleName();
+            return withAccessibleId(label, label->accessibleDescription());
         return QAccessibleWidget::text(t);
     }
 };
 
 }  // namespace
+
+bool describesItself(const QObject* object)
+{
+    return qobject_cast<const TLED*>(object) || qobject_cast<const TFAN*>(object) || qobject_cast<const TTrend*>(object)
+        || qobject_cast<const TRotateLabel*>(object);
+}
 
 QAccessibleInterface* componentsAccessibleFactory(const QString& className, QObject* object)
 {

@@ -3,6 +3,7 @@
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
 #include "app/main/AlarmBoard.h"
+#include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
@@ -75,6 +76,7 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
     ui_->setupUi(this);
+    NameBoardControls(*ui_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());

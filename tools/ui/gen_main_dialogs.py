@@ -13,7 +13,7 @@ CUSTOM = [('TRotateLabel', 'QLabel', 'components/JLLabel.h')]
 
 
 def dialog(name, width, height, title, children, bold_italic=False):
-    body = (rect(0, 0, width, height) + string('windowTitle', title) + string('accessibleName', name)
+    body = (rect(0, 0, width, height) + string('windowTitle', title)
             + (font(None, bold=True, italic=True) if bold_italic else '') + ''.join(children))
     return f'<widget class="QDialog" name="{name}">{body}</widget>'
 
