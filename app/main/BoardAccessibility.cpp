@@ -89,6 +89,10 @@ void Caption(QWidget& widget, const QString& caption, QLabel& shownBy)
 {
     widget.setProperty(kCaption, caption);
     widget.setProperty(kShownBy, QVariant::fromValue<QObject*>(&shownBy));
+    // Setting the design's texts already made Qt's own interface; the next
+    // query must make the captioned one.
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 }
 
 }  // namespace

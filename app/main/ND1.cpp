@@ -8,6 +8,7 @@
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -645,7 +646,7 @@ void TForm1::MMess()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
 TLED& TForm1::Led(const char* name) const
