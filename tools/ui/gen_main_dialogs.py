@@ -32,7 +32,8 @@ def port_dialog():
 
 def save_prompt():
     return dialog('TForm5', 183, 64, 'RMK40.INI', [
-        widget('QLabel', 'Label1', rect(8, 6, 170, 18), string('text', 'geänderte Einstellungen speichern ?')),
+        # The question takes the dialog's whole width: at the design's margin it does not fit.
+        widget('QLabel', 'Label1', rect(2, 6, 181, 18), string('text', 'geänderte Einstellungen speichern ?')),
         widget('QPushButton', 'Ja', rect(12, 32, 75, 25), string('text', '&Ja'), boolean('default', True)),
         widget('QPushButton', 'Nein', rect(96, 32, 75, 25), string('text', '&Nein')),
     ])
