@@ -193,7 +193,12 @@ TEST(TextFit, DeviceMode)
     MainWindowHarness h(2);
     h.Start(QStringLiteral("COM2"));
     h.Tick();
+    // Renamed after the start: the board keeps its names, the reactions
+    // dialog asks the device again and shows this one on two lines.
+    h.sim->command("name 1201 Phase 1 Hauptverteiler Ost");
     ExpectEveryTextFits(h);
+    EXPECT_EQ(h.window->ReactionsDialog().findChild<QLabel*>(QStringLiteral("P1Label"))->text(),
+              QStringLiteral("Phase 1 Hauptverteiler Ost"));
 }
 
 }  // namespace

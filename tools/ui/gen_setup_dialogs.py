@@ -89,7 +89,8 @@ def reactions():
     for row, (lab, caption, ed, browse, check, enabled) in enumerate(REACTION_ROWS):
         y = 40 + 32 * row
         what = caption.rstrip(':')
-        children.append(label(lab, 8, y + 2, 121, 17, caption, buddy(ed)))
+        # A long device name takes a second line rather than being cut.
+        children.append(label(lab, 8, y - 5, 121, 30, caption, buddy(ed), boolean('wordWrap', True)))
         children.append(edit(ed, 132, y, 337))
         children.append(button(browse, 476, y - 2, 25, 25, '...'))
         # The box shows no text; the row's caption and the column heading say what it switches.
