@@ -8,10 +8,23 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QLabel>
 
 namespace rmk40components {
 
 namespace {
+
+constexpr const char* kCaptionLabel = "rmk40AccessibleCaptionLabel";
+
+QString componentName(const QAccessibleWidget& iface)
+{
+    const auto* w = static_cast<const QWidget*>(iface.object());
+    if (!w->accessibleName().isEmpty())
+        return w->accessibleName();
+    if (const auto* caption = qobject_cast<const QLabel*>(w->property(kCaptionLabel).value<QObject*>()))
+        return caption->text();
+    return iface.QAccessibleWidget::text(QAccessible::Name);  // the buddy's text, if any
+}
 
 // An LED reads as the source it shows on the board.
 QString ledState(TLED::TLEDEinAusType state)
@@ -50,9 +63,10 @@ public:
     {
         const auto* led = static_cast<const TLED*>(widget());
         switch (t) {
+        case QAccessible::Name: return componentName(*this);
         case QAccessible::Value: return ledState(led->LEDEinAus());
         case QAccessible::Description: return withAccessibleId(led, ledState(led->LEDEinAus()));
-        default: return QAccessibleWidget::text(t);  // the name: accessibleName, else the caption whose buddy it is
+        default: return QAccessibleWidget::text(t);
         }
     }
 };
@@ -65,6 +79,7 @@ public:
     {
         const auto* fan = static_cast<const TFAN*>(widget());
         switch (t) {
+        case QAccessible::Name: return componentName(*this);
         case QAccessible::Value: return fanState(fan->FANSet());
         case QAccessible::Description: return withAccessibleId(fan, fanState(fan->FANSet()));
         default: return QAccessibleWidget::text(t);
@@ -85,6 +100,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
+        case QAccessible::Name: return componentName(*this);
         case QAccessible::Value: return QString::number(newest(trend()->Values()));
         case QAccessible::Description: {
             QString d = QString::number(newest(trend()->Values()));
@@ -131,6 +147,11 @@ public:
 };
 
 }  // namespace
+
+void setAccessibleCaption(QWidget* component, const QLabel* caption)
+{
+    component->setProperty(kCaptionLabel, QVariant::fromValue<QObject*>(const_cast<QLabel*>(caption)));
+}
 
 bool describesItself(const QObject* object)
 {

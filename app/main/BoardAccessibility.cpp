@@ -1,5 +1,7 @@
 #include "app/main/BoardAccessibility.h"
 
+#include "components/ComponentsAccessibility.h"
+
 #include "ui_TForm1.h"
 
 #include <QAccessible>
@@ -8,6 +10,8 @@
 #include <QPointer>
 #include <QSlider>
 #include <QStatusBar>
+
+#include <utility>
 
 namespace rmk40 {
 
@@ -123,6 +127,17 @@ void NameBoardControls(Ui::TForm1& board)
     board.TrendTemp->setAccessibleName(temperature);
     board.TrendHum->setAccessibleName(humidity);
     board.FanStatus->setAccessibleName(CaptionOf(*board.LabelLuefter));
+
+    // Each LED reads as the caption beside it, also when the device renames the input.
+    const std::pair<QWidget*, QLabel*> leds[] = {
+        {board.LEDTemp, board.ATTemp},   {board.LEDHum, board.ATHum},   {board.LEDSec, board.ATSec},
+        {board.LEDP1, board.ATP1},       {board.LEDP2, board.ATP2},     {board.LEDP3, board.ATP3},
+        {board.LEDMain1, board.ATMain1}, {board.LEDBat1, board.ATBat1}, {board.LEDMain2, board.ATMain2},
+        {board.LEDBat2, board.ATBat2},   {board.LEDD1, board.ATD1},     {board.LEDD2, board.ATD2},
+        {board.LEDD3, board.ATD3},
+    };
+    for (const auto& [led, caption] : leds)
+        rmk40components::setAccessibleCaption(led, caption);
 
     QStatusBar* status = board.StatusBar1;
     QObject::connect(status, &QStatusBar::messageChanged, status,

@@ -3,7 +3,7 @@
 // of their own: a value label or threshold bar is named after what it
 // measures with the value it shows ("Temperatur 25°C", "Lüfter 25°C"), the
 // charts and the fan after their headings, the status bar by its message.
-// The LEDs are named by their caption labels (buddies in the design).
+// The LEDs are named by their caption labels, as these show now.
 
 namespace Ui {
 class TForm1;

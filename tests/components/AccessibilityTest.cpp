@@ -1,4 +1,5 @@
 // What the components tell assistive technology.
+#include "components/ComponentsAccessibility.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -25,10 +26,10 @@ TEST(Accessibility, LedIsNamedByItsCaptionAndTellsTheAlarmStateInGerman)
     auto* led = new TLED(&board);
     led->setObjectName(QStringLiteral("LEDD1"));
     auto* caption = new QLabel(QStringLiteral("Rauchgas-Melder"), &board);
-    caption->setBuddy(led);
+    rmk40components::setAccessibleCaption(led, caption);
     EXPECT_EQ(read(*led, QAccessible::Name), QStringLiteral("Rauchgas-Melder"));
-    caption->setText(QStringLiteral("Brandmelder"));  // the device renamed the input
-    EXPECT_EQ(read(*led, QAccessible::Name), QStringLiteral("Brandmelder"));
+    caption->setText(QStringLiteral("Tür & Tor"));  // the device renamed the input
+    EXPECT_EQ(read(*led, QAccessible::Name), QStringLiteral("Tür & Tor"));
     const struct {
         TLED::TLEDEinAusType state;
         const char* text;
@@ -38,7 +39,11 @@ TEST(Accessibility, LedIsNamedByItsCaptionAndTellsTheAlarmStateInGerman)
         EXPECT_EQ(read(*led, QAccessible::Value), QString::fromUtf8(s.text));
         EXPECT_EQ(read(*led, QAccessible::Description), QString::fromUtf8(s.text));
     }
-    // Never the design name: a screen reader would read it out.
+    // Without a caption a buddy names it; never the design name.
+    auto* other = new TLED(&board);
+    auto* buddy = new QLabel(QStringLiteral("&Lüfter"), &board);
+    buddy->setBuddy(other);
+    EXPECT_EQ(read(*other, QAccessible::Name), QStringLiteral("Lüfter"));
     TLED alone;
     alone.setObjectName(QStringLiteral("LEDTemp"));
     EXPECT_EQ(read(alone, QAccessible::Name), QString());

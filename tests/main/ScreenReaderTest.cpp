@@ -73,6 +73,7 @@ TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
 {
     MainWindowHarness h(2);
     h.sim->command("name 1210 Brandmelder");
+    h.sim->command("name 1211 Tor & Zaun");  // an "&" is no shortcut mark in a device name
     h.Start(QStringLiteral("COM2"));
     h.sim->command("raise temperature");
     const QDeadlineTimer deadline(30000);
@@ -88,6 +89,17 @@ TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
                     {"Temp", QStringLiteral("Temperatur ") + h.Text("Temp"), {}},
                 });
     EXPECT_EQ(Read(h.Child<QWidget>("LEDTemp"), QAccessible::Description), QStringLiteral("Alarm"));
+
+    // The reaction rows read as the device's names the dialog shows.
+    QString edit, box;
+    WhenModal([&](QWidget* modal) {
+        edit = Read(modal->findChild<QWidget*>(QStringLiteral("D2Reaktio")), QAccessible::Name);
+        box = Read(modal->findChild<QWidget*>(QStringLiteral("D2A")), QAccessible::Name);
+        modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    h.window->AlarmReaktionen1Click();
+    EXPECT_EQ(edit, QStringLiteral("Tor & Zaun"));
+    EXPECT_EQ(box, QStringLiteral("Tor & Zaun Ausführung"));
 }
 
 TEST(ScreenReader, TitlesCarryNoApplicationSuffix)

@@ -9,7 +9,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from uixml import (boolean, buddy, color, enum, font, number, palette_text, pretty, rect,
+from uixml import (boolean, color, enum, font, number, palette_text, pretty, rect,
                    string, ui, widget)
 
 NAVY = (0, 0, 128)
@@ -101,9 +101,7 @@ def alarm_panel():
     for led_name, x, y, caption_name, caption in ALARM_TABLE:
         children.append(led(led_name, x, y))
         width = 96 if x < 136 else (150 if x < 600 else 150)
-        # The caption names its LED for a screen reader, also when the device renames the input.
-        children.append(label(caption_name, x + 22, y + 1, width, 16, caption, font(12, family='Arial'),
-                              buddy(led_name)))
+        children.append(label(caption_name, x + 22, y + 1, width, 16, caption, font(12, family='Arial')))
     children.append(heading('USV1', 296, 8, 'USV1', 60))
     children.append(heading('USV2', 448, 8, 'USV2', 60))
     children += [mark('FanAlarm', 104, 0), mark('SecAlarm', 104, 48), mark('D1Alarm', 744, 0)]

@@ -3,9 +3,10 @@
 AlAkt.ui (TForm3, alarm reactions), MWerte.ui (TWerte, limits) and
 PNames.ui (TPName, input names).
 
-Positions and sizes are client coordinates. A caption beside an edit or list
-is its buddy, so that a screen reader names the control by what it reads on
-the screen. Run from anywhere:
+Positions and sizes are client coordinates. A fixed caption beside an edit or
+list is its buddy, so that a screen reader names the control by what it reads
+on the screen (the reaction rows, which show device names, are named by the
+dialog). Run from anywhere:
 python3 resources/setup/gen_setup_dialogs.py
 """
 
@@ -88,13 +89,11 @@ def reactions():
     ]
     for row, (lab, caption, ed, browse, check, enabled) in enumerate(REACTION_ROWS):
         y = 40 + 32 * row
-        what = caption.rstrip(':')
         # A long device name takes a second line rather than being cut.
-        children.append(label(lab, 8, y - 5, 121, 30, caption, buddy(ed), boolean('wordWrap', True)))
+        children.append(label(lab, 8, y - 5, 121, 30, caption, boolean('wordWrap', True)))
         children.append(edit(ed, 132, y, 337))
         children.append(button(browse, 476, y - 2, 25, 25, '...'))
-        # The box shows no text; the row's caption and the column heading say what it switches.
-        props = [rect(520, y + 2, 17, 17), string('text', ''), string('accessibleName', f'{what} Ausführung')]
+        props = [rect(520, y + 2, 17, 17), string('text', '')]
         if not enabled:
             props.append(boolean('enabled', False))
         children.append(widget('QCheckBox', check, *props))
