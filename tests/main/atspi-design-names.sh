@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts the monitor on its own X server and session bus and reads it over
-# AT-SPI, with and without RMK40_ACCESSIBLE_IDS. Usage: atspi-design-names.sh RMK40MON
+# AT-SPI, with and without RMK40_ACCESSIBLE_IDS, and its window titles as the
+# X server has them. Usage: atspi-design-names.sh RMK40MON
 set -euo pipefail
 program=$1
 here=$(cd "$(dirname "$0")" && pwd)
@@ -20,7 +21,7 @@ run() {
      RMK40_ACCESSIBLE_IDS=$ids "$program" > "$work/mon-$mode.log" 2>&1) &
   local mon=$!
   local rc=0
-  /usr/bin/python3 "$here/atspi_design_names.py" "$mode" || rc=$?
+  DISPLAY=:$display /usr/bin/python3 "$here/atspi_design_names.py" "$mode" || rc=$?
   kill "$mon" 2>/dev/null || true
   wait "$mon" 2>/dev/null || true
   return $rc

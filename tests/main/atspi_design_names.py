@@ -7,6 +7,7 @@ Usage: atspi_design_names.py with-ids|without-ids
 """
 
 import re
+import subprocess
 import sys
 import time
 
@@ -52,6 +53,14 @@ def read_program():
     return found, plain
 
 
+def window_titles():
+    """The titles of the program's windows as the X server has them."""
+    ids = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', 'RMK40'],
+                         capture_output=True, text=True).stdout.split()
+    return sorted(subprocess.run(['xdotool', 'getwindowname', i], capture_output=True, text=True).stdout.strip()
+                  for i in ids)
+
+
 def main():
     with_ids = sys.argv[1] == 'with-ids'
     deadline = time.monotonic() + 60
@@ -65,6 +74,10 @@ def main():
         time.sleep(0.5)
     failures = []
     if with_ids:
+        # The captions alone: no application name appended.
+        titles = window_titles()
+        if titles != ['RMK40 - serielle Steuerung', 'Schnittstelle zur RMK40']:
+            failures.append(f'window titles {titles}')
         for design, name in EXPECTED.items():
             if found.get(design) != [name]:
                 failures.append(f'{design}: {found.get(design)} instead of [{name!r}]')
