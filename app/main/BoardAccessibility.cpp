@@ -7,6 +7,8 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QSlider>
 #include <QStatusBar>
@@ -138,6 +140,10 @@ void NameBoardControls(Ui::TForm1& board)
     };
     for (const auto& [led, caption] : leds)
         rmk40components::setAccessibleCaption(led, caption);
+
+    // An open menu reads as its title, as the menu bar shows it.
+    for (QMenu* menu : board.MainMenu1->findChildren<QMenu*>())
+        menu->setAccessibleName(QString(menu->title()).remove(QLatin1Char('&')));
 
     QStatusBar* status = board.StatusBar1;
     QObject::connect(status, &QStatusBar::messageChanged, status,

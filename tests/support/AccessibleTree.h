@@ -7,6 +7,7 @@
 #include <QAccessibleInterface>
 #include <QDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QSet>
 #include <QWidget>
@@ -15,6 +16,12 @@
 
 #include <functional>
 #include <ostream>
+
+// Readable failures: gtest prints QStrings as text.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 namespace rmk40::test {
 
@@ -55,6 +62,8 @@ inline QString WithoutMnemonic(QString text)
 // The text a widget shows, where it shows one.
 inline QString ShownText(const QWidget& w)
 {
+    if (const auto* menu = qobject_cast<const QMenu*>(&w))
+        return WithoutMnemonic(menu->title());
     if (w.isWindow())
         return w.windowTitle();
     if (const auto* button = qobject_cast<const QAbstractButton*>(&w))
@@ -82,7 +91,7 @@ inline void ExpectNamesFromTheScreen(QWidget& window)
         const QString name = node->text(QAccessible::Name);
         const QString shown = ShownText(*w);
         const std::string where = (window.objectName() + QLatin1Char('/') + w->objectName()).toStdString();
-        const bool captionOnly = w->isWindow() || qobject_cast<QAbstractButton*>(w)
+        const bool captionOnly = w->isWindow() || qobject_cast<QAbstractButton*>(w) || qobject_cast<QMenu*>(w)
             || (qobject_cast<QLabel*>(w) && !w->property("rmk40AccessibleCaption").isValid());
         if (captionOnly && !shown.isEmpty()) {
             EXPECT_EQ(name, shown) << where;
@@ -96,9 +105,3 @@ inline void ExpectNamesFromTheScreen(QWidget& window)
 }
 
 }  // namespace rmk40::test
-
-// Readable failures: gtest prints QStrings as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
