@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPointer>
 #include <QSlider>
 #include <QStatusBar>
 
@@ -74,7 +73,13 @@ public:
     }
 
     QVariant currentValue() const override { return bar()->value(); }
-    void setCurrentValue(const QVariant& value) override { bar()->setValue(value.toInt()); }
+    // Moved from assistive technology as by the operator's keys, so the
+    // bar's handler stores the new threshold.
+    void setCurrentValue(const QVariant& value) override
+    {
+        bar()->setSliderPosition(value.toInt());
+        bar()->triggerAction(QAbstractSlider::SliderMove);
+    }
     QVariant maximumValue() const override { return bar()->maximum(); }
     QVariant minimumValue() const override { return bar()->minimum(); }
     QVariant minimumStepSize() const override { return bar()->singleStep(); }

@@ -67,6 +67,11 @@ TEST(ScreenReader, DemonstrationModeReadsWhatIsShown)
         = QAccessible::queryAccessibleInterface(h.Child<QSlider>("FanBar"))->valueInterface();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->currentValue().toInt(), h.Child<QSlider>("FanBar")->value());
+    // Moved from there, it stores the threshold as the operator's keys do.
+    bar->setCurrentValue(1);
+    EXPECT_EQ(h.Child<QSlider>("FanBar")->value(), 1);
+    EXPECT_EQ(h.window->Settings().TempFan, 2);
+    EXPECT_TRUE(h.window->State().SettingsChanged);
 }
 
 TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
