@@ -183,6 +183,7 @@ void TForm1::Create()
     std::memset(state_.PreviousAlarmStatus, 0, sizeof state_.PreviousAlarmStatus);
     alarmStatus_ = initialStatus_;
 
+    RemoveStraySaveFiles();
     LoadSettings(settings_);
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
