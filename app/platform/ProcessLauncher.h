@@ -20,6 +20,12 @@ public:
     virtual bool StartCommandLine(const QString& commandLine);
     // Starts the program with the arguments as they are.
     virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    // The same with the program's output and error messages going nowhere,
+    // for a helper whose complaints are no business of the operator's.
+    virtual bool StartProgramQuietly(const QString& program, const QStringList& arguments)
+    {
+        return StartProgram(program, arguments);
+    }
 
     // The program (first element) and its arguments of a command line, split
     // by the Windows rules: in the program name quotes only group; in an

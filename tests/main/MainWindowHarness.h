@@ -124,7 +124,9 @@ public:
     RecordingProcessLauncher launcher;
     CountingBeeper beeper;
     FakeScreenSaver screenSaver;
-    HelpViewer help {launcher};
+    // A desktop viewer is there unless a test takes it away.
+    QString helpViewerProgram = HelpViewer::ViewerProgram();
+    HelpViewer help {launcher, HelpViewer::DefaultDirectories, [this] { return helpViewerProgram; }};
     FixedClock clock {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
     std::unique_ptr<rmk40sim::PtyServer> sim;
     std::unique_ptr<TForm1> window;

@@ -22,6 +22,7 @@ public:
     struct Start {
         QString program;
         QStringList arguments;
+        bool quiet = false;  // output and error messages discarded
     };
 
     bool StartCommandLine(const QString& commandLine) override
@@ -33,6 +34,12 @@ public:
     bool StartProgram(const QString& program, const QStringList& arguments) override
     {
         starts.append({program, arguments});
+        return result;
+    }
+
+    bool StartProgramQuietly(const QString& program, const QStringList& arguments) override
+    {
+        starts.append({program, arguments, true});
         return result;
     }
 
