@@ -58,6 +58,14 @@ ChooserFilters ProgramFileFilters()
     return filters;
 }
 
+// A path with blanks goes in quotes, so that arguments may follow, unless
+// the quotes would not fit: the bare path still runs as one program.
+QString ProgramCommandLine(const QString& path, int maxLength)
+{
+    const QString quoted = ProcessLauncher::CommandLineOf(path);
+    return quoted.size() <= maxLength ? quoted : path;
+}
+
 QString DeviceText(const char* text)
 {
     return FromWindows1252(text != nullptr ? text : "");
@@ -190,7 +198,7 @@ void TForm3::BrowseRow(std::size_t row)
     const WorkingDirectoryKeeper keeper;
     const std::optional<QString> path = chooser_.ChooseFile(this, ChooserTitle(row), ProgramFileFilters());
     if (path)
-        rows_[row].Edit->setText(ProcessLauncher::CommandLineOf(*path));
+        rows_[row].Edit->setText(ProgramCommandLine(*path, rows_[row].Edit->maxLength()));
 }
 
 void TForm3::Button1Click()

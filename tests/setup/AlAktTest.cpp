@@ -226,6 +226,9 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
 {
     const QString tooLong(130, QLatin1Char('a'));
     const QString longPath = QStringLiteral("/") + QString(199, QLatin1Char('p'));
+    // 126 characters with a blank: in quotes it would be cut.
+    const QString blankPath = QStringLiteral("/Alarm Skripte/") + QString(111, QLatin1Char('s'));
+    const QString shortBlankPath = QStringLiteral("/Alarm Skripte/") + QString(110, QLatin1Char('s'));
     WhileModal steps(form, [&] {
         QLineEdit& typed = Edit(form, "TempReaktio");
         EXPECT_EQ(typed.maxLength(), 127);
@@ -235,6 +238,12 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
         chooser.answer = longPath;
         Click(form, "Button13");
         EXPECT_EQ(Edit(form, "USVB2Reaktio").text(), longPath.left(127));
+        chooser.answer = blankPath;
+        Click(form, "Button12");
+        EXPECT_EQ(Edit(form, "USVM2Reaktio").text(), blankPath);
+        chooser.answer = shortBlankPath;
+        Click(form, "Button11");
+        EXPECT_EQ(Edit(form, "USVB1Reaktio").text(), u'"' + shortBlankPath + u'"');
         Click(form, "Setzen");
     });
     EXPECT_TRUE(form.ShowReactions(true));
