@@ -15,7 +15,6 @@
 #include "app/setup/QtFileChooser.h"
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/DemoDevice.h"
-#include "cabinet/LibraryDevice.h"
 #include "cabinet/WatchedDevice.h"
 
 #include <QMainWindow>
@@ -50,7 +49,10 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Watches the cabinet behind the driver library.
     explicit TForm1(MonitorPlatform platform, QWidget* parent = nullptr);
+    // Watches device instead, which must outlive the window.
+    TForm1(MonitorPlatform platform, Device& device, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The start-up sequence; runs once, on the first activation.
@@ -94,6 +96,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent);
+
     // A threshold's bar, its caption and the chart that draws its line.
     struct ThresholdControl {
         Threshold Which;
@@ -149,7 +153,8 @@ private:
     std::array<ThresholdControl, 3> thresholds_;
     MonitorSettings settings_;
     ProgramState state_;
-    LibraryDevice device_;
+    std::unique_ptr<Device> ownDevice_;
+    Device& device_;
     // The device under the not-answering rule, from the first connect on.
     std::optional<cabinet::WatchedDevice> watched_;
     // The LEDs stand at "unknown" since the answers stopped: the next answered
