@@ -5,8 +5,10 @@
 #include "MainWindowHarness.h"
 
 #include "app/recording/RecordingFile.h"
+#include "app/settings/TextBuffer.h"
 #include "components/Trend.h"
 #include "components/sled.h"
+#include "tests/support/FakeDevice.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -142,6 +144,22 @@ TEST_F(AnswerLoss, LostAndFoundAgainIsLoggedOnceAndNothingFalseIsShownOrRecorded
         EXPECT_EQ(line, "\"21.12.99\",\"14:05:09\",25,40,230,229,\r");
 }
 
+// A device that falls silent on a port that stays: every failed attempt
+// leaves the port as it found it, so a later one can take it again.
+TEST_F(AnswerLoss, ADeviceSilentBehindAnOpenPortIsFoundAgain)
+{
+    sim_->command("fault silence on");
+    ASSERT_TRUE(TickUntil([this] { return h.Status() == NotAnswering(); }));
+    h.Tick(2);  // failed re-initialisations against the silent device
+    EXPECT_EQ(h.Status(), NotAnswering());
+    sim_->command("fault silence off");
+    ASSERT_TRUE(TickUntil([this] { return h.Status() == Initialised(); }));
+    EXPECT_EQ(h.Text("Temp"), QStringLiteral("25°C"));
+    EXPECT_EQ(LogLines(),
+              (QStringList {Line("Feuchtigkeit - Alarm !"), Line("Verbindung zur RMK40 unterbrochen !"),
+                            Line("Verbindung zur RMK40 wiederhergestellt")}));
+}
+
 // A reply lost now and then, even a whole tick without answers, does not
 // count as the device gone.
 TEST_F(AnswerLoss, ASingleLostReplyOrSilentTickDoesNotTripIt)
@@ -157,6 +175,66 @@ TEST_F(AnswerLoss, ASingleLostReplyOrSilentTickDoesNotTripIt)
     EXPECT_EQ(LogLines(), QStringList {Line("Feuchtigkeit - Alarm !")});
     for (const QByteArray& line : RecordedLines())
         EXPECT_EQ(line, "\"21.12.99\",\"14:05:09\",25,40,230,229,\r");
+}
+
+// The same rule for the reaction programs, on a scripted cabinet.
+class AnswerLossReactions : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Answer("1000X0000000000");
+        fake_.names[NamedInput::Digital1] = "Rauchmelder";
+        h_.window = std::make_unique<TForm1>(
+            MonitorPlatform {h_.launcher, h_.beeper, h_.screenSaver, h_.help, h_.clock, h_.notifier}, fake_);
+        h_.Start(QStringLiteral("COM1"));
+        ASSERT_FALSE(h_.window->State().DemoMode);
+        MonitorSettings& settings = h_.window->Settings();  // after the start, which reads the settings file
+        CopyText(settings.HAlarmF, "/opt/reaktion/feuchte");
+        CopyText(settings.TAlarmF, "/opt/reaktion/temperatur");
+        settings.HAlarmE = settings.TAlarmE = true;
+    }
+
+    void Answer(const std::string& status)
+    {
+        fake_.SetStatus(status);
+        const bool answers = !status.empty();
+        fake_.temperature = answers ? rmk40::Answer<int>(24) : NoAnswer;
+        fake_.humidity = answers ? rmk40::Answer<int>(50) : NoAnswer;
+        for (const Threshold which : {Threshold::Fan, Threshold::TemperatureAlarm, Threshold::HumidityAlarm})
+            fake_.thresholds[which] = answers ? rmk40::Answer<int>(0) : NoAnswer;
+        fake_.phases
+            = {answers ? rmk40::Answer<int>(230) : NoAnswer, answers ? rmk40::Answer<int>(231) : NoAnswer, NoAnswer};
+    }
+
+    FakeDevice fake_;  // outlives the window
+    MainWindowHarness h_ {1};
+};
+
+TEST_F(AnswerLossReactions, OnlyAnAlarmBegunDuringTheOutageStartsItsProgram)
+{
+    h_.Tick();
+    ASSERT_EQ(h_.launcher.commandLines, QStringList {"/opt/reaktion/feuchte"});
+
+    Answer("");
+    fake_.opens = false;
+    h_.Tick(3);
+    ASSERT_EQ(h_.Status(), QStringLiteral("Keine Antwort von der RMK40 an COM1"));
+    EXPECT_EQ(h_.launcher.commandLines.size(), 1);
+    fake_.TakeRequests();
+
+    // Back, renamed, with the temperature alarm begun meanwhile.
+    Answer("1100X0000000000");
+    fake_.names[NamedInput::Digital1] = "Rauchmelder Keller";
+    fake_.opens = true;
+    h_.Tick();
+    const std::vector<std::string> requests = fake_.TakeRequests();
+    ASSERT_GE(requests.size(), 2u);
+    EXPECT_EQ(requests[0], "Close");
+    EXPECT_EQ(requests[1], "Open 0");
+    EXPECT_EQ(h_.Text("ATD1"), QStringLiteral("Rauchmelder Keller"));
+    EXPECT_EQ(h_.launcher.commandLines, (QStringList {"/opt/reaktion/feuchte", "/opt/reaktion/temperatur"}));
+    h_.Tick(2);
+    EXPECT_EQ(h_.launcher.commandLines.size(), 2);
 }
 
 }  // namespace
