@@ -136,8 +136,9 @@ TEST_F(WatchedDeviceTest, AttemptsEveryTickForTenSecondsThenEveryTenSeconds)
         const bool attempted = std::count(requests.begin(), requests.end(), "Open 2") == 1;
         attempts += attempted ? 'o' : '.';
         // A failed open may leave the port held: each attempt closes first.
-        if (attempted)
+        if (attempted) {
             EXPECT_EQ(requests, (std::vector<std::string> {"Close", "Open 2"}));
+        }
     }
     // Every tick until 10 s after the loss (6 to 12 s), then 10 s apart.
     EXPECT_EQ(attempts, "oooo....o....o....");
