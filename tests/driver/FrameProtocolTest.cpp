@@ -104,14 +104,17 @@ TEST_F(FrameProtocol, PollIntervalFollowsTheSpeed)
 
 TEST_F(FrameProtocol, SilentDeviceCosts55PollsAfterTheRequestsLineTime)
 {
+    const int64_t start = port.NowMicros();
     EXPECT_FALSE(Acknowledged());
-    EXPECT_EQ(port.polls, 55);
-    ASSERT_FALSE(port.pauses.empty());
-    EXPECT_EQ(port.pauses.front(), LineTimeMicros(s, 11));
+    EXPECT_EQ(port.PollsSinceRequest(), 55);
+    EXPECT_EQ(port.NowMicros() - start, LineTimeMicros(s, 11) + 55 * PollPauseMicros(s));
 
     port.ResetCounters();
     EXPECT_STREQ(Exchange(), "");
-    EXPECT_EQ(port.polls, 55);
+    EXPECT_EQ(port.PollsSinceRequest(), 55);
+    // Asleep on the port, not woken once per poll: the first character's
+    // wait and the still phase.
+    EXPECT_LE(port.waits, 2);
 }
 
 TEST_F(FrameProtocol, AcknowledgementMustBeExactlyFourCharacters)
