@@ -135,6 +135,18 @@ std::string PortFailureHint(int error)
     }
 }
 
+std::string PortFailureWithHint(const std::string& reason, int error)
+{
+    const std::string hint = PortFailureHint(error);
+    return hint.empty() ? reason : reason + " \u2014 " + hint;
+}
+
+bool PortExistsDespite(int error)
+{
+    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
+    return error != 0 && error != ENOENT && error != ENXIO && error != ENODEV && error != ENOTDIR && error != EIO;
+}
+
 std::string PortDevicePath(int32_t portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)

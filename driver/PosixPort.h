@@ -16,6 +16,11 @@ std::string PortDevicePath(int32_t portIndex);
 std::string DescribePortFailure(const std::string& path, int error);
 // The one hint for the operator that goes with an error, or "".
 std::string PortFailureHint(int error);
+// A reason with its hint: "<device>: <system error text> — <hint>".
+std::string PortFailureWithHint(const std::string& reason, int error);
+// Whether the error says the device is there but cannot be opened (no
+// permission, held by another program), rather than missing altogether.
+bool PortExistsDespite(int error);
 
 class PosixPort final : public PortLayer {
 public:

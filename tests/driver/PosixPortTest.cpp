@@ -178,6 +178,13 @@ TEST(PortFailure, ReasonCarriesThePathTheSystemTextAndOneHint)
         EXPECT_EQ(PortFailureHint(c.error), c.hint) << c.error;
     }
     EXPECT_EQ(DescribePortFailure("", ENOENT), "");
+    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Permission denied", EACCES),
+              "/dev/ttyUSB0: Permission denied \u2014 is the user in the dialout group?");
+    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Invalid argument", EINVAL), "/dev/ttyUSB0: Invalid argument");
+    for (int missing : {ENOENT, ENODEV, ENXIO, ENOTDIR, EIO})
+        EXPECT_FALSE(PortExistsDespite(missing)) << missing;
+    for (int there : {EACCES, EBUSY, EWOULDBLOCK, ENOTTY})
+        EXPECT_TRUE(PortExistsDespite(there)) << there;
 }
 
 TEST_F(PosixPortOnPty, KeepsWhyThePortDoesNotOpen)
