@@ -34,14 +34,10 @@ public:
     // polls once a millisecond; a real port waits on its descriptor.
     virtual int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
     {
-        const int64_t deadline = NowMicros() + timeoutMicros;
-        for (;;) {
-            const int32_t waiting = BytesWaiting(handle);
-            const int64_t left = deadline - NowMicros();
-            if (waiting == kPortGone || waiting >= wanted || left <= 0)
-                return waiting;
+        return WaitWith(handle, wanted, timeoutMicros, [this](int64_t left) {
             Pause(static_cast<int32_t>(std::min<int64_t>(left, 1000)));
-        }
+            return true;
+        });
     }
 
     // The clock the waits' deadlines are measured on, in microseconds.
@@ -49,6 +45,26 @@ public:
     {
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
+protected:
+    // Asks the count until `wanted` characters wait or the time is up; in
+    // between, `sleep(microsLeft)` waits and gives false once the port hung
+    // up. Characters that came before a hang-up still count.
+    template <typename Sleep>
+    int32_t WaitWith(int32_t handle, int32_t wanted, int32_t timeoutMicros, Sleep sleep)
+    {
+        const int64_t deadline = NowMicros() + timeoutMicros;
+        for (;;) {
+            const int32_t waiting = BytesWaiting(handle);
+            const int64_t left = deadline - NowMicros();
+            if (waiting == kPortGone || waiting >= wanted || left <= 0)
+                return waiting;
+            if (!sleep(left)) {
+                const int32_t last = BytesWaiting(handle);
+                return last >= wanted ? last : kPortGone;
+            }
+        }
     }
 };
 

@@ -242,25 +242,15 @@ int32_t PosixPort::BytesWaiting(int32_t handle)
 
 int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
-    const int64_t deadline = NowMicros() + timeoutMicros;
-    for (;;) {
-        const int32_t waiting = BytesWaiting(handle);
-        const int64_t left = deadline - NowMicros();
-        if (waiting == kPortGone || waiting >= wanted || left <= 0)
-            return waiting;
+    return WaitWith(handle, wanted, timeoutMicros, [&](int64_t left) {
         WakeAfter(handle, wanted);
         pollfd port {handle, POLLIN, 0};
         const timespec timeout = Timespec(left);
         const int ready = ::ppoll(&port, 1, &timeout, nullptr);
-        if (ready < 0 && errno != EINTR)
-            return kPortGone;
-        // Characters still waiting are read first: a device that answered
-        // and then hung up has still answered.
-        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            const int32_t last = BytesWaiting(handle);
-            return last >= wanted ? last : kPortGone;
-        }
-    }
+        if (ready < 0)
+            return errno == EINTR;
+        return (port.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    });
 }
 
 void PosixPort::ClosePort(int32_t handle)

@@ -1,6 +1,8 @@
 // rmk40ctl's message when the first connect fails, from the program itself:
 // the port's own reason and hint when it does not open, else the silence.
 
+#include "PseudoTerminal.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -41,11 +43,8 @@ class PtyDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        master = OpenPseudoTerminal(path);
         ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        path = ::ptsname(master);
     }
     void TearDown() override { ::close(master); }
 

@@ -3,6 +3,8 @@
 // not open, and the frame trace.
 
 #include "driver/PosixPort.h"
+#include "PseudoTerminal.h"
+
 #include "driver/FrameTrace.h"
 
 #include <gtest/gtest.h>
@@ -24,11 +26,8 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        master = OpenPseudoTerminal(slavePath);
         ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        slavePath = ::ptsname(master);
         ::setenv("RMK40_COM2", slavePath.c_str(), 1);
     }
     void TearDown() override
