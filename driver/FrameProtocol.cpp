@@ -39,7 +39,9 @@ int32_t WaitUntilPoll(DriverState& s, int32_t wanted, int32_t lastPoll)
     const int64_t end = s.PollOrigin + int64_t {lastPoll} * PollPauseMicros(s);
     const int64_t left = std::clamp<int64_t>(end - s.Port->NowMicros(), 0, INT32_MAX);
     const int32_t waiting = s.Port->WaitForInput(s.PortHandle, wanted, static_cast<int32_t>(left));
-    s.PollsCounted = std::min(PollSeenNow(s), lastPoll);
+    // A wait that ended late (the machine was busy) counts its real poll,
+    // so the next still phase gets its full five polls from now.
+    s.PollsCounted = PollSeenNow(s);
     if (waiting == PortLayer::kPortGone)
         s.PortGone = true;
     return waiting;
