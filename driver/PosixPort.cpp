@@ -70,6 +70,13 @@ bool HungUp(int error)
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
 }
 
+// A read of nothing is either no input or the end of a hung-up line.
+bool HasHungUp(int fd)
+{
+    pollfd port {fd, POLLIN, 0};
+    return ::poll(&port, 1, 0) > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
 timespec Timespec(int64_t micros)
 {
     return {static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
@@ -224,7 +231,7 @@ int32_t PosixPort::PortRead(int32_t handle, char* buffer, int32_t count)
     do {
         got = ::read(handle, buffer, static_cast<size_t>(count));
     } while (got < 0 && errno == EINTR);
-    if (got < 0 && HungUp(errno))
+    if ((got < 0 && HungUp(errno)) || (got == 0 && HasHungUp(handle)))
         return kPortGone;
     if (got <= 0)
         return 0;

@@ -27,7 +27,8 @@ public:
     Device device;
     bool available = true;
     bool openFails = false;
-    bool gone = false;  // hung up: reads and waits report kPortGone
+    bool gone = false;              // hung up: reads and waits report kPortGone
+    std::deque<int32_t> lateWakes;  // a busy machine: the next waits end so much late
     std::vector<int32_t> refusedSpeeds;
 
     std::vector<std::string> written;
@@ -108,6 +109,10 @@ public:
             now_ = std::max(now_, next);
             if (next >= end)
                 break;
+        }
+        if (!lateWakes.empty()) {
+            now_ += lateWakes.front();
+            lateWakes.pop_front();
         }
         return BytesWaiting(handle);
     }

@@ -155,6 +155,8 @@ TEST_F(PosixPortOnPty, HangUpEndsAWaitAtOnceAsPortGone)
     master = -1;
     // Were the hang-up missed, the wait would run its 30 s and report 0.
     EXPECT_EQ(port.WaitForInput(handle, 1, 30000000), PortLayer::kPortGone);
+    char buffer[4];
+    EXPECT_EQ(port.PortRead(handle, buffer, 4), PortLayer::kPortGone);
     port.ClosePort(handle);
 }
 
