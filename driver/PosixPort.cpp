@@ -54,9 +54,9 @@ void HoldModemLinesInactive(int fd)
 // With VTIME 0 the terminal reports the descriptor readable only once VMIN
 // characters are waiting, so one wait covers a whole reply instead of waking
 // for every character. Reads stay non-blocking (O_NONBLOCK) whatever VMIN is.
-void WakeAfter(int fd, int32_t characters)
+void SetMinimumRead(int fd, int32_t characters)
 {
-    const auto count = static_cast<cc_t>(std::clamp(characters, 1, 255));
+    const auto count = static_cast<cc_t>(std::clamp(characters, 0, 255));
     termios tio {};
     if (::tcgetattr(fd, &tio) != 0 || (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0))
         return;
@@ -250,7 +250,7 @@ int32_t PosixPort::BytesWaiting(int32_t handle)
 int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
     return WaitWith(handle, wanted, timeoutMicros, [&](int64_t left) {
-        WakeAfter(handle, wanted);
+        SetMinimumRead(handle, std::max(wanted, 1));
         pollfd port {handle, POLLIN, 0};
         const timespec timeout = Timespec(left);
         const int ready = ::ppoll(&port, 1, &timeout, nullptr);
@@ -264,6 +264,7 @@ void PosixPort::ClosePort(int32_t handle)
 {
     if (handle <= 0)
         return;
+    SetMinimumRead(handle, 0);  // the line as configured, for whoever opens it next
     ::ioctl(handle, TIOCNXCL);
     ::close(handle);
 }

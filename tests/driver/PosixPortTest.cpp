@@ -145,6 +145,10 @@ TEST_F(PosixPortOnPty, WaitEndsWithTheWantedCharactersOrTheDeadline)
     EXPECT_EQ(port.PortRead(handle, buffer, 8), 5);
     EXPECT_EQ(port.PortRead(handle, buffer, 8), 0);
     port.ClosePort(handle);
+    // The next opener finds the line as configured, not waiting for five.
+    termios tio {};
+    ASSERT_EQ(::tcgetattr(master, &tio), 0);
+    EXPECT_EQ(tio.c_cc[VMIN], 0);
 }
 
 TEST_F(PosixPortOnPty, HangUpEndsAWaitAtOnceAsPortGone)
