@@ -237,5 +237,31 @@ TEST_F(AnswerLossReactions, OnlyAnAlarmBegunDuringTheOutageStartsItsProgram)
     EXPECT_EQ(h_.launcher.commandLines.size(), 2);
 }
 
+// The recording timer's steps between ticks: none while the device does not
+// answer, and none right after a tick without answers.
+TEST_F(AnswerLossReactions, TheRecordingTimerWritesOnlyAfterAnsweredTicks)
+{
+    const QString file = h_.dir.FilePath(RecordingFile::FileName());
+    ASSERT_TRUE(WriteFileBytes(file, RecordingFile::HeaderLine() + RecordingFile::LineBreak()));
+    MonitorSettings& settings = h_.window->Settings();
+    settings.Temp = true;
+    settings.RecordingActive = true;
+    h_.Tick();
+    ASSERT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Written);
+    const QByteArray before = FileBytes(file);
+
+    Answer("");
+    h_.Tick();
+    EXPECT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Idle) << "within the rule's grace";
+    h_.Tick();
+    EXPECT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Idle) << "not answering";
+    EXPECT_EQ(FileBytes(file), before);
+
+    Answer("1000X0000000000");
+    h_.Tick();
+    EXPECT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Written);
+    EXPECT_EQ(FileBytes(file), before + "\"21.12.99\",\"14:05:09\",24,,,,\r\n");
+}
+
 }  // namespace
 }  // namespace rmk40::test
