@@ -1,8 +1,9 @@
 // The monitor's polling cost: one device tick against the simulator at
 // 9600 baud as a ratio to the line time of its 14 exchanges, and the
 // program's CPU time over a stretch of real polling in both modes, and
-// while the device does not answer (the simulator ended under the window):
-// CPU time and the longest tick, re-initialisation attempts included.
+// while the device does not answer (silent behind its port, then the
+// simulator ended under the window): CPU time and the longest tick,
+// re-initialisation attempts included.
 //
 //   bench_monitor [seconds of polling per mode, default 60]
 
@@ -165,10 +166,15 @@ int main(int argc, char** argv)
         std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
                     tickMs / lineMs);
         PrintCpu("device mode", seconds, PollFor(seconds, board));
-        sim.stop();
+        // A device silent behind a port that stays, then a port that is gone.
+        sim.command("fault silence on");
         const SilentPolling silent = PollSilentFor(seconds, board);
-        PrintCpu("device not answering", seconds, silent.cpu);
-        std::printf("device not answering: longest tick %.0f ms\n", silent.longestTickMs);
+        PrintCpu("device silent", seconds, silent.cpu);
+        std::printf("device silent: longest tick %.0f ms\n", silent.longestTickMs);
+        sim.stop();
+        const SilentPolling gone = PollSilentFor(seconds, board);
+        PrintCpu("port gone", seconds, gone.cpu);
+        std::printf("port gone: longest tick %.0f ms\n", gone.longestTickMs);
         LibraryDevice().Close();  // the library has one module state
     }
     {
