@@ -8,6 +8,10 @@
 // A tick's snapshot is handed out only when the tick was answered; a tick
 // without any answer hands out none, also within the rule's grace, so the
 // library's no-answer results never reach a display, a log or a file.
+//
+// The library's exports cannot tell a port that is gone from a silent
+// device; a gone port fails every request at once, so it is lost after two
+// quick ticks like any silent one.
 
 #include "cabinet/AnswerWatch.h"
 #include "cabinet/Device.h"
