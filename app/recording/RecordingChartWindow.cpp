@@ -1,0 +1,208 @@
+#include "app/recording/RecordingChartWindow.h"
+
+#include "app/recording/RecordingExport.h"
+#include "app/recording/RecordingTableModel.h"
+#include "app/recording/RecordingTimeSearch.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int ProgressAfterMs = 500;
+constexpr int ProgressPollMs = 100;
+
+std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
+{
+    return {ChannelBand {s.TempMin, s.TempMax}, ChannelBand {s.HumMin, s.HumMax}, ChannelBand {s.P1Min, s.P1Max},
+            ChannelBand {s.P2Min, s.P2Max}, ChannelBand {s.P3Min, s.P3Max}};
+}
+
+QPushButton* AddButton(QHBoxLayout& row, const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setAutoDefault(false);
+    row.addWidget(button);
+    return button;
+}
+
+}  // namespace
+
+RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings,
+                                           ErrorReport report, QWidget* parent)
+    : QDialog(parent),
+      model_(model),
+      settings_(settings),
+      report_(std::move(report)),
+      chart_(new RecordingChart(this)),
+      progress_(new QProgressBar(this))
+{
+    setWindowTitle(QStringLiteral("Diagramm"));
+    resize(900, 620);
+    chart_->setObjectName(QStringLiteral("Chart"));
+    progress_->setObjectName(QStringLiteral("Progress"));
+    progress_->setRange(0, 100);
+    progress_->hide();
+
+    auto* seriesRow = new QHBoxLayout;
+    for (int channel = 0; channel < RecordingChannelCount; ++channel) {
+        auto* box = new QCheckBox(RecordingChart::ChannelTitle(channel), this);
+        box->setObjectName(QStringLiteral("Series%1").arg(channel));
+        box->setChecked(true);
+        connect(box, &QCheckBox::toggled, this, [this, channel](bool on) { chart_->SetSeriesVisible(channel, on); });
+        series_[static_cast<std::size_t>(channel)] = box;
+        seriesRow->addWidget(box);
+    }
+    seriesRow->addStretch();
+    seriesRow->addWidget(progress_);
+
+    auto* buttons = new QHBoxLayout;
+    connect(AddButton(*buttons, QStringLiteral("alles zeigen"), this), &QPushButton::clicked, chart_,
+            &RecordingChart::ShowAll);
+    connect(AddButton(*buttons, QStringLiteral("Aktualisieren"), this), &QPushButton::clicked, this,
+            &RecordingChartWindow::Refresh);
+    connect(AddButton(*buttons, QStringLiteral("Als Bild speichern"), this), &QPushButton::clicked, this,
+            &RecordingChartWindow::PromptAndSaveImage);
+    connect(AddButton(*buttons, QStringLiteral("Exportieren\u2026"), this), &QPushButton::clicked, this,
+            &RecordingChartWindow::PromptAndExport);
+    buttons->addStretch();
+    connect(AddButton(*buttons, QStringLiteral("Schlie\u00DFen"), this), &QPushButton::clicked, this, &QDialog::accept);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(seriesRow);
+    layout->addWidget(chart_, 1);
+    layout->addLayout(buttons);
+
+    prompt_ = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    };
+    connect(chart_, &RecordingChart::ViewChanged, this, &RecordingChartWindow::Redecimate);
+    connect(chart_, &RecordingChart::ColumnsChanged, this, &RecordingChartWindow::Redecimate);
+    connect(&runner_, &DecimationRunner::Finished, this, [this](const Decimation& decimation) {
+        progressTimer_.stop();
+        progress_->hide();
+        chart_->SetDecimation(decimation);
+        emit Drawn();
+    });
+    progressTimer_.setInterval(ProgressPollMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &RecordingChartWindow::ShowProgress);
+    connect(&model_, &RecordingTableModel::LinesChanged, this, [this] {
+        if (isVisible())
+            TakeLines();
+    });
+}
+
+void RecordingChartWindow::ShowRecording()
+{
+    show();
+    raise();
+    TakeLines();
+    chart_->ShowAll();
+}
+
+void RecordingChartWindow::Refresh()
+{
+    model_.Refresh();  // a change comes back through LinesChanged
+}
+
+// Takes the lines as the model has them now: the span, and the pause
+// threshold from the recording's own interval. A view that reached the end
+// of the recording follows it as it grows.
+void RecordingChartWindow::TakeLines()
+{
+    const RecordingLines& lines = model_.Lines();
+    const std::optional<std::pair<qint64, qint64>> span = RecordingTimeSpan(lines);
+    hasTimes_ = span.has_value();
+    chart_->SetBands(BandsOf(settings_));
+    if (!span) {
+        chart_->SetFullSpan(0, 0);
+        chart_->SetDecimation(Decimation {});
+        return;
+    }
+    const bool following = chart_->ViewTo() >= chart_->FullTo() && chart_->FullTo() > chart_->FullFrom();
+    const qint64 shown = chart_->ViewTo() - chart_->ViewFrom();
+    gapSeconds_ = GapThreshold(TypicalStep(lines));
+    chart_->SetFullSpan(span->first, span->second);
+    if (following)
+        chart_->SetView(std::max(span->first, span->second - shown), span->second);
+    Redecimate();
+}
+
+void RecordingChartWindow::Redecimate()
+{
+    if (!hasTimes_)
+        return;
+    const RecordingLines& lines = model_.Lines();
+    DecimationRequest request;
+    request.file = lines.Mapping();
+    request.from = chart_->ViewFrom();
+    request.to = chart_->ViewTo();
+    request.begin = lines.LineStart(FirstLineFrom(lines, request.from));
+    request.end = lines.LineStart(FirstLineFrom(lines, request.to + 1));
+    request.columns = chart_->PlotColumns();
+    request.gapSeconds = gapSeconds_;
+    runner_.Start(std::move(request));
+    progressTimer_.start();
+}
+
+void RecordingChartWindow::ShowProgress()
+{
+    if (!runner_.IsRunning()) {
+        progressTimer_.stop();
+        progress_->hide();
+        return;
+    }
+    if (runner_.ElapsedMs() < ProgressAfterMs)
+        return;
+    progress_->setValue(static_cast<int>(runner_.Progress() * 100));
+    progress_->show();
+}
+
+void RecordingChartWindow::Stop()
+{
+    runner_.Halt();
+    progressTimer_.stop();
+    progress_->hide();
+    hasTimes_ = false;
+    chart_->SetDecimation(Decimation {});
+}
+
+QString RecordingChartWindow::SaveImage(const QString& path)
+{
+    if (!chart_->grab().save(path, "PNG"))
+        return QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path);
+    return {};
+}
+
+QString RecordingChartWindow::ExportShown(const QString& path)
+{
+    return ExportRecording(model_.Lines(), chart_->ViewFrom(), chart_->ViewTo(), path);
+}
+
+void RecordingChartWindow::PromptAndSaveImage()
+{
+    const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+    if (path.isEmpty())
+        return;
+    const QString error = SaveImage(path);
+    if (!error.isEmpty() && report_)
+        report_(error);
+}
+
+void RecordingChartWindow::PromptAndExport()
+{
+    const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const QString error = ExportShown(path);
+    if (!error.isEmpty() && report_)
+        report_(error);
+}
+
+}  // namespace rmk40

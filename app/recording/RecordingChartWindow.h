@@ -1,0 +1,75 @@
+#pragma once
+// The viewer's "Diagramm": the recording as a chart with the series to
+// switch on and off, "alles zeigen", "Aktualisieren", "Als Bild speichern"
+// and "Exportieren…" of the range shown. The decimation runs in the
+// background; a progress bar shows when it takes longer than half a second.
+
+#include "app/recording/DecimationRunner.h"
+#include "app/recording/RecordingChart.h"
+#include "app/recording/RecordingFile.h"
+#include "app/settings/MonitorSettings.h"
+
+#include <QDialog>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QProgressBar;
+class QPushButton;
+
+namespace rmk40 {
+
+class RecordingTableModel;
+
+class RecordingChartWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    // Asks for a file name to save to; empty cancels.
+    using SaveNamePrompt = std::function<QString(const QString& title, const QString& filter)>;
+
+    RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings, ErrorReport report,
+                         QWidget* parent = nullptr);
+
+    // Shows the whole recording and starts drawing it.
+    void ShowRecording();
+    // Reads what the recording appended since and redraws.
+    void Refresh();
+    // "Als Bild speichern" and "Exportieren…" to a given file; the error
+    // text, empty on success.
+    QString SaveImage(const QString& path);
+    QString ExportShown(const QString& path);
+    void SetSaveNamePrompt(SaveNamePrompt prompt) { prompt_ = std::move(prompt); }
+
+    RecordingChart& Chart() { return *chart_; }
+    bool IsDrawing() const { return runner_.IsRunning(); }
+    // Cancels the drawing and waits until nothing reads the file's bytes.
+    void Stop();
+
+signals:
+    // A decimation arrived and is on the screen.
+    void Drawn();
+
+private:
+    void Redecimate();
+    void TakeLines();
+    void ShowProgress();
+    void PromptAndSaveImage();
+    void PromptAndExport();
+
+    RecordingTableModel& model_;
+    const MonitorSettings& settings_;
+    ErrorReport report_;
+    SaveNamePrompt prompt_;
+    RecordingChart* chart_;
+    QProgressBar* progress_;
+    std::array<QCheckBox*, RecordingChannelCount> series_ {};
+    DecimationRunner runner_;
+    QTimer progressTimer_;
+    qint64 gapSeconds_ = 0;
+    bool hasTimes_ = false;
+};
+
+}  // namespace rmk40
