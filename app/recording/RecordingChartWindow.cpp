@@ -24,9 +24,18 @@ std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
             ChannelBand {s.P2Min, s.P2Max}, ChannelBand {s.P3Min, s.P3Max}};
 }
 
-QPushButton* AddButton(QHBoxLayout& row, const QString& text, QWidget* parent)
+// Controls carry their names as accessible names, as the designed ones do.
+template <typename Control>
+Control* Named(Control* control, const QString& name)
 {
-    auto* button = new QPushButton(text, parent);
+    control->setObjectName(name);
+    control->setAccessibleName(name);
+    return control;
+}
+
+QPushButton* AddButton(QHBoxLayout& row, const QString& name, const QString& text, QWidget* parent)
+{
+    auto* button = Named(new QPushButton(text, parent), name);
     button->setAutoDefault(false);
     row.addWidget(button);
     return button;
@@ -40,20 +49,19 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
       model_(model),
       settings_(settings),
       report_(std::move(report)),
-      chart_(new RecordingChart(this)),
-      progress_(new QProgressBar(this))
+      chart_(Named(new RecordingChart(this), QStringLiteral("Chart"))),
+      progress_(Named(new QProgressBar(this), QStringLiteral("Progress")))
 {
     setWindowTitle(QStringLiteral("Diagramm"));
+    Named(this, QStringLiteral("MessDiagramm"));
     resize(900, 620);
-    chart_->setObjectName(QStringLiteral("Chart"));
-    progress_->setObjectName(QStringLiteral("Progress"));
     progress_->setRange(0, 100);
     progress_->hide();
 
     auto* seriesRow = new QHBoxLayout;
     for (int channel = 0; channel < RecordingChannelCount; ++channel) {
-        auto* box = new QCheckBox(RecordingChart::ChannelTitle(channel), this);
-        box->setObjectName(QStringLiteral("Series%1").arg(channel));
+        auto* box = Named(new QCheckBox(RecordingChart::ChannelTitle(channel), this),
+                          QStringLiteral("Series%1").arg(channel));
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this, channel](bool on) { chart_->SetSeriesVisible(channel, on); });
         series_[static_cast<std::size_t>(channel)] = box;
@@ -63,16 +71,17 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     seriesRow->addWidget(progress_);
 
     auto* buttons = new QHBoxLayout;
-    connect(AddButton(*buttons, QStringLiteral("alles zeigen"), this), &QPushButton::clicked, chart_,
-            &RecordingChart::ShowAll);
-    connect(AddButton(*buttons, QStringLiteral("Aktualisieren"), this), &QPushButton::clicked, this,
-            &RecordingChartWindow::Refresh);
-    connect(AddButton(*buttons, QStringLiteral("Als Bild speichern"), this), &QPushButton::clicked, this,
-            &RecordingChartWindow::PromptAndSaveImage);
-    connect(AddButton(*buttons, QStringLiteral("Exportieren\u2026"), this), &QPushButton::clicked, this,
-            &RecordingChartWindow::PromptAndExport);
+    connect(AddButton(*buttons, QStringLiteral("AllesZeigen"), QStringLiteral("alles zeigen"), this),
+            &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
+    connect(AddButton(*buttons, QStringLiteral("Aktualisieren"), QStringLiteral("Aktualisieren"), this),
+            &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
+    connect(AddButton(*buttons, QStringLiteral("AlsBild"), QStringLiteral("Als Bild speichern"), this),
+            &QPushButton::clicked, this, &RecordingChartWindow::PromptAndSaveImage);
+    connect(AddButton(*buttons, QStringLiteral("Exportieren"), QStringLiteral("Exportieren\u2026"), this),
+            &QPushButton::clicked, this, &RecordingChartWindow::PromptAndExport);
     buttons->addStretch();
-    connect(AddButton(*buttons, QStringLiteral("Schlie\u00DFen"), this), &QPushButton::clicked, this, &QDialog::accept);
+    connect(AddButton(*buttons, QStringLiteral("Schliessen"), QStringLiteral("Schlie\u00DFen"), this),
+            &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(seriesRow);
