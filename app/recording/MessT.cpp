@@ -1,6 +1,7 @@
 #include "app/recording/MessT.h"
 
 #include "app/recording/RecordingChartWindow.h"
+#include "app/recording/RecordingGridPage.h"
 #include "app/recording/RecordingTableModel.h"
 #include "ui_MessT.h"
 
@@ -25,6 +26,7 @@ TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, 
     : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TMessTab>()),
       model_(new RecordingTableModel(this)),
+      page_(new RecordingGridPage(*model_, this)),
       settings_(settings),
       report_(report),
       chart_(new RecordingChartWindow(*model_, settings, std::move(report), this)),
@@ -45,7 +47,7 @@ TMessTab::~TMessTab() = default;
 void TMessTab::SetUpGrid()
 {
     QTableView& grid = *ui_->MessLog;
-    grid.setModel(model_);
+    page_->Attach(grid, *ui_->MessLogScroll);
     grid.verticalHeader()->hide();  // no fixed column
     // Fixed row heights keep a long recording cheap: the view never measures
     // rows it does not show.
@@ -74,7 +76,7 @@ void TMessTab::LoadRecording(bool demoMode)
     ui_->Label1->setVisible(demoMode);
     model_->ClearCells();
     model_->Load(file_.Path());
-    ui_->MessLog->scrollToTop();
+    page_->SetFirst(0);
     refreshTimer_.start();
 }
 

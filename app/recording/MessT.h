@@ -20,6 +20,7 @@ class TMessTab;
 namespace rmk40 {
 
 class RecordingChartWindow;
+class RecordingGridPage;
 class RecordingTableModel;
 
 class TMessTab : public ButtonsOnlyDialog {
@@ -50,6 +51,7 @@ public:
 
     const RecordingTableModel& Model() const { return *model_; }
     RecordingChartWindow& Chart() { return *chart_; }
+    const RecordingGridPage& Page() const { return *page_; }
 
 public slots:
     // Leaving drops the snapshot of the file.
@@ -64,6 +66,7 @@ private:
     void LetGoOfTheFile();
 
     RecordingTableModel* model_;
+    RecordingGridPage* page_;
     MonitorSettings& settings_;
     ErrorReport report_;
     RecordingChartWindow* chart_;
