@@ -23,7 +23,7 @@ RecordingLines::RefreshResult RecordingLines::Refresh()
     std::shared_ptr<const MappedFile> now = MappedFile::Open(path_);
     if (!now)
         return RefreshResult::NotOpened;
-    if (now->Size() < wholeEnd_ || !SameStartAs(*now)) {
+    if (now->Size() < wholeEnd_ || !Unchanged(*now)) {
         const QString path = path_;
         Load(path);
         return RefreshResult::Replaced;
@@ -43,15 +43,36 @@ void RecordingLines::Clear()
     wholeLines_ = 0;
     wholeEnd_ = 0;
     endsOpen_ = false;
+    head_.clear();
+    lastWhole_.clear();
 }
 
+namespace {
+
+constexpr std::size_t Remembered = 4096;
+
+}  // namespace
+
 // A cleared or replaced file shows in its first bytes (the first data line
-// follows the header); comparing them is enough to tell it from a grown one.
-bool RecordingLines::SameStartAs(const MappedFile& other) const
+// follows the header) or in the last line seen; comparing them is enough to
+// tell it from a grown one.
+bool RecordingLines::Unchanged(const MappedFile& now) const
 {
-    constexpr qint64 Compared = 4096;
-    const std::string_view mine = Bytes().substr(0, static_cast<std::size_t>(std::min(wholeEnd_, Compared)));
-    return other.Bytes().substr(0, mine.size()) == mine;
+    const std::string_view bytes = now.Bytes();
+    const auto end = static_cast<std::size_t>(wholeEnd_);
+    return bytes.substr(0, head_.size()) == head_
+        && bytes.substr(end - lastWhole_.size(), lastWhole_.size()) == lastWhole_;
+}
+
+void RecordingLines::RememberEnds()
+{
+    const std::string_view bytes = Bytes();
+    const auto end = static_cast<std::size_t>(wholeEnd_);
+    head_ = std::string(bytes.substr(0, std::min(end, Remembered)));
+    const std::size_t before = end >= 2 ? bytes.rfind('\n', end - 2) : std::string_view::npos;
+    const std::size_t lastStart = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t from = std::max(lastStart, end - std::min(end, Remembered));
+    lastWhole_ = std::string(bytes.substr(from, end - from));
 }
 
 void RecordingLines::IndexFromWholeEnd()
@@ -73,6 +94,7 @@ void RecordingLines::IndexFromWholeEnd()
     }
     wholeEnd_ = at;
     endsOpen_ = at < size;
+    RememberEnds();
 }
 
 qint64 RecordingLines::LineStart(qsizetype index) const

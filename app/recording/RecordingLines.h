@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -47,7 +48,8 @@ private:
 
     std::string_view Bytes() const { return mapping_ ? mapping_->Bytes() : std::string_view(); }
     void IndexFromWholeEnd();
-    bool SameStartAs(const MappedFile& other) const;
+    bool Unchanged(const MappedFile& now) const;
+    void RememberEnds();
 
     QString path_;
     std::shared_ptr<const MappedFile> mapping_;
@@ -55,6 +57,9 @@ private:
     qsizetype wholeLines_ = 0;         // lines ended by LF
     qint64 wholeEnd_ = 0;              // one past the last LF
     bool endsOpen_ = false;
+    // Copies of the first bytes and of the last whole line: the mapping
+    // itself would show a file rewritten in place as it is now.
+    std::string head_, lastWhole_;
 };
 
 }  // namespace rmk40
