@@ -10,7 +10,7 @@ namespace rmk40 {
 
 namespace {
 
-constexpr qint64 BytesPerThread = 4 * 1024 * 1024;
+constexpr qint64 BytesPerThread = 1024 * 1024;
 constexpr unsigned MostThreads = 8;
 constexpr int LinesBetweenChecks = 16384;
 
