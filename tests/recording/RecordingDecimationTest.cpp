@@ -81,10 +81,13 @@ TEST_F(DecimationTest, ASpikeAndADipKeepTheirColumnsMinimumAndMaximum)
 }
 
 // The same columns whether one thread reads the lines or several do, with
-// pauses near the threads' boundaries and damaged lines between.
+// pauses everywhere (so also where a thread's share begins) and damaged
+// lines between. Long lines (fields past the seventh are not read) give
+// every thread a share with few lines.
 TEST_F(DecimationTest, ThreadsGiveTheColumnsOfOnePass)
 {
     std::mt19937 random(7);
+    const QByteArray padding(400, 'x');
     QByteArray body;
     struct Sample {
         qint64 seconds;
@@ -92,15 +95,17 @@ TEST_F(DecimationTest, ThreadsGiveTheColumnsOfOnePass)
     };
     std::vector<Sample> samples;
     qint64 offset = 0;
-    for (int i = 0; i < 250000; ++i) {
-        offset += (random() % 5000 == 0) ? 600 : 2;
-        if (i % 10007 == 0)
+    for (int i = 0; i < 20000; ++i) {
+        offset += random() % 3 == 0 ? 600 : 2;
+        if (i % 1007 == 0)
             body += "garbled,,\r\n";
         const int value = static_cast<int>(random() % 1000) - 500;
         samples.push_back({Start.addSecs(offset).toSecsSinceEpoch(), value});
-        body += RecordedLine(Start.addSecs(offset), {value, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
+        QByteArray line = RecordedLine(Start.addSecs(offset), {value, {}, {}, {}, {}});
+        line.insert(line.size() - 2, padding);
+        body += line;
     }
-    for (const int columns : {1, 7, 640, 1999}) {
+    for (const int columns : {1, 7, 640, 1999, 40000}) {
         const DecimationRequest request = Request(body, columns);
         ASSERT_GT(request.end, 4 * 1024 * 1024);  // work for several threads
         const Decimation d = Run(request);
@@ -115,15 +120,17 @@ TEST_F(DecimationTest, ThreadsGiveTheColumnsOfOnePass)
             cell.last = s.value;
             previous = s.seconds;
         }
-        for (int c = 0; c < columns; ++c) {
+        int mismatches = 0;
+        for (int c = 0; c < columns && mismatches < 5; ++c) {
             const DecimatedColumn& got = d.channels[0][static_cast<std::size_t>(c)];
             const DecimatedColumn& want = expected[static_cast<std::size_t>(c)];
-            ASSERT_EQ(got.present, want.present) << columns << " #" << c;
-            EXPECT_EQ(got.first, want.first) << columns << " #" << c;
-            EXPECT_EQ(got.min, want.min) << columns << " #" << c;
-            EXPECT_EQ(got.max, want.max) << columns << " #" << c;
-            EXPECT_EQ(got.last, want.last) << columns << " #" << c;
-            EXPECT_EQ(got.gapBefore, want.gapBefore) << columns << " #" << c;
+            const bool same = got.present == want.present
+                && (!want.present
+                    || (got.first == want.first && got.min == want.min && got.max == want.max && got.last == want.last
+                        && got.gapBefore == want.gapBefore));
+            if (!same)
+                ++mismatches;
+            EXPECT_TRUE(same) << columns << " columns, #" << c;
         }
     }
 }
