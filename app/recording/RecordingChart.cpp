@@ -378,7 +378,7 @@ void RecordingChart::ChangeView(double from, double to)
     // Panning stops at the ends of the recording.
     from = std::clamp(from, static_cast<double>(fullFrom_), std::max<double>(fullFrom_, fullTo_ - span));
     const auto newFrom = static_cast<qint64>(std::floor(from));
-    const auto newTo = static_cast<qint64>(std::ceil(from + span));
+    const qint64 newTo = newFrom + static_cast<qint64>(std::llround(span));
     if (newFrom == from_ && newTo == to_)
         return;
     SetView(newFrom, newTo);
