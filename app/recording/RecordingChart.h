@@ -83,7 +83,7 @@ private:
     int ColumnUnder(int x) const;
 
     qint64 fullFrom_ = 0, fullTo_ = 0;
-    qint64 from_ = 0, to_ = 0;
+    qint64 from_ = 0, to_ = 1;
     std::optional<Decimation> decimation_;
     std::array<ChannelBand, RecordingChannelCount> bands_ {};
     std::array<bool, RecordingChannelCount> visible_ {true, true, true, true, true};

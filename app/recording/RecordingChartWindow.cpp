@@ -76,9 +76,15 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(AddButton(*buttons, QStringLiteral("Aktualisieren"), QStringLiteral("Aktualisieren"), this),
             &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(AddButton(*buttons, QStringLiteral("AlsBild"), QStringLiteral("Als Bild speichern"), this),
-            &QPushButton::clicked, this, &RecordingChartWindow::PromptAndSaveImage);
+            &QPushButton::clicked, this, [this] {
+                PromptAndSave(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"),
+                              &RecordingChartWindow::SaveImage);
+            });
     connect(AddButton(*buttons, QStringLiteral("Exportieren"), QStringLiteral("Exportieren\u2026"), this),
-            &QPushButton::clicked, this, &RecordingChartWindow::PromptAndExport);
+            &QPushButton::clicked, this, [this] {
+                PromptAndSave(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"),
+                              &RecordingChartWindow::ExportShown);
+            });
     buttons->addStretch();
     connect(AddButton(*buttons, QStringLiteral("Schliessen"), QStringLiteral("Schlie\u00DFen"), this),
             &QPushButton::clicked, this, &QDialog::accept);
@@ -194,22 +200,13 @@ QString RecordingChartWindow::ExportShown(const QString& path)
     return ExportRecording(model_.Lines(), chart_->ViewFrom(), chart_->ViewTo(), path);
 }
 
-void RecordingChartWindow::PromptAndSaveImage()
+void RecordingChartWindow::PromptAndSave(const QString& title, const QString& filter,
+                                         QString (RecordingChartWindow::*save)(const QString&))
 {
-    const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+    const QString path = prompt_(title, filter);
     if (path.isEmpty())
         return;
-    const QString error = SaveImage(path);
-    if (!error.isEmpty() && report_)
-        report_(error);
-}
-
-void RecordingChartWindow::PromptAndExport()
-{
-    const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
-    if (path.isEmpty())
-        return;
-    const QString error = ExportShown(path);
+    const QString error = (this->*save)(path);
     if (!error.isEmpty() && report_)
         report_(error);
 }

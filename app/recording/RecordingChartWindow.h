@@ -56,8 +56,9 @@ private:
     void Redecimate();
     void TakeLines();
     void ShowProgress();
-    void PromptAndSaveImage();
-    void PromptAndExport();
+    // Asks for the file and saves to it; a failure goes to the error report.
+    void PromptAndSave(const QString& title, const QString& filter,
+                       QString (RecordingChartWindow::*save)(const QString&));
 
     RecordingTableModel& model_;
     const MonitorSettings& settings_;
