@@ -1,5 +1,6 @@
 #include "app/recording/RecordingChart.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
@@ -20,7 +21,8 @@ constexpr int TopMargin = 8;
 constexpr int BottomMargin = 34;
 constexpr int PanelSpacing = 10;
 constexpr int MinTimeLabelGap = 110;
-constexpr double WheelStep = 0.8;  // span factor per wheel notch
+constexpr double WheelStep = 0.8;    // span factor per wheel notch
+constexpr double KeyPanShare = 0.1;  // share of the span an arrow key moves
 
 const std::array<QColor, RecordingChannelCount> SeriesColors {
     QColor(200, 30, 30), QColor(30, 90, 200), QColor(20, 130, 60), QColor(200, 110, 0), QColor(130, 40, 160)};
@@ -74,6 +76,7 @@ struct RecordingChart::Panel {
 RecordingChart::RecordingChart(QWidget* parent) : QWidget(parent)
 {
     setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(320, 240);
     setAutoFillBackground(true);
     QPalette colors = palette();
@@ -394,6 +397,21 @@ void RecordingChart::wheelEvent(QWheelEvent* event)
     const double pivot = SecondsAt(event->position().x());
     ChangeView(pivot - (pivot - static_cast<double>(from_)) * factor,
                pivot + (static_cast<double>(to_) - pivot) * factor);
+    event->accept();
+}
+
+void RecordingChart::keyPressEvent(QKeyEvent* event)
+{
+    const double from = static_cast<double>(from_), to = static_cast<double>(to_);
+    const double middle = (from + to) / 2.0, half = (to - from) / 2.0, shift = (to - from) * KeyPanShare;
+    switch (event->key()) {
+    case Qt::Key_Plus: ChangeView(middle - half * WheelStep, middle + half * WheelStep); break;
+    case Qt::Key_Minus: ChangeView(middle - half / WheelStep, middle + half / WheelStep); break;
+    case Qt::Key_Left: ChangeView(from - shift, to - shift); break;
+    case Qt::Key_Right: ChangeView(from + shift, to + shift); break;
+    case Qt::Key_Home: ShowAll(); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
     event->accept();
 }
 

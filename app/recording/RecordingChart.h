@@ -7,6 +7,7 @@
 // Mouse: the wheel zooms about the pointer, dragging with the left button
 // selects a range to zoom to, dragging with the right button (or with
 // Shift) pans; the cross-hair shows the time and the values under it.
+// Keys: + and - zoom about the middle, the arrow keys pan, Home shows all.
 
 #include "app/recording/RecordingDecimation.h"
 
@@ -66,6 +67,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -209,6 +209,29 @@ TEST_F(ChartTest, TheRightButtonPansWithinTheRecording)
     ASSERT_TRUE(Drawn());
 }
 
+TEST_F(ChartTest, KeysZoomPanAndShowAll)
+{
+    Open();
+    const qint64 fullFrom = chart().ViewFrom(), fullTo = chart().ViewTo();
+    QTest::keyClick(&chart(), Qt::Key_Plus);
+    QTest::keyClick(&chart(), Qt::Key_Plus);
+    const qint64 span = chart().ViewTo() - chart().ViewFrom();
+    EXPECT_NEAR(static_cast<double>(span), (fullTo - fullFrom) * 0.64, 2.0);
+    EXPECT_NEAR((chart().ViewFrom() + chart().ViewTo()) / 2.0, (fullFrom + fullTo) / 2.0, 1.0);
+    const qint64 from = chart().ViewFrom();
+    QTest::keyClick(&chart(), Qt::Key_Right);
+    EXPECT_NEAR(static_cast<double>(chart().ViewFrom() - from), span * 0.1, 2.0);
+    QTest::keyClick(&chart(), Qt::Key_Left);
+    QTest::keyClick(&chart(), Qt::Key_Left);
+    EXPECT_NEAR(static_cast<double>(from - chart().ViewFrom()), span * 0.1, 2.0);
+    QTest::keyClick(&chart(), Qt::Key_Minus);
+    EXPECT_NEAR(static_cast<double>(chart().ViewTo() - chart().ViewFrom()), span / 0.8, 2.0);
+    QTest::keyClick(&chart(), Qt::Key_Home);
+    EXPECT_EQ(chart().ViewFrom(), fullFrom);
+    EXPECT_EQ(chart().ViewTo(), fullTo);
+    ASSERT_TRUE(Drawn());
+}
+
 TEST_F(ChartTest, SeriesSwitchedOffLeaveTheChartAndTheCrossHair)
 {
     Open();
