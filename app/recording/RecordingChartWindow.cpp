@@ -17,6 +17,9 @@ namespace {
 
 constexpr int ProgressAfterMs = 500;
 constexpr int ProgressPollMs = 100;
+// The chart follows the recording on its own only while drawing it again is
+// cheap; a view of months would otherwise read the file every few seconds.
+constexpr qint64 FollowAloneBelowMs = 150;
 
 std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
 {
@@ -100,6 +103,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(chart_, &RecordingChart::ViewChanged, this, &RecordingChartWindow::Redecimate);
     connect(chart_, &RecordingChart::ColumnsChanged, this, &RecordingChartWindow::Redecimate);
     connect(&runner_, &DecimationRunner::Finished, this, [this](const Decimation& decimation) {
+        lastDrawingMs_ = runner_.ElapsedMs();
         progressTimer_.stop();
         progress_->hide();
         chart_->SetDecimation(decimation);
@@ -108,7 +112,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     progressTimer_.setInterval(ProgressPollMs);
     connect(&progressTimer_, &QTimer::timeout, this, &RecordingChartWindow::ShowProgress);
     connect(&model_, &RecordingTableModel::LinesChanged, this, [this] {
-        if (isVisible())
+        if (isVisible() && (refreshing_ || lastDrawingMs_ < FollowAloneBelowMs))
             TakeLines();
     });
 }
@@ -123,7 +127,13 @@ void RecordingChartWindow::ShowRecording()
 
 void RecordingChartWindow::Refresh()
 {
-    model_.Refresh();  // a change comes back through LinesChanged
+    // A change comes back through LinesChanged; an unchanged file is taken
+    // again all the same, for lines the chart left to this button.
+    refreshing_ = true;
+    const RecordingLines::RefreshResult result = model_.Refresh();
+    refreshing_ = false;
+    if (result == RecordingLines::RefreshResult::Unchanged || result == RecordingLines::RefreshResult::NotOpened)
+        TakeLines();
 }
 
 // Takes the lines as the model has them now: the span, and the pause
@@ -141,10 +151,13 @@ void RecordingChartWindow::TakeLines()
         return;
     }
     const bool following = chart_->ViewTo() >= chart_->FullTo() && chart_->FullTo() > chart_->FullFrom();
+    const bool whole = following && chart_->ViewFrom() <= chart_->FullFrom();
     const qint64 shown = chart_->ViewTo() - chart_->ViewFrom();
     gapSeconds_ = GapThreshold(TypicalStep(lines));
     chart_->SetFullSpan(span->first, span->second);
-    if (following)
+    if (whole)
+        chart_->SetView(span->first, span->second);
+    else if (following)
         chart_->SetView(std::max(span->first, span->second - shown), span->second);
     Redecimate();
 }

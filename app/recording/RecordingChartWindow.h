@@ -35,7 +35,8 @@ public:
 
     // Shows the whole recording and starts drawing it.
     void ShowRecording();
-    // Reads what the recording appended since and redraws.
+    // Reads what the recording appended since and redraws. Without it the
+    // chart follows the growing file only while redrawing is quick.
     void Refresh();
     // "Als Bild speichern" and "Exportieren…" to a given file; the error
     // text, empty on success.
@@ -71,6 +72,8 @@ private:
     QTimer progressTimer_;
     qint64 gapSeconds_ = 0;
     bool hasTimes_ = false;
+    bool refreshing_ = false;
+    qint64 lastDrawingMs_ = 0;
 };
 
 }  // namespace rmk40

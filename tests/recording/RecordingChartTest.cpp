@@ -279,8 +279,34 @@ TEST_F(ChartTest, TheChartFollowsTheGrowingRecording)
     QTest::mouseClick(Control<QPushButton>("Aktualisieren"), Qt::LeftButton);
     EXPECT_EQ(chart().FullTo(), end + 3600);
     EXPECT_EQ(chart().ViewTo(), end + 3600);
+    EXPECT_EQ(chart().ViewFrom(), chart().FullFrom());  // the whole recording stays in view
     ASSERT_TRUE(Drawn());
     EXPECT_EQ(viewer.Model().GridRowCount(), Minutes - (PauseTo - PauseFrom) + 60 + 3);
+}
+
+TEST_F(ChartTest, AViewOfTheEndFollowsOnItsOwn)
+{
+    Open();
+    Wheel(QPoint(chart().width() - 20, 100), 4);
+    QTest::mousePress(&chart(), Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseMove(&chart(), QPoint(chart().width() - 10, 100));  // from the end of the recording
+    QTest::mouseRelease(&chart(), Qt::RightButton, {}, QPoint(chart().width() - 10, 100));
+    QTest::mousePress(&chart(), Qt::RightButton, {}, QPoint(chart().width() - 10, 100));
+    QTest::mouseMove(&chart(), QPoint(10, 100));
+    QTest::mouseRelease(&chart(), Qt::RightButton, {}, QPoint(10, 100));
+    ASSERT_EQ(chart().ViewTo(), chart().FullTo());
+    const qint64 span = chart().ViewTo() - chart().ViewFrom();
+    ASSERT_TRUE(Drawn());
+    const qint64 end = chart().FullTo();
+    QFile file(scratch.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write(RecordedLine(Start.addSecs(60 * Minutes), {31, 50, 230, 230, {}}));
+    file.close();
+    ASSERT_TRUE(WaitFor([&] { return chart().FullTo() == end + 60; }));
+    EXPECT_EQ(chart().ViewTo(), end + 60);
+    EXPECT_EQ(chart().ViewTo() - chart().ViewFrom(), span);
+    ASSERT_TRUE(Drawn());
+    EXPECT_EQ(chart().CurrentDecimation()->channels[0].back().last, 31);
 }
 
 TEST_F(ChartTest, ClearingTheFileWithTheChartOpen)
