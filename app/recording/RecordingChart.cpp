@@ -23,6 +23,7 @@ constexpr int PanelSpacing = 10;
 constexpr int MinTimeLabelGap = 110;
 constexpr double WheelStep = 0.8;    // span factor per wheel notch
 constexpr double KeyPanShare = 0.1;  // share of the span an arrow key moves
+const QColor GridColor(225, 225, 225);
 
 const std::array<QColor, RecordingChannelCount> SeriesColors {
     QColor(200, 30, 30), QColor(30, 90, 200), QColor(20, 130, 60), QColor(200, 110, 0), QColor(130, 40, 160)};
@@ -206,17 +207,41 @@ std::vector<RecordingChart::Panel> RecordingChart::Panels() const
 void RecordingChart::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const QRect plot = PlotArea();
     const std::vector<Panel> panels = Panels();
-    const QFontMetrics metrics = fontMetrics();
+    DrawTimeAxis(painter, panels);
+    for (const Panel& panel : panels) {
+        DrawValueAxis(painter, panel);
+        painter.save();
+        painter.setClipRect(panel.area);
+        int legendX = panel.area.left() + 6;
+        for (const int channel : panel.channels) {
+            DrawSeries(painter, panel, channel);
+            const QString legend = ChannelTitle(channel);
+            painter.drawText(QPointF(legendX, panel.area.top() + fontMetrics().ascent() + 3), legend);
+            legendX += fontMetrics().horizontalAdvance(legend) + 14;
+        }
+        painter.restore();
+    }
+    const QRect plot = PlotArea();
+    if (bandStart_) {
+        const int left = std::min(*bandStart_, bandEnd_), right = std::max(*bandStart_, bandEnd_);
+        painter.fillRect(QRect(left, plot.top(), right - left, plot.height()), QColor(60, 120, 220, 60));
+    }
+    if (crossHair_ && plot.contains(*crossHair_))
+        DrawCrossHair(painter);
+}
 
-    // Time axis: ticks on round times, labels below the plot.
-    const double secondsPerPixel = static_cast<double>(to_ - from_) / plot.width();
-    const qint64 step = TimeStep(secondsPerPixel);
-    painter.setPen(QColor(225, 225, 225));
+// Ticks on round times across the panels, their labels below the plot,
+// and the range shown below them.
+void RecordingChart::DrawTimeAxis(QPainter& painter, const std::vector<Panel>& panels) const
+{
+    const QRect plot = PlotArea();
+    const QFontMetrics metrics = fontMetrics();
+    const qint64 step = TimeStep(static_cast<double>(to_ - from_) / plot.width());
     std::vector<std::pair<double, qint64>> ticks;
     for (qint64 t = (from_ / step + (from_ % step > 0 ? 1 : 0)) * step; t <= to_; t += step)
         ticks.emplace_back(XOf(static_cast<double>(t)), t);
+    painter.setPen(GridColor);
     for (const Panel& panel : panels)
         for (const auto& tick : ticks)
             painter.drawLine(QPointF(tick.first, panel.area.top()), QPointF(tick.first, panel.area.bottom()));
@@ -230,87 +255,83 @@ void RecordingChart::paintEvent(QPaintEvent*)
                      RecordingDateTime(from_).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                          + QStringLiteral(" \u2013 ")
                          + RecordingDateTime(to_).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+}
 
-    for (const Panel& panel : panels) {
-        // Value axis.
-        const double valueStep = NiceStep((panel.high - panel.low) / std::max(2, panel.area.height() / 40));
-        for (double v = std::ceil(panel.low / valueStep) * valueStep; v <= panel.high; v += valueStep) {
-            const double y = panel.YOf(v);
-            painter.setPen(QColor(225, 225, 225));
-            painter.drawLine(QPointF(panel.area.left(), y), QPointF(panel.area.right(), y));
-            painter.setPen(Qt::black);
-            const QString label = QString::number(v, 'g', 6);
-            painter.drawText(
-                QPointF(panel.area.left() - 6 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2.0), label);
-        }
+// The panel's frame, round values on its left and its unit beside them.
+void RecordingChart::DrawValueAxis(QPainter& painter, const Panel& panel) const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const double valueStep = NiceStep((panel.high - panel.low) / std::max(2, panel.area.height() / 40));
+    for (double v = std::ceil(panel.low / valueStep) * valueStep; v <= panel.high; v += valueStep) {
+        const double y = panel.YOf(v);
+        painter.setPen(GridColor);
+        painter.drawLine(QPointF(panel.area.left(), y), QPointF(panel.area.right(), y));
         painter.setPen(Qt::black);
-        painter.drawRect(panel.area);
-        painter.save();
-        painter.translate(12, panel.area.center().y());
-        painter.rotate(-90);
-        const QString unit = ChannelUnit(panel.channels.front());
-        painter.drawText(QPointF(-metrics.horizontalAdvance(unit) / 2.0, 0), unit);
-        painter.restore();
+        const QString label = QString::number(v, 'g', 6);
+        painter.drawText(QPointF(panel.area.left() - 6 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2.0),
+                         label);
+    }
+    painter.setPen(Qt::black);
+    painter.drawRect(panel.area);
+    painter.save();
+    painter.translate(12, panel.area.center().y());
+    painter.rotate(-90);
+    const QString unit = ChannelUnit(panel.channels.front());
+    painter.drawText(QPointF(-metrics.horizontalAdvance(unit) / 2.0, 0), unit);
+    painter.restore();
+}
 
-        painter.save();
-        painter.setClipRect(panel.area);
-        int legendX = panel.area.left() + 6;
-        for (const int channel : panel.channels) {
-            const QColor color = SeriesColors[static_cast<std::size_t>(channel)];
-            const ChannelBand band = bands_[static_cast<std::size_t>(channel)];
-            painter.setPen(QPen(color.lighter(140), 1, Qt::DashLine));
-            for (const int limit : {band.min, band.max})
-                painter.drawLine(QPointF(panel.area.left(), panel.YOf(limit)),
-                                 QPointF(panel.area.right(), panel.YOf(limit)));
-            if (decimation_) {
-                // A vertical stroke per column from its minimum to its
-                // maximum, joined from the last value before to the first.
-                std::vector<QLineF> strokes;
-                const auto& columns = decimation_->channels[static_cast<std::size_t>(channel)];
-                const double half = static_cast<double>(decimation_->to - decimation_->from + 1)
-                    / std::max(decimation_->columns, 1) / 2.0;
-                std::optional<QPointF> previous;
-                for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
-                    const DecimatedColumn& column = columns[static_cast<std::size_t>(c)];
-                    if (!column.present)
-                        continue;
-                    const double x = XOf(decimation_->ColumnStart(c) + half);
-                    if (previous && !column.gapBefore)
-                        strokes.emplace_back(*previous, QPointF(x, panel.YOf(column.first)));
-                    strokes.emplace_back(QPointF(x, panel.YOf(column.min)), QPointF(x, panel.YOf(column.max) - 0.5));
-                    previous = QPointF(x, panel.YOf(column.last));
-                }
-                painter.setPen(QPen(color, 1.2));
-                painter.drawLines(strokes.data(), static_cast<int>(strokes.size()));
-            }
-            painter.setPen(color);
-            const QString legend = ChannelTitle(channel);
-            painter.drawText(QPointF(legendX, panel.area.top() + metrics.ascent() + 3), legend);
-            legendX += metrics.horizontalAdvance(legend) + 14;
-        }
-        painter.restore();
+// The band limits dashed, then a vertical stroke per column from its
+// minimum to its maximum, joined from the last value before to its first
+// unless the recording paused between. Leaves the pen in the series' colour.
+void RecordingChart::DrawSeries(QPainter& painter, const Panel& panel, int channel) const
+{
+    const QColor color = SeriesColors[static_cast<std::size_t>(channel)];
+    const ChannelBand band = bands_[static_cast<std::size_t>(channel)];
+    painter.setPen(QPen(color.lighter(140), 1, Qt::DashLine));
+    for (const int limit : {band.min, band.max})
+        painter.drawLine(QPointF(panel.area.left(), panel.YOf(limit)), QPointF(panel.area.right(), panel.YOf(limit)));
+    painter.setPen(QPen(color, 1.2));
+    if (!decimation_)
+        return;
+    std::vector<QLineF> strokes;
+    const auto& columns = decimation_->channels[static_cast<std::size_t>(channel)];
+    const double half
+        = static_cast<double>(decimation_->to - decimation_->from + 1) / std::max(decimation_->columns, 1) / 2.0;
+    std::optional<QPointF> previous;
+    for (int c = 0; c < static_cast<int>(columns.size()); ++c) {
+        const DecimatedColumn& column = columns[static_cast<std::size_t>(c)];
+        if (!column.present)
+            continue;
+        const double x = XOf(decimation_->ColumnStart(c) + half);
+        if (previous && !column.gapBefore)
+            strokes.emplace_back(*previous, QPointF(x, panel.YOf(column.first)));
+        strokes.emplace_back(QPointF(x, panel.YOf(column.min)), QPointF(x, panel.YOf(column.max) - 0.5));
+        previous = QPointF(x, panel.YOf(column.last));
     }
+    painter.drawLines(strokes.data(), static_cast<int>(strokes.size()));
+    painter.setPen(color);
+}
 
-    if (bandStart_) {
-        const int left = std::min(*bandStart_, bandEnd_), right = std::max(*bandStart_, bandEnd_);
-        painter.fillRect(QRect(left, plot.top(), right - left, plot.height()), QColor(60, 120, 220, 60));
-    }
-    if (crossHair_ && plot.contains(*crossHair_)) {
-        painter.setPen(QPen(QColor(80, 80, 80), 1, Qt::DotLine));
-        painter.drawLine(crossHair_->x(), plot.top(), crossHair_->x(), plot.bottom());
-        const QString text = CrossHairText();
-        const QRect box = metrics.boundingRect(QRect(0, 0, 400, 400), Qt::AlignLeft, text).adjusted(-4, -3, 4, 3);
-        QPoint corner = *crossHair_ + QPoint(12, 12);
-        if (corner.x() + box.width() > plot.right())
-            corner.setX(crossHair_->x() - 12 - box.width());
-        if (corner.y() + box.height() > plot.bottom())
-            corner.setY(std::max(plot.top(), plot.bottom() - box.height()));
-        const QRect placed = box.translated(corner - box.topLeft());
-        painter.fillRect(placed, QColor(255, 255, 225, 235));
-        painter.setPen(Qt::black);
-        painter.drawRect(placed);
-        painter.drawText(placed.adjusted(4, 3, -4, -3), Qt::AlignLeft, text);
-    }
+// A dotted line at the pointer and the time and values in a box beside it,
+// kept inside the plot.
+void RecordingChart::DrawCrossHair(QPainter& painter) const
+{
+    const QRect plot = PlotArea();
+    painter.setPen(QPen(QColor(80, 80, 80), 1, Qt::DotLine));
+    painter.drawLine(crossHair_->x(), plot.top(), crossHair_->x(), plot.bottom());
+    const QString text = CrossHairText();
+    const QRect box = fontMetrics().boundingRect(QRect(0, 0, 400, 400), Qt::AlignLeft, text).adjusted(-4, -3, 4, 3);
+    QPoint corner = *crossHair_ + QPoint(12, 12);
+    if (corner.x() + box.width() > plot.right())
+        corner.setX(crossHair_->x() - 12 - box.width());
+    if (corner.y() + box.height() > plot.bottom())
+        corner.setY(std::max(plot.top(), plot.bottom() - box.height()));
+    const QRect placed = box.translated(corner - box.topLeft());
+    painter.fillRect(placed, QColor(255, 255, 225, 235));
+    painter.setPen(Qt::black);
+    painter.drawRect(placed);
+    painter.drawText(placed.adjusted(4, 3, -4, -3), Qt::AlignLeft, text);
 }
 
 // The decimation's column nearest the x with a value in some visible
@@ -327,7 +348,8 @@ int RecordingChart::ColumnUnder(int x) const
     if (center < 0)
         return -1;
     const double columnPixels = std::max(1e-9, XOf(decimation_->ColumnStart(1)) - XOf(decimation_->ColumnStart(0)));
-    const int range = static_cast<int>(std::ceil((Reach + 1) / columnPixels)) + 1;
+    const int range
+        = static_cast<int>(std::min(std::ceil((Reach + 1) / columnPixels) + 1, double(decimation_->columns)));
     for (int c = std::max(0, center - range); c <= std::min(decimation_->columns - 1, center + range); ++c) {
         const double half = columnPixels / 2.0;
         const double distance = std::abs(XOf(decimation_->ColumnStart(c)) + half - x);

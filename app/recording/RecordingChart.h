@@ -16,6 +16,9 @@
 
 #include <array>
 #include <optional>
+#include <vector>
+
+class QPainter;
 
 namespace rmk40 {
 
@@ -78,6 +81,10 @@ private:
     struct Panel;
 
     QRect PlotArea() const;
+    void DrawTimeAxis(QPainter& painter, const std::vector<Panel>& panels) const;
+    void DrawValueAxis(QPainter& painter, const Panel& panel) const;
+    void DrawSeries(QPainter& painter, const Panel& panel, int channel) const;
+    void DrawCrossHair(QPainter& painter) const;
     std::vector<Panel> Panels() const;
     double XOf(double seconds) const;
     double SecondsAt(double x) const;
