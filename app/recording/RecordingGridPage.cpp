@@ -38,18 +38,6 @@ int RecordingGridPage::LastFirst() const
     return std::max(0, source_.rowCount() - visible_);
 }
 
-void RecordingGridPage::SetFirst(int first)
-{
-    first = std::clamp(first, 0, LastFirst());
-    if (first == first_)
-        return;
-    first_ = first;
-    if (scrollBar_)
-        scrollBar_->setValue(first_);
-    if (rowCount() > 0)
-        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
-}
-
 // The rows that fit follow the view's height and the grid's row height.
 void RecordingGridPage::FitToView()
 {
@@ -64,9 +52,25 @@ void RecordingGridPage::FitToView()
 
 void RecordingGridPage::FollowSource()
 {
-    beginResetModel();
-    first_ = std::clamp(first_, 0, LastFirst());
-    endResetModel();
+    SetFirst(first_);
+}
+
+// Moving through the recording and new lines keep the operator's place in
+// the page; only a page that changes its number of rows is built anew.
+void RecordingGridPage::SetFirst(int first)
+{
+    first = std::clamp(first, 0, LastFirst());
+    const int rows = std::clamp(source_.rowCount() - first, 0, rows_);
+    if (rows != shownRows_) {
+        beginResetModel();
+        first_ = first;
+        shownRows_ = rows;
+        endResetModel();
+    } else {
+        first_ = first;
+        if (rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
+    }
     if (scrollBar_) {
         const QSignalBlocker quiet(scrollBar_);
         scrollBar_->setRange(0, LastFirst());
@@ -77,7 +81,7 @@ void RecordingGridPage::FollowSource()
 
 int RecordingGridPage::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : std::clamp(source_.rowCount() - first_, 0, rows_);
+    return parent.isValid() ? 0 : shownRows_;
 }
 
 int RecordingGridPage::columnCount(const QModelIndex& parent) const

@@ -49,6 +49,7 @@ private:
     int first_ = 0;
     int rows_ = 1;     // rows that fit, a partly visible one included
     int visible_ = 1;  // rows that fit whole
+    int shownRows_ = 0;
 };
 
 }  // namespace rmk40

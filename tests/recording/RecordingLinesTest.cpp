@@ -203,6 +203,18 @@ TEST_F(LinesTest, TheGridPageScrollsThroughTheWholeRecording)
     EXPECT_EQ(bar->value(), 499 + bar->pageStep());
     QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
     EXPECT_EQ(bar->value(), 0);
+
+    // New lines keep the operator's place.
+    grid->setCurrentIndex(grid->model()->index(3, 2));
+    QFile file(scratch.FilePath());
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("\"21.12.99\",\"14:03:09\",1000,,,,,\r\n");
+    file.close();
+    viewer.Refresh();
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 1003);
+    EXPECT_EQ(grid->currentIndex(), grid->model()->index(3, 2));
+    bar->setValue(bar->maximum());
+    EXPECT_EQ(grid->model()->index(bar->pageStep() - 3, 2).data().toString(), QStringLiteral("1000"));
 }
 
 }  // namespace
