@@ -175,6 +175,7 @@ void RecordingChartWindow::Redecimate()
     request.end = lines.LineStart(FirstLineFrom(lines, request.to + 1));
     request.columns = chart_->PlotColumns();
     request.gapSeconds = gapSeconds_;
+    request.beforeReading = beforeReading_;
     runner_.Start(std::move(request));
     progressTimer_.start();
 }

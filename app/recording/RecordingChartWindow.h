@@ -43,6 +43,8 @@ public:
     QString SaveImage(const QString& path);
     QString ExportShown(const QString& path);
     void SetSaveNamePrompt(SaveNamePrompt prompt) { prompt_ = std::move(prompt); }
+    // Where a test can step in before each decimation reads the lines.
+    void SetBeforeReading(std::function<void(const std::atomic<bool>&)> hook) { beforeReading_ = std::move(hook); }
 
     RecordingChart& Chart() { return *chart_; }
     bool IsDrawing() const { return runner_.IsRunning(); }
@@ -65,6 +67,7 @@ private:
     const MonitorSettings& settings_;
     ErrorReport report_;
     SaveNamePrompt prompt_;
+    std::function<void(const std::atomic<bool>&)> beforeReading_;
     RecordingChart* chart_;
     QProgressBar* progress_;
     std::array<QCheckBox*, RecordingChannelCount> series_ {};

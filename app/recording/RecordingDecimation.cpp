@@ -157,6 +157,8 @@ double Decimation::ColumnStart(int column) const
 std::optional<Decimation> Decimate(const DecimationRequest& request, const std::atomic<bool>& cancel,
                                    std::atomic<qint64>* progress)
 {
+    if (request.beforeReading)
+        request.beforeReading(cancel);
     if (!request.file || request.begin < 0 || request.end > request.file->Size() || request.begin > request.end)
         return EmptyColumns(request);
     const std::vector<qint64> bounds = ShareBounds(request);

@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -48,6 +49,9 @@ struct DecimationRequest {
     int columns = 0;
     // A step between two values of a column longer than this is a pause.
     qint64 gapSeconds = 0;
+    // Where a test can step in: called on the working thread before the
+    // lines are read, with the cancel flag.
+    std::function<void(const std::atomic<bool>& cancel)> beforeReading;
 };
 
 // Nothing when cancel became true meanwhile. progress (optional) counts the

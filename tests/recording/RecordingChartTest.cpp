@@ -10,12 +10,16 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace rmk40::test {
 namespace {
@@ -129,6 +133,33 @@ TEST_F(ChartTest, TheWholeRecordingIsDrawnAtOnceWithItsSpikeAndPause)
     const QString dir = QStringLiteral(RMK40_ARTIFACT_DIR);
     QDir().mkpath(dir);
     EXPECT_TRUE(window().grab().save(dir + QStringLiteral("/recording-chart.png")));
+}
+
+TEST_F(ChartTest, ASlowDrawingShowsItsProgressAndZoomingAgainCancelsIt)
+{
+    std::atomic<bool> release {false};
+    std::atomic<int> waiting {0};
+    window().SetBeforeReading([&](const std::atomic<bool>& cancel) {
+        ++waiting;
+        while (!release && !cancel)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    viewer.ShowChart();
+    auto* progress = Control<QProgressBar>("Progress");
+    ASSERT_NE(progress, nullptr);
+    EXPECT_FALSE(progress->isVisible());  // not before half a second
+    ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
+    EXPECT_TRUE(window().IsDrawing());
+    EXPECT_EQ(progress->value(), 0);
+
+    const int before = waiting;
+    Wheel(QPoint(XOfMinute(SpikeMinute), 100), 2);  // the operator zooms again
+    const qint64 zoomedFrom = chart().ViewFrom();
+    ASSERT_TRUE(WaitFor([&] { return waiting > before; }));
+    release = true;
+    ASSERT_TRUE(Drawn());
+    EXPECT_EQ(chart().CurrentDecimation()->from, zoomedFrom);
+    EXPECT_FALSE(progress->isVisible());
 }
 
 TEST_F(ChartTest, TheWheelZoomsAboutThePointerAndAllesZeigenShowsAllAgain)
