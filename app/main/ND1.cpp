@@ -3,10 +3,12 @@
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
 #include "app/main/AlarmBoard.h"
+#include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -75,6 +77,7 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
     ui_->setupUi(this);
+    NameBoardControls(*ui_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -643,7 +646,7 @@ void TForm1::MMess()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
 TLED& TForm1::Led(const char* name) const

@@ -1,5 +1,6 @@
 // rmk40mon: the RMK40 monitoring program.
 
+#include "app/main/ApplicationSetup.h"
 #include "app/main/ND1.h"
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
@@ -12,8 +13,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
-    QApplication::setApplicationName(QStringLiteral("rmk40mon"));
+    rmk40::SetUpApplication();
 
     rmk40::DetachedProcessLauncher launcher;
     rmk40::SystemBeeper beeper;

@@ -27,12 +27,10 @@ std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
             ChannelBand {s.P2Min, s.P2Max}, ChannelBand {s.P3Min, s.P3Max}};
 }
 
-// Controls carry their names as accessible names, as the designed ones do.
 template <typename Control>
 Control* Named(Control* control, const QString& name)
 {
     control->setObjectName(name);
-    control->setAccessibleName(name);
     return control;
 }
 
@@ -57,6 +55,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
 {
     setWindowTitle(QStringLiteral("Diagramm"));
     Named(this, QStringLiteral("MessDiagramm"));
+    chart_->setAccessibleName(QStringLiteral("Messwerte-Diagramm"));
     resize(900, 620);
     progress_->setRange(0, 100);
     progress_->hide();

@@ -87,6 +87,7 @@ TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChoos
     // A program text must fit its buffer; one character is one Windows-1252 byte.
     for (const RowControls& row : rows_)
         row.Edit->setMaxLength(static_cast<int>(ReactionProgramSize - 1));
+    NameRowsForScreenReaders();
 
     ShowInformationPicture(*ui_->Image1);
     SetConfirmGlyph(*ui_->Setzen);
@@ -114,6 +115,7 @@ bool TForm3::ShowReactions(bool demoMode)
     } else {
         ShowCachedNames();
     }
+    NameRowsForScreenReaders();
     ShowTable();
     return exec() != QDialog::Rejected;
 }
@@ -145,6 +147,20 @@ void TForm3::ShowCachedNames()
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
         if (kRowTitles[row].CachedName != nullptr)
             rows_[row].Label->setText(CachedText(settings_, kRowTitles[row].CachedName));
+}
+
+// An edit reads as its row's caption, the switch, which shows no text, as the
+// caption and its column. Set from the caption rather than by a buddy, which
+// would take an "&" in a device name for a shortcut.
+void TForm3::NameRowsForScreenReaders()
+{
+    for (const RowControls& row : rows_) {
+        QString caption = row.Label->text();
+        row.Edit->setAccessibleName(caption);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        row.Switch->setAccessibleName(caption + QStringLiteral(" Ausführung"));
+    }
 }
 
 void TForm3::ShowTable()
