@@ -9,6 +9,7 @@
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
 #include "app/platform/ApplicationTitle.h"
+#include "app/platform/AlarmNotifier.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -186,6 +187,7 @@ void TForm1::Create()
     std::memset(state_.PreviousAlarmStatus, 0, sizeof state_.PreviousAlarmStatus);
     alarmStatus_ = initialStatus_;
 
+    RemoveStraySaveFiles();
     LoadSettings(settings_);
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
@@ -379,12 +381,14 @@ void TForm1::EvaluateAlarms(const char* status)
             platform_.beeper.Beep();
             if (state_.AlarmState[p] == 0) {
                 lines << eventLog_.BeginLine(p, caption);
+                platform_.notifier.AlarmBegan(p, lines.last());
                 state_.AlarmState[p] = 1;
                 Led(entry.led).SetLEDEinAus(TLED::Ein);
                 StartReaction(p);
             }
         } else if (state_.AlarmState[p] == 1) {
             lines << eventLog_.EndLine(p, caption);
+            platform_.notifier.AlarmEnded(p, lines.last());
             state_.AlarmState[p] = 0;
             Led(entry.led).SetLEDEinAus(TLED::Aus);
         }

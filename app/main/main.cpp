@@ -2,6 +2,7 @@
 
 #include "app/main/ApplicationSetup.h"
 #include "app/main/ND1.h"
+#include "app/platform/DBusNotifications.h"
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpViewer.h"
@@ -20,8 +21,9 @@ int main(int argc, char** argv)
     rmk40::DBusScreenSaver screenSaver(QStringLiteral("rmk40mon"), QStringLiteral("RMK40-Schranküberwachung läuft"));
     rmk40::HelpViewer help(launcher);
     rmk40::SystemClock clock;
+    rmk40::DBusNotifications notifications(QStringLiteral("rmk40mon"));
 
-    rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock});
+    rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock, notifications});
     mainWindow.show();
     return app.exec();
 }

@@ -1,5 +1,6 @@
 #include "app/setup/AlAkt.h"
 
+#include "app/platform/ProcessLauncher.h"
 #include "app/platform/WireText.h"
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
@@ -42,11 +43,27 @@ constexpr std::array<RowTitle, ReactionRowCount> kRowTitles = {{
 
 const char* const kProgramFilter = "ausführbare Dateien|*.BAT; *.EXE; *.COM";
 
-QStringList ProgramFileFilters()
+// The design's entry first; on Linux, where programs rarely carry those
+// endings, the chooser opens on the files with the execute bit.
+ChooserFilters ProgramFileFilters()
 {
-    QStringList filters = QtNameFilters(QString::fromUtf8(kProgramFilter));
-    filters.append(QStringLiteral("Alle Dateien (*)"));
+    ChooserFilters filters;
+    filters.nameFilters = QtNameFilters(QString::fromUtf8(kProgramFilter));
+    filters.executablesOnly = QStringLiteral("Programme mit Ausführungsrecht (*)");
+    filters.nameFilters.append(filters.executablesOnly);
+    filters.nameFilters.append(QStringLiteral("Alle Dateien (*)"));
+#ifdef Q_OS_LINUX
+    filters.selected = filters.executablesOnly;
+#endif
     return filters;
+}
+
+// A path with blanks goes in quotes, so that arguments may follow, unless
+// the quotes would not fit: the bare path still runs as one program.
+QString ProgramCommandLine(const QString& path, int maxLength)
+{
+    const QString quoted = ProcessLauncher::CommandLineOf(path);
+    return quoted.size() <= maxLength ? quoted : path;
 }
 
 QString DeviceText(const char* text)
@@ -197,7 +214,7 @@ void TForm3::BrowseRow(std::size_t row)
     const WorkingDirectoryKeeper keeper;
     const std::optional<QString> path = chooser_.ChooseFile(this, ChooserTitle(row), ProgramFileFilters());
     if (path)
-        rows_[row].Edit->setText(*path);
+        rows_[row].Edit->setText(ProgramCommandLine(*path, rows_[row].Edit->maxLength()));
 }
 
 void TForm3::Button1Click()
