@@ -4,12 +4,13 @@
 #include "app/recording/RecordingTableModel.h"
 #include "app/recording/RecordingTimeSearch.h"
 
+#include "ui_MessDiagramm.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace rmk40 {
 
@@ -27,74 +28,37 @@ std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
             ChannelBand {s.P2Min, s.P2Max}, ChannelBand {s.P3Min, s.P3Max}};
 }
 
-template <typename Control>
-Control* Named(Control* control, const QString& name)
-{
-    control->setObjectName(name);
-    return control;
-}
-
-QPushButton* AddButton(QHBoxLayout& row, const QString& name, const QString& text, QWidget* parent)
-{
-    auto* button = Named(new QPushButton(text, parent), name);
-    button->setAutoDefault(false);
-    row.addWidget(button);
-    return button;
-}
-
 }  // namespace
 
 RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings,
                                            ErrorReport report, QWidget* parent)
     : QDialog(parent),
+      ui_(std::make_unique<Ui::MessDiagramm>()),
       model_(model),
       settings_(settings),
-      report_(std::move(report)),
-      chart_(Named(new RecordingChart(this), QStringLiteral("Chart"))),
-      progress_(Named(new QProgressBar(this), QStringLiteral("Progress")))
+      report_(std::move(report))
 {
-    setWindowTitle(QStringLiteral("Diagramm"));
-    Named(this, QStringLiteral("MessDiagramm"));
-    chart_->setAccessibleName(QStringLiteral("Messwerte-Diagramm"));
-    resize(900, 620);
+    ui_->setupUi(this);
+    layout()->activate();  // placed before the first showing, like the designed windows
+    chart_ = ui_->Chart;
+    progress_ = ui_->Progress;
     progress_->setRange(0, 100);
-    progress_->hide();
-
-    auto* seriesRow = new QHBoxLayout;
-    for (int channel = 0; channel < RecordingChannelCount; ++channel) {
-        auto* box = Named(new QCheckBox(RecordingChart::ChannelTitle(channel), this),
-                          QStringLiteral("Series%1").arg(channel));
-        box->setChecked(true);
-        connect(box, &QCheckBox::toggled, this, [this, channel](bool on) { chart_->SetSeriesVisible(channel, on); });
-        series_[static_cast<std::size_t>(channel)] = box;
-        seriesRow->addWidget(box);
-    }
-    seriesRow->addStretch();
-    seriesRow->addWidget(progress_);
-
-    auto* buttons = new QHBoxLayout;
-    connect(AddButton(*buttons, QStringLiteral("AllesZeigen"), QStringLiteral("alles zeigen"), this),
-            &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
-    connect(AddButton(*buttons, QStringLiteral("Aktualisieren"), QStringLiteral("Aktualisieren"), this),
-            &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
-    connect(AddButton(*buttons, QStringLiteral("AlsBild"), QStringLiteral("Als Bild speichern"), this),
-            &QPushButton::clicked, this, [this] {
-                PromptAndSave(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"),
-                              &RecordingChartWindow::SaveImage);
-            });
-    connect(AddButton(*buttons, QStringLiteral("Exportieren"), QStringLiteral("Exportieren\u2026"), this),
-            &QPushButton::clicked, this, [this] {
-                PromptAndSave(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"),
-                              &RecordingChartWindow::ExportShown);
-            });
-    buttons->addStretch();
-    connect(AddButton(*buttons, QStringLiteral("Schliessen"), QStringLiteral("Schlie\u00DFen"), this),
-            &QPushButton::clicked, this, &QDialog::accept);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(seriesRow);
-    layout->addWidget(chart_, 1);
-    layout->addLayout(buttons);
+    const std::array<QCheckBox*, RecordingChannelCount> series {ui_->Series0, ui_->Series1, ui_->Series2, ui_->Series3,
+                                                                ui_->Series4};
+    for (int channel = 0; channel < RecordingChannelCount; ++channel)
+        connect(series[static_cast<std::size_t>(channel)], &QCheckBox::toggled, this,
+                [this, channel](bool on) { chart_->SetSeriesVisible(channel, on); });
+    connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
+    connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
+    connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
+        PromptAndSave(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"),
+                      &RecordingChartWindow::SaveImage);
+    });
+    connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
+        PromptAndSave(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"),
+                      &RecordingChartWindow::ExportShown);
+    });
+    connect(ui_->Schliessen, &QPushButton::clicked, this, &QDialog::accept);
 
     prompt_ = [this](const QString& title, const QString& filter) {
         return QFileDialog::getSaveFileName(this, title, QString(), filter);
@@ -115,6 +79,8 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
             TakeLines();
     });
 }
+
+RecordingChartWindow::~RecordingChartWindow() = default;
 
 void RecordingChartWindow::ShowRecording()
 {

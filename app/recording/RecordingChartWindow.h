@@ -14,10 +14,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
-class QCheckBox;
 class QProgressBar;
-class QPushButton;
+
+namespace Ui {
+class MessDiagramm;
+}  // namespace Ui
 
 namespace rmk40 {
 
@@ -32,6 +35,7 @@ public:
 
     RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings, ErrorReport report,
                          QWidget* parent = nullptr);
+    ~RecordingChartWindow() override;
 
     // Shows the whole recording and starts drawing it.
     void ShowRecording();
@@ -63,14 +67,14 @@ private:
     void PromptAndSave(const QString& title, const QString& filter,
                        QString (RecordingChartWindow::*save)(const QString&));
 
+    std::unique_ptr<Ui::MessDiagramm> ui_;
     RecordingTableModel& model_;
     const MonitorSettings& settings_;
     ErrorReport report_;
     SaveNamePrompt prompt_;
     std::function<void(const std::atomic<bool>&)> beforeReading_;
-    RecordingChart* chart_;
-    QProgressBar* progress_;
-    std::array<QCheckBox*, RecordingChannelCount> series_ {};
+    RecordingChart* chart_ = nullptr;
+    QProgressBar* progress_ = nullptr;
     DecimationRunner runner_;
     QTimer progressTimer_;
     qint64 gapSeconds_ = 0;
