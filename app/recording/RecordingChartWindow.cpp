@@ -51,12 +51,15 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
-        PromptAndSave(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"),
-                      &RecordingChartWindow::SaveImage);
+        const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString error = path.isEmpty() ? QString() : SaveImage(path);
+        if (!error.isEmpty() && report_)
+            report_(error);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
-        PromptAndSave(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"),
-                      &RecordingChartWindow::ExportShown);
+        const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        if (!path.isEmpty())
+            ExportShown(path);
     });
     connect(ui_->Schliessen, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -68,7 +71,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(&runner_, &DecimationRunner::Finished, this, [this](const Decimation& decimation) {
         lastDrawingMs_ = runner_.ElapsedMs();
         progressTimer_.stop();
-        progress_->hide();
+        ShowBusy(exporting_);
         chart_->SetDecimation(decimation);
         emit Drawn();
     });
@@ -80,7 +83,10 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     });
 }
 
-RecordingChartWindow::~RecordingChartWindow() = default;
+RecordingChartWindow::~RecordingChartWindow()
+{
+    exportCancel_ = true;  // the thread is joined with its member
+}
 
 void RecordingChartWindow::ShowRecording()
 {
@@ -149,10 +155,10 @@ void RecordingChartWindow::ShowProgress()
 {
     if (!runner_.IsRunning()) {
         progressTimer_.stop();
-        progress_->hide();
+        ShowBusy(exporting_);
         return;
     }
-    if (runner_.ElapsedMs() < ProgressAfterMs)
+    if (runner_.ElapsedMs() < ProgressAfterMs || exporting_)
         return;
     progress_->setValue(static_cast<int>(runner_.Progress() * 100));
     progress_->show();
@@ -161,6 +167,14 @@ void RecordingChartWindow::ShowProgress()
 void RecordingChartWindow::Stop()
 {
     runner_.Halt();
+    exportCancel_ = true;
+    if (exporter_.joinable())
+        exporter_.join();
+    if (exporting_) {
+        exporting_ = false;
+        ui_->Exportieren->setEnabled(true);
+        ShowBusy(false);
+    }
     progressTimer_.stop();
     progress_->hide();
     hasTimes_ = false;
@@ -174,20 +188,43 @@ QString RecordingChartWindow::SaveImage(const QString& path)
     return {};
 }
 
-QString RecordingChartWindow::ExportShown(const QString& path)
+void RecordingChartWindow::ExportShown(const QString& path)
 {
-    return ExportRecording(model_.Lines(), chart_->ViewFrom(), chart_->ViewTo(), path);
+    if (exporting_)
+        return;
+    exporting_ = true;
+    exportCancel_ = false;
+    ui_->Exportieren->setEnabled(false);
+    ShowBusy(true);
+    ExportRange range = ExportRangeOf(model_.Lines(), chart_->ViewFrom(), chart_->ViewTo());
+    // The window joins the thread before it goes, so it is alive here; a
+    // report still queued when it goes is dropped with it.
+    exporter_ = std::jthread([this, range = std::move(range), path] {
+        const QString error = ExportRecording(range, path, &exportCancel_);
+        QMetaObject::invokeMethod(
+            this, [this, error] { FinishExport(error); }, Qt::QueuedConnection);
+    });
 }
 
-void RecordingChartWindow::PromptAndSave(const QString& title, const QString& filter,
-                                         QString (RecordingChartWindow::*save)(const QString&))
+void RecordingChartWindow::FinishExport(const QString& error)
 {
-    const QString path = prompt_(title, filter);
-    if (path.isEmpty())
-        return;
-    const QString error = (this->*save)(path);
+    if (!exporting_)
+        return;  // stopped meanwhile
+    if (exporter_.joinable())
+        exporter_.join();
+    exporting_ = false;
+    ui_->Exportieren->setEnabled(true);
+    ShowBusy(false);
     if (!error.isEmpty() && report_)
         report_(error);
+    emit Exported(error);
+}
+
+// An export shows the progress bar running without a share.
+void RecordingChartWindow::ShowBusy(bool busy)
+{
+    progress_->setRange(0, busy ? 0 : 100);
+    progress_->setVisible(busy || (runner_.IsRunning() && runner_.ElapsedMs() >= ProgressAfterMs));
 }
 
 }  // namespace rmk40

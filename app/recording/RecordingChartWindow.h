@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <thread>
 
 class QProgressBar;
 
@@ -42,30 +43,35 @@ public:
     // Reads what the recording appended since and redraws. Without it the
     // chart follows the growing file only while redrawing is quick.
     void Refresh();
-    // "Als Bild speichern" and "Exportieren…" to a given file; the error
-    // text, empty on success.
+    // "Als Bild speichern" to a given file; the error text, empty on success.
     QString SaveImage(const QString& path);
-    QString ExportShown(const QString& path);
+    // "Exportieren…" of the range shown to a given file, away from the
+    // window thread (a year takes seconds); Exported tells the end, a
+    // failure also goes to the error report.
+    void ExportShown(const QString& path);
+    bool IsExporting() const { return exporting_; }
     void SetSaveNamePrompt(SaveNamePrompt prompt) { prompt_ = std::move(prompt); }
     // Where a test can step in before each decimation reads the lines.
     void SetBeforeReading(std::function<void(const std::atomic<bool>&)> hook) { beforeReading_ = std::move(hook); }
 
     RecordingChart& Chart() { return *chart_; }
     bool IsDrawing() const { return runner_.IsRunning(); }
-    // Cancels the drawing and waits until nothing reads the file's bytes.
+    // Cancels the drawing and the export and waits until nothing reads the
+    // file's bytes.
     void Stop();
 
 signals:
     // A decimation arrived and is on the screen.
     void Drawn();
+    // The export ended; the error text, empty on success.
+    void Exported(const QString& error);
 
 private:
     void Redecimate();
     void TakeLines();
     void ShowProgress();
-    // Asks for the file and saves to it; a failure goes to the error report.
-    void PromptAndSave(const QString& title, const QString& filter,
-                       QString (RecordingChartWindow::*save)(const QString&));
+    void FinishExport(const QString& error);
+    void ShowBusy(bool busy);
 
     std::unique_ptr<Ui::MessDiagramm> ui_;
     RecordingTableModel& model_;
@@ -80,6 +86,9 @@ private:
     qint64 gapSeconds_ = 0;
     bool hasTimes_ = false;
     bool refreshing_ = false;
+    bool exporting_ = false;
+    std::atomic<bool> exportCancel_ {false};
+    std::jthread exporter_;
     qint64 lastDrawingMs_ = 0;
 };
 

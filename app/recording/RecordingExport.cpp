@@ -6,6 +6,10 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 namespace rmk40 {
 
 namespace {
@@ -25,13 +29,17 @@ QByteArray HeaderRow()
 
 void AppendRow(QByteArray& out, const RecordingSample& sample)
 {
-    out += IsoTimestamp(sample.seconds).toLatin1();
+    out += IsoTimestampBytes(sample.seconds);
+    char values[RecordingChannelCount * 12 + 2];
+    char* at = values;
     for (int channel = 0; channel < RecordingChannelCount; ++channel) {
-        out += ',';
+        *at++ = ',';
         if (sample.Has(channel))
-            out += QByteArray::number(sample.values[static_cast<std::size_t>(channel)]);
+            at = std::to_chars(at, values + sizeof values, sample.values[static_cast<std::size_t>(channel)]).ptr;
     }
-    out += "\r\n";
+    *at++ = '\r';
+    *at++ = '\n';
+    out.append(values, at - values);
 }
 
 QString ReasonOf(const QIODevice& out)
@@ -51,20 +59,34 @@ QByteArray CsvQuoted(const QByteArray& field)
     return '"' + quoted + '"';
 }
 
-QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, QIODevice& out)
+ExportRange ExportRangeOf(const RecordingLines& lines, qint64 from, qint64 to)
 {
+    // The lines in time order from the first of the range to the first
+    // after it.
+    return {lines.Mapping(), lines.LineStart(FirstLineFrom(lines, from)), lines.LineStart(FirstLineFrom(lines, to + 1)),
+            from, to};
+}
+
+QString WriteRecordingExport(const ExportRange& range, QIODevice& out, const std::atomic<bool>* cancel)
+{
+    const std::string_view all = range.file ? range.file->Bytes() : std::string_view();
+    const auto end = static_cast<std::size_t>(std::clamp<qint64>(range.end, 0, static_cast<qint64>(all.size())));
     QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + HeaderRow();
-    for (qsizetype i = FirstLineFrom(lines, from); i < lines.Count(); ++i) {
-        const std::optional<RecordingSample> sample = ParseRecordingSample(lines.Line(i));
-        if (!sample || sample->seconds < from)
+    bytes.reserve(FlushAt + 256);
+    for (auto at = static_cast<std::size_t>(std::max<qint64>(range.begin, 0)); at < end;) {
+        std::size_t lineEnd = all.find('\n', at);
+        lineEnd = lineEnd == std::string_view::npos || lineEnd > end ? end : lineEnd;
+        const std::optional<RecordingSample> sample = ParseRecordingSample(all.substr(at, lineEnd - at));
+        at = lineEnd + 1;
+        if (!sample || sample->seconds < range.from || sample->seconds > range.to)
             continue;
-        if (sample->seconds > to)
-            break;
         AppendRow(bytes, *sample);
         if (bytes.size() >= FlushAt) {
+            if (cancel && cancel->load())
+                return QStringLiteral("Abgebrochen");
             if (out.write(bytes) != bytes.size())
                 return ReasonOf(out);
-            bytes.clear();
+            bytes.resize(0);
         }
     }
     if (out.write(bytes) != bytes.size())
@@ -72,12 +94,17 @@ QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to
     return {};
 }
 
-QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path)
+QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, QIODevice& out)
+{
+    return WriteRecordingExport(ExportRangeOf(lines, from, to), out);
+}
+
+QString ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return ReasonOf(file);
-    const QString reason = WriteRecordingExport(lines, from, to, file);
+    const QString reason = WriteRecordingExport(range, file, cancel);
     if (!reason.isEmpty()) {
         file.cancelWriting();
         return reason;
@@ -85,6 +112,11 @@ QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, con
     if (!file.commit())
         return ReasonOf(file);
     return {};
+}
+
+QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path)
+{
+    return ExportRecording(ExportRangeOf(lines, from, to), path);
 }
 
 }  // namespace rmk40

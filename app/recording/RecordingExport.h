@@ -9,6 +9,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 class QIODevice;
 
 namespace rmk40 {
@@ -17,11 +20,24 @@ namespace rmk40 {
 // a comma, a quote, CR or LF.
 QByteArray CsvQuoted(const QByteArray& field);
 
-// Writes the lines from..to (both included) to out. Returns the platform's
-// error text, empty on success.
+// What to export: the lines from..to (both included), found in the mapped
+// bytes begin..end, so the export can run away from the window thread.
+struct ExportRange {
+    std::shared_ptr<const MappedFile> file;
+    qint64 begin = 0;
+    qint64 end = 0;
+    qint64 from = 0;
+    qint64 to = 0;
+};
+ExportRange ExportRangeOf(const RecordingLines& lines, qint64 from, qint64 to);
+
+// Writes the range to out. Returns the platform's error text (or that it
+// was cancelled), empty on success.
+QString WriteRecordingExport(const ExportRange& range, QIODevice& out, const std::atomic<bool>* cancel = nullptr);
 QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, QIODevice& out);
 
 // The same into a file, which is replaced only when all of it was written.
+QString ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel = nullptr);
 QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path);
 
 }  // namespace rmk40

@@ -2,6 +2,7 @@
 
 #include <QTimeZone>
 
+#include <cstdio>
 #include <limits>
 
 namespace rmk40 {
@@ -183,7 +184,29 @@ QDateTime RecordingDateTime(qint64 seconds)
 
 QString IsoTimestamp(qint64 seconds)
 {
-    return RecordingDateTime(seconds).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return QString::fromLatin1(IsoTimestampBytes(seconds));
+}
+
+// Written by hand: the export formats one per line, and a year has millions.
+QByteArray IsoTimestampBytes(qint64 seconds)
+{
+    const qint64 days = seconds >= 0 ? seconds / 86400 : (seconds - 86399) / 86400;
+    const qint64 ofDay = seconds - days * 86400;
+    // Days since 1970-01-01 to a proleptic Gregorian date.
+    const qint64 shifted = days + 719468;
+    const qint64 era = (shifted >= 0 ? shifted : shifted - 146096) / 146097;
+    const qint64 dayOfEra = shifted - era * 146097;
+    const qint64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const qint64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const qint64 monthIndex = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+    const int month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+    const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day,
+                                     static_cast<int>(ofDay / 3600), static_cast<int>(ofDay / 60 % 60),
+                                     static_cast<int>(ofDay % 60));
+    return QByteArray(text, length);
 }
 
 }  // namespace rmk40

@@ -5,6 +5,7 @@
 // hours:minutes:seconds); a two-digit year below 70 is in the 2000s. Times
 // count seconds from 1970 on the recording's own clock, with no time zone.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
@@ -38,5 +39,6 @@ std::optional<qint64> ParseRecordingTime(std::string_view line);
 QDateTime RecordingDateTime(qint64 seconds);
 // ISO 8601 without a zone: "1999-12-21T14:03:07".
 QString IsoTimestamp(qint64 seconds);
+QByteArray IsoTimestampBytes(qint64 seconds);
 
 }  // namespace rmk40

@@ -6,7 +6,8 @@
 // chart of the whole recording and waits until it is drawn. Private memory
 // is the peak of the anonymous resident pages over the run minus those
 // before the loading: the mapped file's pages are the page cache's, not
-// the viewer's.
+// the viewer's. Last, the whole recording is exported to CSV (the memory
+// peak is taken before).
 //
 //   bench_recording_viewer [lines ...]  the table (default 1000000 4000000 15800000)
 //   bench_recording_viewer --child F    one measurement of file F (internal)
@@ -166,8 +167,22 @@ int Child(int argc, char** argv)
     const double chartMs = MsSince(chartStart);
     const bool drawn = chart.Chart().CurrentDecimation().has_value() && !chartScreen.isNull();
 
-    std::printf("%d %.1f %.1f %ld %ld %d\n", viewer.Model().GridRowCount(), openMs, chartMs, before, peak.Kilobytes(),
-                !firstScreen.isNull() && drawn ? 1 : 0);
+    const long peakKb = peak.Kilobytes();
+
+    const auto exportStart = Clock::now();
+    const QString exported = QString::fromLocal8Bit(argv[2]) + QStringLiteral(".csv");
+    bool exportedAll = false;
+    QObject::connect(&chart, &rmk40::RecordingChartWindow::Exported, &wait, [&](const QString& error) {
+        exportedAll = error.isEmpty();
+        wait.quit();
+    });
+    chart.ExportShown(exported);
+    wait.exec();
+    const double exportMs = MsSince(exportStart);
+    QFile::remove(exported);
+
+    std::printf("%d %.1f %.1f %ld %ld %d %.1f\n", viewer.Model().GridRowCount(), openMs, chartMs, before, peakKb,
+                !firstScreen.isNull() && drawn && exportedAll ? 1 : 0, exportMs);
     return 0;
 }
 
@@ -176,8 +191,8 @@ int Table(const QString& self, const QList<long>& sizes)
     QTemporaryDir dir;
     if (!dir.isValid())
         return 1;
-    std::printf("%10s %10s %10s %10s %14s %14s\n", "lines", "file MB", "open ms", "chart ms", "private MB",
-                "private/file");
+    std::printf("%10s %10s %10s %10s %14s %14s %12s\n", "lines", "file MB", "open ms", "chart ms", "private MB",
+                "private/file", "export ms");
     for (const long lines : sizes) {
         const QString path = dir.filePath(QStringLiteral("RMK40MES_%1.DBL").arg(lines));
         WriteRecording(path, lines);
@@ -192,11 +207,12 @@ int Table(const QString& self, const QList<long>& sizes)
         std::istringstream out(child.readAllStandardOutput().toStdString());
         long gridRows = 0, before = 0, peak = 0;
         int shown = 0;
-        double openMs = 0, chartMs = 0;
-        out >> gridRows >> openMs >> chartMs >> before >> peak >> shown;
+        double openMs = 0, chartMs = 0, exportMs = 0;
+        out >> gridRows >> openMs >> chartMs >> before >> peak >> shown >> exportMs;
         const double privateMb = static_cast<double>(peak - before) / 1024.0;
-        std::printf("%10ld %10.1f %10.1f %10.1f %14.1f %14.3f%s\n", lines, fileMb, openMs, chartMs, privateMb,
-                    privateMb / fileMb, gridRows == lines + 3 && shown ? "" : "  (rows or drawing wrong)");
+        std::printf("%10ld %10.1f %10.1f %10.1f %14.1f %14.3f %12.1f%s\n", lines, fileMb, openMs, chartMs, privateMb,
+                    privateMb / fileMb, exportMs,
+                    gridRows == lines + 3 && shown ? "" : "  (rows, drawing or export wrong)");
         QFile::remove(path);
     }
     return 0;

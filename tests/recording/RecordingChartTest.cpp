@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -209,8 +210,13 @@ TEST_F(ChartTest, ARubberBandZoomsToOneDaysSpikeAndExportsThatDay)
         47);
 
     promptAnswer = scratch.FilePath(QStringLiteral("day.csv"));
+    QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
     QTest::mouseClick(Control<QPushButton>("Exportieren"), Qt::LeftButton);
     ASSERT_EQ(prompts, QStringList {QStringLiteral("CSV-Datei (*.csv)")});
+    ASSERT_TRUE(WaitFor([&] { return exported.size() == 1; }));
+    EXPECT_EQ(exported[0][0].toString(), QString());
+    EXPECT_FALSE(window().IsExporting());
+    EXPECT_TRUE(Control<QPushButton>("Exportieren")->isEnabled());
     const QList<QByteArray> rows = scratch.Read(QStringLiteral("day.csv")).split('\n');
     const qint64 lines = (chart().ViewTo() - chart().ViewFrom()) / 60 + 1;               // one a minute, both ends
     ASSERT_NEAR(static_cast<double>(rows.size()), static_cast<double>(lines + 2), 1.0);  // header, empty tail
@@ -218,6 +224,18 @@ TEST_F(ChartTest, ARubberBandZoomsToOneDaysSpikeAndExportsThatDay)
         << rows[1].toStdString();
     EXPECT_TRUE(scratch.Read(QStringLiteral("day.csv")).contains(",47,"));
     EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ChartTest, AnExportThatFailsIsReported)
+{
+    Open();
+    QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
+    window().ExportShown(scratch.FilePath(QStringLiteral("missing/dir/out.csv")));
+    EXPECT_TRUE(window().IsExporting());
+    EXPECT_FALSE(Control<QPushButton>("Exportieren")->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return exported.size() == 1; }));
+    EXPECT_FALSE(exported[0][0].toString().isEmpty());
+    EXPECT_EQ(reports.size(), 1);
 }
 
 TEST_F(ChartTest, TheRightButtonPansWithinTheRecording)

@@ -65,6 +65,11 @@ TEST(RecordingSampleTest, DateTimeAndValuesAsTheViewerSeesThem)
         }
     }
     EXPECT_EQ(IsoTimestamp(At(1999, 12, 21, 14, 3, 7)), QStringLiteral("1999-12-21T14:03:07"));
+    // The hand-written form against Qt's over leap days, century years and before 1970.
+    for (qint64 seconds = At(1899, 12, 30, 23, 59, 59); seconds < At(2101, 3, 2, 0, 0, 0); seconds += 86400 * 7 + 3607)
+        ASSERT_EQ(IsoTimestamp(seconds), RecordingDateTime(seconds).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")))
+            << seconds;
+    EXPECT_EQ(IsoTimestamp(At(2000, 2, 29, 0, 0, 0)), QStringLiteral("2000-02-29T00:00:00"));
 }
 
 class ExportTest : public ::testing::Test {
