@@ -90,7 +90,7 @@ TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
     EXPECT_TRUE(error.startsWith("Kann nicht nach ")) << error.toStdString();
     EXPECT_TRUE(error.contains("RMK40.INI schreiben"));
     EXPECT_TRUE(h.window->isVisible());
-    EXPECT_FALSE(h.window->Timer2().isActive());
+    EXPECT_TRUE(h.window->Timer2().isActive());  // still watching the cabinet
     EXPECT_EQ(FileBytes(IniPath(h)), "[RMK40 Grenzwerte]\r\nTempFan=0\r\n");
     ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
