@@ -3,6 +3,8 @@
 
 #include "MainWindowHarness.h"
 
+#include "../support/SmallTmpfs.h"
+
 #include "app/recording/RecordingFile.h"
 #include "app/setup/AlAkt.h"
 #include "components/sfan.h"
@@ -10,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 
 namespace rmk40::test {
@@ -218,6 +222,30 @@ TEST_F(Recording, LongerIntervalsRunTimer1AndClearingEndsTheRecording)
     EXPECT_EQ(FileBytes(h.dir.FilePath(RecordingFile::FileName())).size(), 103);
 }
 
+TEST_F(Recording, AStepThatCannotBeWrittenIsToldOnceAndRecordingGoesOn)
+{
+    SmallTmpfs disk(h.dir.Path());
+    RMK40_REQUIRE_MOUNTED(disk);
+    h.sim->command("temp 27C");
+    h.Start(QStringLiteral("COM1"));
+    h.Tick();
+    ASSERT_TRUE(disk.Fill());
+    StartRecording(1);  // "30s": the first step fails
+    EXPECT_TRUE(h.window->Settings().RecordingActive);
+    EXPECT_TRUE(h.window->Timer1().isActive());
+    ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
+    EXPECT_FALSE(QFile::exists(h.dir.FilePath(RecordingFile::FileName())));  // no file without its header
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Failed);
+    h.OpenMessageBoxes().first()->accept();
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Failed);
+    EXPECT_TRUE(h.OpenMessageBoxes().isEmpty());  // told once
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Written);  // Timer1's step
+    EXPECT_EQ(Lines().size(), 3);
+    EXPECT_EQ(Lines()[1], "\"21.12.99\",\"14:05:09\",27,,,,\r");
+}
+
 TEST(RecordingDemo, StartShowsTheIndicatorButWritesNothing)
 {
     MainWindowHarness h;
@@ -230,6 +258,26 @@ TEST(RecordingDemo, StartShowsTheIndicatorButWritesNothing)
     EXPECT_TRUE(h.Child<QLabel>("MessLab")->isVisibleTo(h.window.get()));
     h.Tick(2);
     EXPECT_FALSE(QFile::exists(h.dir.FilePath(RecordingFile::FileName())));
+}
+
+TEST(Keyboard, F10OpensTheFirstMenu)
+{
+    MainWindowHarness h;
+    h.Start();
+    h.window->show();
+    h.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    QMenuBar* bar = h.window->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QAction* first = bar->actions().first();
+    const QString caption = first->text();
+
+    QTest::keyClick(h.window.get(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), first);
+    ASSERT_NE(first->menu(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([first] { return first->menu()->isVisible(); }, 10000));
+    EXPECT_EQ(first->text(), caption);
+    first->menu()->close();
 }
 
 }  // namespace

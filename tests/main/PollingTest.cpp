@@ -9,6 +9,7 @@
 #include "components/sled.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QSlider>
 #include <QThread>
@@ -118,6 +119,60 @@ TEST_F(DevicePolling, UnansweredAlarmQueryIsNoNews)
     EXPECT_STREQ(h.window->State().PreviousAlarmStatus, "1000X0000000000");
     h.Tick();
     EXPECT_EQ(LogLines(), QStringList {"21.12.99 at 14:05:09: Feuchtigkeit - Alarm !"});
+}
+
+TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
+{
+    const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().mkdir(log));  // cannot be appended to
+    CopyText(h.window->Settings().TAlarmF, "/opt/reaktion/temperatur");
+    h.window->Settings().TAlarmE = true;
+    h.window->show();
+
+    // A box run from inside the tick would hold it until closed: the guard
+    // closes it late, so that such a fault fails the test instead of hanging it.
+    bool heldTheTick = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&heldTheTick] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            heldTheTick = true;
+            box->reject();
+        }
+    });
+    guard.start(20000);
+    h.sim->command("raise humidity");
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    guard.stop();
+    EXPECT_FALSE(heldTheTick);
+    ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
+    QMessageBox* box = h.OpenMessageBoxes().first();
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben")))
+        << box->text().toStdString();
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+
+    // The polling timer's ticks go on under the open box: values change,
+    // the next alarm is processed and its reaction starts; no second box.
+    h.sim->command("temp 31C");
+    h.sim->command("raise temperature");
+    h.window->Timer2().start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->State().AlarmState[1] == 1; }, 30000));
+    h.window->Timer2().stop();
+    EXPECT_EQ(Led("LEDTemp"), TLED::Ein);
+    ASSERT_EQ(h.launcher.starts.size(), 1);
+    EXPECT_EQ(h.launcher.starts[0].program, "/opt/reaktion/temperatur");
+    EXPECT_EQ(h.OpenMessageBoxes(), QList<QMessageBox*> {box});
+
+    // Once the log takes lines again, the two kept lines follow in order.
+    box->accept();
+    ASSERT_TRUE(QDir().rmdir(log));
+    h.Tick();
+    EXPECT_EQ(
+        LogLines(),
+        (QStringList {"21.12.99 at 14:05:09: Feuchtigkeit - Alarm !", "21.12.99 at 14:05:09: Temperatur - Alarm !"}));
+    EXPECT_TRUE(h.OpenMessageBoxes().isEmpty());
 }
 
 TEST_F(DevicePolling, ValuesChartsAndThresholdsFollowTheDevice)
