@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSlider>
-#include <QThread>
 
 namespace rmk40::test {
 namespace {
@@ -251,10 +250,10 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     h.window->Settings().SecAlarmE = true;
 
     h.sim->command("raise security");
-    h.Tick(3);
-    for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i)
-        QThread::msleep(20);
-    QThread::msleep(100);
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
+    h.Tick(2);  // the alarm lasts: no second start
+    // The detached program runs in its own time; a busy machine may take long.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileBytes(out).endsWith('\n'); }, 30000));
     EXPECT_EQ(FileBytes(out), "Sicherheit\n");
 }
 
