@@ -375,9 +375,10 @@ void TForm1::DeviceTick()
 
 void TForm1::EvaluateAlarms(const char* status)
 {
-    // An alarm query without answer is no news: treating its empty text as a
-    // change would log a standing humidity alarm as ended.
-    if (status[0] == '\0' || std::strcmp(status, state_.PreviousAlarmStatus) == 0) {
+    // An alarm query without answer is no news: treating its empty text (or
+    // another request's late reply) as a change would log a standing
+    // humidity alarm as ended.
+    if (!IsAlarmStatus(status) || std::strcmp(status, state_.PreviousAlarmStatus) == 0) {
         ReportEventLog(eventLog_.WritePending());  // lines kept from a full disk
         return;
     }

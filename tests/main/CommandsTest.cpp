@@ -53,7 +53,8 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     EXPECT_TRUE(h.window->State().SettingsChanged);
 
     h.sim->command("raise humidity");
-    h.Tick(2);
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    h.Tick();  // the alarm lasts: no second start
     EXPECT_EQ(h.launcher.commandLines, QStringList {"/opt/reaktion/feuchte"});
 
     // Opening the dialog with a device forgets the standing alarms: the next
@@ -64,7 +65,7 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     h.Tick();  // unchanged status: nothing happens yet
     EXPECT_EQ(h.launcher.commandLines.size(), 1);
     h.sim->command("raise temperature");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[1] == 1; }));
     EXPECT_EQ(h.launcher.commandLines.size(), 2);
     EXPECT_EQ(QString::fromLatin1(h.Log()).count(QStringLiteral("Feuchtigkeit - Alarm !")), 2);
     EXPECT_FALSE(QString::fromLatin1(h.Log()).contains(QStringLiteral("Feuchtigkeit - OK !")));
