@@ -126,6 +126,28 @@ TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
               "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
 }
 
+TEST(EventLogCommands, ClearThatCannotWriteLeavesPollingRunningUnderItsBox)
+{
+    MainWindowHarness h(1);
+    h.Start(QStringLiteral("COM1"));
+    h.window->Timer2().start();
+    ASSERT_TRUE(QDir().mkdir(h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"))));
+    QString error;
+    bool pollingUnderTheBox = false;
+    WhenModal([&](QWidget* modal) {
+        pollingUnderTheBox = h.window->Timer2().isActive();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        error = box->text();
+        box->accept();
+    });
+    h.window->CLOGClick();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben"))) << error.toStdString();
+    EXPECT_TRUE(pollingUnderTheBox);
+    EXPECT_TRUE(h.window->Timer2().isActive());
+    h.window->Timer2().stop();
+}
+
 TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
 {
     MainWindowHarness h;
