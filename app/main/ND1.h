@@ -7,6 +7,7 @@
 #include "app/eventlog/EventLog.h"
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
 #include "app/platform/WindowModalNotice.h"
 #include "app/recording/DriverReadings.h"
@@ -122,7 +123,6 @@ private:
     QString CaptionOf(const char* label) const;
     void StartReaction(int position);
     void OpenMenuBar();
-    static QString ErrorTitle();
     void ShowError(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui_;
@@ -132,8 +132,8 @@ private:
     DateTimeFormat format_;
     EventLog eventLog_;
     // Faults found by the ticks are told without stopping them.
-    WindowModalNotice eventLogNotice_ {*this, ErrorTitle()};
-    WindowModalNotice recordingNotice_ {*this, ErrorTitle()};
+    WindowModalNotice eventLogNotice_ {*this, ApplicationTitle()};
+    WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     QTimer timer1_;
     QTimer timer2_;
     char initialStatus_[32] {};  // the current status text until the first query
