@@ -267,7 +267,9 @@ TEST(Keyboard, F10OpensTheFirstMenu)
     h.Start();
     h.window->show();
     h.window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    // The shortcut needs the window to be the application's active one,
+    // which a busy machine can make late.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == h.window.get(); }, 30000));
     QMenuBar* bar = h.window->menuBar();
     ASSERT_FALSE(bar->actions().isEmpty());
     QAction* first = bar->actions().first();
