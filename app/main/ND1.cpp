@@ -452,7 +452,7 @@ void TForm1::ShowSnapshot(const Snapshot& snapshot)
         ui_->SecAlarm->setVisible(snapshot.OutputsAtStatus.SecurityAlarm);
         ui_->D1Alarm->setVisible(snapshot.OutputsAtStatus.Digital1);
         EvaluateAlarms(tracker_.Track(snapshot.Status));
-        if (alarmTableUnknown_ && snapshot.StatusAnswered()) {
+        if (alarmTableUnknown_ && snapshot.StatusAnswered() && IsAlarmStatus(*snapshot.Status.Text)) {
             ShowAlarmTable(snapshot.Status);
             alarmTableUnknown_ = false;
         }
