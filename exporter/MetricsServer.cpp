@@ -54,7 +54,7 @@ MetricsServer::Listen(const std::string& address, std::string page,
     callbacks.log_message = KeepLogMessage;
     try {
         auto exposer = std::make_unique<prometheus::Exposer>(
-            std::vector<std::string> {"listening_ports", address, "num_threads", "4"}, &callbacks);
+            std::vector<std::string> {"listening_ports", address, "num_threads", "8"}, &callbacks);
         exposer->RegisterCollectable(metrics);
         return std::unique_ptr<MetricsServer>(new MetricsServer(std::move(exposer)));
     } catch (const std::exception& e) {
