@@ -12,12 +12,6 @@ using prometheus::MetricType;
 
 namespace {
 
-// Machine names of the status positions; "" for positions without meaning.
-const char* const kSourceNames[kStatusPositions]
-    = {"humidity",   "temperature",  "phase1",     "phase2", "phase3", "ups1_battery",
-       "ups1_mains", "ups2_battery", "ups2_mains", "",       "",       "digital1",
-       "digital2",   "digital3",     "security"};
-
 ClientMetric Sample(double value, std::vector<ClientMetric::Label> labels = {})
 {
     ClientMetric metric;
@@ -27,60 +21,38 @@ ClientMetric Sample(double value, std::vector<ClientMetric::Label> labels = {})
     return metric;
 }
 
-MetricFamily Family(const char* name, const char* help, MetricType type, std::vector<ClientMetric> samples = {})
+MetricFamily Family(std::string name, std::string help, MetricType type, std::vector<ClientMetric> samples = {})
 {
-    return MetricFamily {name, help, type, std::move(samples)};
+    return MetricFamily {std::move(name), std::move(help), type, std::move(samples)};
 }
 
-void AddGauge(PublishedMetrics::Families& families, const char* name, const char* help, std::optional<double> value)
+void AddIfAny(PublishedMetrics::Families& families, MetricFamily family)
 {
-    if (value)
-        families.push_back(Family(name, help, MetricType::Gauge, {Sample(*value)}));
+    if (!family.metric.empty())
+        families.push_back(std::move(family));
 }
 
-std::optional<double> Scaled(std::optional<int> level, int count, double first, double step)
+std::string Utf8(const Answer<std::string>& text)
 {
-    if (!level || *level < 0 || *level >= count)
-        return std::nullopt;
-    return first + step * *level;
+    return text ? Windows1252ToUtf8(*text) : "";
 }
 
-std::optional<double> AsNumber(std::optional<int> value)
+// rmk40_fan_threshold_celsius, rmk40_humidity_alarm_threshold_ratio, ...
+void AddThreshold(PublishedMetrics::Families& families, const ThresholdScale& scale, const Answer<int>& index)
 {
-    return value ? std::optional<double>(*value) : std::nullopt;
-}
-
-bool Evaluated(const std::string& status, int position)
-{
-    return kSourceNames[position][0] != '\0' && position < static_cast<int>(status.size())
-        && (status[position] == '0' || status[position] == '1');
-}
-
-}  // namespace
-
-CabinetMetrics::CabinetMetrics() = default;
-
-void CabinetMetrics::observe(const CabinetReading& reading)
-{
-    if (!reading.status)
+    if (!index || !scale.HasStep(*index))
         return;
-    const std::string& status = *reading.status;
-    for (int position = 0; position < kStatusPositions; ++position) {
-        const bool was
-            = lastStatus_ && position < static_cast<int>(lastStatus_->size()) && (*lastStatus_)[position] == '1';
-        if (Evaluated(status, position) && status[position] == '1' && !was)
-            ++begins_[position];
-    }
-    lastStatus_ = status;
+    const bool percent = scale.Unit == "%";
+    const double value = scale.ValueOf(*index) / (percent ? 100.0 : 1.0);
+    families.push_back(Family(
+        "rmk40_" + std::string(scale.MachineName) + "_threshold_" + (percent ? "ratio" : "celsius"),
+        "Threshold " + std::string(scale.MachineName) + " in force on the device", MetricType::Gauge, {Sample(value)}));
 }
 
-PublishedMetrics::Families CabinetMetrics::families(const std::optional<CabinetReading>& reading,
-                                                    const std::optional<CabinetIdentity>& identity,
-                                                    const PollStatus& status) const
+void AddPollStatus(PublishedMetrics::Families& families, const PollStatus& status)
 {
-    PublishedMetrics::Families families;
-    families.push_back(Family("rmk40_up", "1 when the last poll of the cabinet was answered", MetricType::Gauge,
-                              {Sample(status.up ? 1 : 0)}));
+    families.push_back(
+        Family("rmk40_up", "1 while the cabinet answers its polls", MetricType::Gauge, {Sample(status.up ? 1 : 0)}));
     if (status.lastSuccess)
         families.push_back(
             Family("rmk40_last_poll_success_timestamp_seconds", "Time of the last answered poll", MetricType::Gauge,
@@ -89,65 +61,79 @@ PublishedMetrics::Families CabinetMetrics::families(const std::optional<CabinetR
                               {Sample(status.lastPollDuration.count())}));
     families.push_back(Family("rmk40_poll_failures_total", "Polls and re-initialisations without an answer",
                               MetricType::Counter, {Sample(static_cast<double>(status.failures))}));
+}
 
-    MetricFamily begins = Family("rmk40_alarm_begins_total", "Alarms that began, per source", MetricType::Counter);
-    for (int position = 0; position < kStatusPositions; ++position)
-        if (kSourceNames[position][0] != '\0')
-            begins.metric.push_back(
-                Sample(static_cast<double>(begins_[position]), {{"source", kSourceNames[position]}}));
-    families.push_back(std::move(begins));
+void AddIdentity(PublishedMetrics::Families& families, const CabinetIdentity& identity)
+{
+    families.push_back(Family("rmk40_device_info", "Identity of the cabinet's device", MetricType::Gauge,
+                              {Sample(1,
+                                      {{"firmware", Utf8(identity.firmware)},
+                                       {"manufacturer", Utf8(identity.manufacturer)},
+                                       {"model", Utf8(identity.model)},
+                                       {"serial", Utf8(identity.serial)}})}));
+    MetricFamily names
+        = Family("rmk40_source_info", "Name of each alarm source, as the device holds it", MetricType::Gauge);
+    for (const auto& [source, name] : identity.names)
+        names.metric.push_back(
+            Sample(1, {{"name", Windows1252ToUtf8(name)}, {"source", std::string(source->MachineName)}}));
+    AddIfAny(families, std::move(names));
+}
 
-    if (identity) {
-        families.push_back(Family("rmk40_device_info", "Identity of the cabinet's device", MetricType::Gauge,
-                                  {Sample(1,
-                                          {{"firmware", Windows1252ToUtf8(identity->firmware)},
-                                           {"manufacturer", Windows1252ToUtf8(identity->manufacturer)},
-                                           {"model", Windows1252ToUtf8(identity->model)},
-                                           {"serial", Windows1252ToUtf8(identity->serial)}})}));
-        MetricFamily names
-            = Family("rmk40_source_info", "Name the device holds for each alarm source", MetricType::Gauge);
-        for (const auto& [source, name] : identity->names)
-            names.metric.push_back(Sample(1, {{"name", Windows1252ToUtf8(name)}, {"source", source}}));
-        families.push_back(std::move(names));
-    }
-
-    if (!reading)
-        return families;
-    AddGauge(families, "rmk40_temperature_celsius", "Temperature in the cabinet",
-             AsNumber(reading->temperatureCelsius));
-    AddGauge(families, "rmk40_humidity_ratio", "Relative humidity in the cabinet",
-             reading->humidityPercent ? std::optional<double>(*reading->humidityPercent / 100.0) : std::nullopt);
+void AddReadings(PublishedMetrics::Families& families, const Snapshot& reading)
+{
+    if (reading.Temperature)
+        families.push_back(Family("rmk40_temperature_celsius", "Temperature in the cabinet", MetricType::Gauge,
+                                  {Sample(*reading.Temperature)}));
+    if (reading.Humidity)
+        families.push_back(Family("rmk40_humidity_ratio", "Relative humidity in the cabinet", MetricType::Gauge,
+                                  {Sample(*reading.Humidity / 100.0)}));
     MetricFamily phases = Family("rmk40_phase_voltage_volts", "Voltage of each mains phase in use", MetricType::Gauge);
     for (int phase = 0; phase < 3; ++phase)
-        if (reading->phaseVolts[phase])
-            phases.metric.push_back(Sample(*reading->phaseVolts[phase], {{"phase", std::to_string(phase + 1)}}));
-    if (!phases.metric.empty())
-        families.push_back(std::move(phases));
+        if (const Answer<int>& volts = reading.Phases[static_cast<size_t>(phase)])
+            phases.metric.push_back(Sample(*volts, {{"phase", std::to_string(phase + 1)}}));
+    AddIfAny(families, std::move(phases));
 
-    if (reading->status) {
-        MetricFamily alarms = Family("rmk40_alarm_active", "1 while the source is in alarm", MetricType::Gauge);
-        for (int position = 0; position < kStatusPositions; ++position)
-            if (Evaluated(*reading->status, position))
-                alarms.metric.push_back(
-                    Sample((*reading->status)[position] == '1' ? 1 : 0, {{"source", kSourceNames[position]}}));
-        families.push_back(std::move(alarms));
+    MetricFamily alarms = Family("rmk40_alarm_active", "1 while the source is in alarm", MetricType::Gauge);
+    for (const AlarmSource* source : EvaluatedSources()) {
+        const char mark = reading.Status.At(source->Position);
+        if (mark == '0' || mark == '1')
+            alarms.metric.push_back(Sample(mark == '1' ? 1 : 0, {{"source", std::string(source->MachineName)}}));
     }
+    AddIfAny(families, std::move(alarms));
 
-    MetricFamily outputs = Family("rmk40_output_on", "1 while the output is on", MetricType::Gauge);
-    const std::pair<const char*, std::optional<bool>> outputStates[]
-        = {{"fan", reading->fan}, {"security_alarm", reading->securityAlarm}, {"digital1", reading->digital1}};
-    for (const auto& [output, on] : outputStates)
-        if (on)
-            outputs.metric.push_back(Sample(*on ? 1 : 0, {{"output", output}}));
-    if (!outputs.metric.empty())
-        families.push_back(std::move(outputs));
+    families.push_back(Family("rmk40_output_on", "1 while the output is on", MetricType::Gauge,
+                              {Sample(reading.Outputs.Fan ? 1 : 0, {{"output", "fan"}}),
+                               Sample(reading.Outputs.SecurityAlarm ? 1 : 0, {{"output", "security_alarm"}}),
+                               Sample(reading.Outputs.Digital1 ? 1 : 0, {{"output", "digital1"}})}));
+    for (const ThresholdScale& scale : ThresholdScales)
+        AddThreshold(families, scale, reading.ThresholdOf(scale.Which));
+}
 
-    AddGauge(families, "rmk40_fan_threshold_celsius", "Temperature at which the device runs the fan",
-             Scaled(reading->fanLevel, 4, 25, 5));
-    AddGauge(families, "rmk40_temperature_alarm_threshold_celsius", "Temperature at which the device raises its alarm",
-             Scaled(reading->temperatureAlarmLevel, 4, 35, 5));
-    AddGauge(families, "rmk40_humidity_alarm_threshold_ratio", "Relative humidity at which the device raises its alarm",
-             Scaled(reading->humidityAlarmLevel, 2, 0.90, 0.05));
+}  // namespace
+
+CabinetMetrics::CabinetMetrics() = default;
+
+void CabinetMetrics::observe(const Snapshot& answered)
+{
+    for (const AlarmEvent& event : tracker_.Track(answered.Status).Events)
+        if (event.What == AlarmEvent::Kind::Begins)
+            ++begins_[static_cast<size_t>(event.Source->Position)];
+}
+
+PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, const CabinetIdentity* identity,
+                                                    const PollStatus& status) const
+{
+    PublishedMetrics::Families families;
+    AddPollStatus(families, status);
+    MetricFamily begins = Family("rmk40_alarm_begins_total", "Alarms that began, per source", MetricType::Counter);
+    for (const AlarmSource* source : EvaluatedSources())
+        begins.metric.push_back(Sample(static_cast<double>(begins_[static_cast<size_t>(source->Position)]),
+                                       {{"source", std::string(source->MachineName)}}));
+    families.push_back(std::move(begins));
+    if (identity)
+        AddIdentity(families, *identity);
+    if (reading)
+        AddReadings(families, *reading);
     return families;
 }
 

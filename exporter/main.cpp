@@ -2,12 +2,15 @@
 // process serves one serial port; a thread of its own polls the cabinet, and
 // every scrape gets the last poll's metrics without touching the line.
 
+#include "exporter/DeviceCabinet.h"
 #include "exporter/ExporterOptions.h"
 #include "exporter/LandingPage.h"
-#include "exporter/LibraryCabinet.h"
 #include "exporter/MetricsServer.h"
 #include "exporter/PollLoop.h"
+#include "exporter/PortProblem.h"
 #include "exporter/PublishedMetrics.h"
+
+#include "cabinet/LibraryDevice.h"
 
 #include <csignal>
 #include <cstdio>
@@ -57,7 +60,8 @@ int Serve(const ExporterOptions& options)
     }
     const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
 
-    LibraryCabinet cabinet(options.portIndex);
+    rmk40::LibraryDevice device;
+    DeviceCabinet cabinet(device, options.portIndex, PortProblem);
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
         [&](const std::string& line) { Log(options.portName + ": " + line); });

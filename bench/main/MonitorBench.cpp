@@ -10,7 +10,7 @@
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include <rmk40.h>
+#include "cabinet/LibraryDevice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -123,7 +123,7 @@ int main(int argc, char** argv)
         std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
                     tickMs / lineMs);
         std::printf("device mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
-        RMK40Close();
+        LibraryDevice().Close();  // the library has one module state
     }
     {
         Board board(QString {});

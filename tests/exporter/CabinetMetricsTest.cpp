@@ -29,19 +29,15 @@ bool HasFamily(const PublishedMetrics::Families& families, const std::string& na
     return false;
 }
 
-CabinetReading Answered(const std::string& status)
+Snapshot Answered(const std::string& status)
 {
-    CabinetReading r;
-    r.status = status;
-    r.temperatureCelsius = 24;
-    r.humidityPercent = 45;
-    r.phaseVolts = {230, 229, std::nullopt};
-    r.fan = true;
-    r.securityAlarm = false;
-    r.digital1 = false;
-    r.fanLevel = 2;
-    r.temperatureAlarmLevel = 3;
-    r.humidityAlarmLevel = 1;
+    Snapshot r;
+    r.Status = AlarmStatus::FromText(status);
+    r.Temperature = 24;
+    r.Humidity = 45;
+    r.Phases = {230, 229, NoAnswer};
+    r.Outputs.Fan = true;
+    r.Thresholds = {2, 3, 1};
     return r;
 }
 
@@ -58,7 +54,8 @@ PollStatus Up()
 TEST(CabinetMetrics, ReadingsInBaseUnitsAndRatios)
 {
     CabinetMetrics metrics;
-    const auto families = metrics.families(Answered(kQuiet), std::nullopt, Up());
+    const Snapshot reading = Answered(kQuiet);
+    const auto families = metrics.families(&reading, nullptr, Up());
     EXPECT_EQ(Find(families, "rmk40_up"), 1);
     EXPECT_EQ(Find(families, "rmk40_temperature_celsius"), 24);
     EXPECT_DOUBLE_EQ(Find(families, "rmk40_humidity_ratio").value_or(-1), 0.45);
@@ -75,7 +72,8 @@ TEST(CabinetMetrics, ReadingsInBaseUnitsAndRatios)
 TEST(CabinetMetrics, AlarmSeriesOnlyForEvaluatedSourcesInUse)
 {
     CabinetMetrics metrics;
-    const auto families = metrics.families(Answered("1X0000000111001"), std::nullopt, Up());
+    const Snapshot reading = Answered("1X0000000111001");
+    const auto families = metrics.families(&reading, nullptr, Up());
     EXPECT_EQ(Find(families, "rmk40_alarm_active", {{"source", "humidity"}}), 1);
     EXPECT_FALSE(Find(families, "rmk40_alarm_active", {{"source", "temperature"}})) << "marked not in use";
     EXPECT_EQ(Find(families, "rmk40_alarm_active", {{"source", "digital1"}}), 1);
@@ -90,21 +88,19 @@ TEST(CabinetMetrics, AlarmSeriesOnlyForEvaluatedSourcesInUse)
 TEST(CabinetMetrics, WhatThePollDidNotGetIsAbsent)
 {
     CabinetMetrics metrics;
-    CabinetReading partial = Answered(kQuiet);
-    partial.temperatureCelsius.reset();
-    partial.phaseVolts = {std::nullopt, std::nullopt, std::nullopt};
-    partial.fan.reset();
-    partial.fanLevel.reset();
-    partial.humidityAlarmLevel = 9;  // the driver's "off"/failure level
-    auto families = metrics.families(partial, std::nullopt, Up());
+    Snapshot partial = Answered(kQuiet);
+    partial.Temperature.reset();
+    partial.Phases = {NoAnswer, NoAnswer, NoAnswer};
+    partial.Thresholds[static_cast<size_t>(Threshold::Fan)].reset();
+    partial.Thresholds[static_cast<size_t>(Threshold::HumidityAlarm)] = 7;  // outside the scale
+    auto families = metrics.families(&partial, nullptr, Up());
     EXPECT_FALSE(HasFamily(families, "rmk40_temperature_celsius"));
     EXPECT_FALSE(HasFamily(families, "rmk40_phase_voltage_volts"));
-    EXPECT_FALSE(Find(families, "rmk40_output_on", {{"output", "fan"}}));
     EXPECT_FALSE(HasFamily(families, "rmk40_fan_threshold_celsius"));
     EXPECT_FALSE(HasFamily(families, "rmk40_humidity_alarm_threshold_ratio"));
     EXPECT_TRUE(HasFamily(families, "rmk40_humidity_ratio"));
 
-    families = metrics.families(std::nullopt, std::nullopt, PollStatus {});
+    families = metrics.families(nullptr, nullptr, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_up"), 0);
     for (const char* name : {"rmk40_temperature_celsius", "rmk40_humidity_ratio", "rmk40_alarm_active",
                              "rmk40_output_on", "rmk40_last_poll_success_timestamp_seconds"})
@@ -116,13 +112,13 @@ TEST(CabinetMetrics, WhatThePollDidNotGetIsAbsent)
 TEST(CabinetMetrics, BeginsCountEveryAlarmThatCameEvenIfItWentBeforeAScrape)
 {
     CabinetMetrics metrics;
-    CabinetReading unanswered;  // no status: no news
-    const std::optional<CabinetReading> polls[]
+    Snapshot unanswered;  // no status: no news
+    const Snapshot polls[]
         = {Answered(kQuiet), Answered("010000000000000"), Answered(kQuiet),           Answered("010000000000000"),
            unanswered,       Answered("010000000000000"), Answered("110000000000000")};
-    for (const auto& poll : polls)
-        metrics.observe(*poll);
-    const auto families = metrics.families(std::nullopt, std::nullopt, PollStatus {});
+    for (const Snapshot& poll : polls)
+        metrics.observe(poll);
+    const auto families = metrics.families(nullptr, nullptr, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "temperature"}}), 2);
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "humidity"}}), 1);
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "security"}}), 0);
@@ -136,8 +132,8 @@ TEST(CabinetMetrics, IdentityAndNamesInUtf8)
     identity.model = "RMK40";
     identity.firmware = "2.1";
     identity.serial = "S\xe9rie 1";
-    identity.names = {{"digital3", "Container t\xfcr"}, {"phase1", "Phase \"1\""}};
-    const auto families = metrics.families(std::nullopt, identity, PollStatus {});
+    identity.names = {{SourceNamed("digital3"), "Container t\xfcr"}, {SourceNamed("phase1"), "Phase \"1\""}};
+    const auto families = metrics.families(nullptr, &identity, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_device_info",
                    {{"firmware", "2.1"}, {"manufacturer", "Talvorn"}, {"model", "RMK40"}, {"serial", "S\u00e9rie 1"}}),
               1);

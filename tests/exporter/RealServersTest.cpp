@@ -323,7 +323,8 @@ TEST_F(RealServers, ReadingsInPrometheusEqualWhatTheSimulatorHolds)
     EXPECT_EQ(device[0]["metric"]["serial"], "RMK40-0815-4711");
     const json door = site.query(R"(rmk40_source_info{source="digital3"})");
     ASSERT_EQ(door.size(), 1u);
-    EXPECT_EQ(door[0]["metric"]["name"].get<std::string>(), "Containert\u00fcr") << "the device's Windows-1252 name in UTF-8";
+    EXPECT_EQ(door[0]["metric"]["name"].get<std::string>(), "Containert\u00fcr")
+        << "the device's Windows-1252 name in UTF-8";
     EXPECT_EQ(site.query("rmk40_alarm_active").size(), 12u) << "13 evaluated sources less phase 3";
 }
 

@@ -11,7 +11,7 @@
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include <rmk40.h>
+#include "cabinet/LibraryDevice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +71,7 @@ public:
     ~MainWindowHarness()
     {
         window.reset();
-        RMK40Close();
+        LibraryDevice().Close();  // the library has one module state
     }
 
     // Runs the start-up with the port dialog closed by its close box

@@ -1,7 +1,7 @@
 // The alarm-reactions dialog: filling from the settings and the device,
 // storing, aborting, browsing for a program and the length limit.
 
-#include "DeviceFixture.h"
+#include "tests/support/SimulatorFixture.h"
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
 #include "WhileModal.h"
@@ -10,6 +10,7 @@
 #include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -68,7 +69,8 @@ protected:
     MonitorSettings settings;
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
-    TForm3 form {settings, alarmState, chooser};
+    LibraryDevice device;
+    TForm3 form {settings, alarmState, device, chooser};
 };
 
 using DemoReactions = ReactionsDialog<::testing::Test>;

@@ -9,6 +9,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,10 @@ protected:
     MonitorSettings settings;
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
-    TForm3 reactions {settings, alarmState, chooser};
-    TWerte limits {settings};
-    TPName names {settings};
+    LibraryDevice device;
+    TForm3 reactions {settings, alarmState, device, chooser};
+    TWerte limits {settings, device};
+    TPName names {settings, device};
     const Dialog dialogs[3] = {
         {reactions,
          [this] { return reactions.ShowReactions(true); },

@@ -1,7 +1,8 @@
 #pragma once
-// A fresh simulated device for each test, connected through the driver
-// library as COM1 (drift off, so readings stay put).
+// A fresh simulated device for each test on a pseudo-terminal, named as COM1
+// (drift off, so readings stay put).
 
+#include "cabinet/LibraryDevice.h"
 #include "sim/PtyServer.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@
 
 namespace rmk40::test {
 
-class DeviceFixture : public ::testing::Test {
+class SimulatorFixture : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -22,6 +23,15 @@ protected:
     std::string Dumped(const std::string& key);
 
     std::unique_ptr<rmk40sim::PtyServer> sim_;
+};
+
+// The same with the library connected to it as COM1 for the whole test.
+class DeviceFixture : public SimulatorFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    LibraryDevice cabinet_;
 };
 
 }  // namespace rmk40::test
