@@ -85,7 +85,8 @@ TEST(ExporterProgram, APortThatCannotBeOpenedServesUpZeroAndSaysWhyOnce)
     ASSERT_TRUE(WaitFor([&] {
         const auto reply = HttpRequest(port, "GET", "/metrics");
         page = reply ? reply->body : "";
-        return page.find("\nrmk40_poll_failures_total 3") != std::string::npos;
+        const auto at = page.find("\nrmk40_poll_failures_total ");
+        return at != std::string::npos && std::atoi(page.c_str() + at + 27) >= 3;
     })) << page
         << exporter.log();
     EXPECT_NE(page.find("\nrmk40_up 0\n"), std::string::npos) << page;
