@@ -4,7 +4,7 @@
 //
 //   bench_monitor [seconds of polling per mode, default 60]
 
-#include "../../tests/platform/PlatformFakes.h"
+#include "bench/main/QuietPlatform.h"
 
 #include "app/main/ND1.h"
 #include "app/platform/HelpViewer.h"
@@ -29,7 +29,7 @@
 namespace {
 
 using namespace rmk40;
-using namespace rmk40::test;
+using namespace rmk40::bench;
 
 // Request and reply characters of one device tick with all three phases in
 // use: 14 requests of 15 characters; the alarm list (40), five output
@@ -65,11 +65,11 @@ void AnswerPortDialog(const QString& port)
 }
 
 struct Board {
-    RecordingProcessLauncher launcher;
-    CountingBeeper beeper;
-    FakeScreenSaver screenSaver;
+    QuietLauncher launcher;
+    QuietBeeper beeper;
+    QuietScreenSaver screenSaver;
     HelpViewer help {launcher};
-    FixedClock clock {QDateTime::currentDateTime()};
+    SystemClock clock;
     TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock}};
 
     explicit Board(const QString& port)

@@ -7,20 +7,9 @@
 namespace rmk40 {
 namespace {
 
-class LibraryDeviceTest : public test::SimulatorFixture {
+class LibraryDeviceTest : public test::DeviceFixture {
 protected:
-    void SetUp() override
-    {
-        SimulatorFixture::SetUp();
-        ASSERT_TRUE(device_.Open(0));
-    }
-    void TearDown() override
-    {
-        device_.Close();
-        SimulatorFixture::TearDown();
-    }
-
-    LibraryDevice device_;
+    LibraryDevice& device_ = cabinet_;
 };
 
 TEST_F(LibraryDeviceTest, OneTickFillsEveryFieldOfTheSnapshot)

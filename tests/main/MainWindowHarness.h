@@ -2,9 +2,9 @@
 // A main window on the offscreen platform with fake platform layers, in a
 // fresh current directory, and optionally the simulated device on a port.
 
-#include "../platform/PlatformFakes.h"
-#include "../platform/ScopedCurrentDirectory.h"
-#include "../support/ModalDialogs.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 
 #include "app/main/ND1.h"
 #include "app/main/Unit2.h"

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "SettingsTestData.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/TextBuffer.h"

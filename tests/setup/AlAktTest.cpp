@@ -1,10 +1,10 @@
 // The alarm-reactions dialog: filling from the settings and the device,
 // storing, aborting, browsing for a program and the length limit.
 
-#include "tests/support/SimulatorFixture.h"
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/ReactionTable.h"

@@ -3,7 +3,7 @@
 
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/AlAkt.h"

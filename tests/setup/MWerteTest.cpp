@@ -1,9 +1,9 @@
 // The limits dialog: the stored and the device's steps, typed text, storing,
 // aborting, and a device that does not acknowledge.
 
-#include "tests/support/SimulatorFixture.h"
 #include "DialogControls.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/MWerte.h"

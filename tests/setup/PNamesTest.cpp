@@ -1,9 +1,9 @@
 // The input-names dialog: the name cache in demonstration mode, the device's
 // names with a device, absent inputs and the length limits.
 
-#include "tests/support/SimulatorFixture.h"
 #include "DialogControls.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the designs of the three device set-up dialogs into this folder:
+"""Writes the designs of the three device set-up dialogs into resources/setup:
 AlAkt.ui (TForm3, alarm reactions), MWerte.ui (TWerte, limits) and
 PNames.ui (TPName, input names).
 
 Positions and sizes are client coordinates. Every control carries its design
 name as its accessible name. Run from anywhere:
-python3 resources/setup/gen_setup_dialogs.py
+python3 tools/ui/gen_setup_dialogs.py [RESOURCES_DIR]
 """
 
 import os
@@ -13,8 +13,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-OUT = os.path.join(HERE, '..', '..', 'resources', 'setup')
-from uixml import boolean, enum, number, pretty, rect, string, ui, widget  # noqa: E402
+from uixml import boolean, enum, number, pretty, rect, resources_root, string, ui, widget  # noqa: E402
 
 
 def font(bold=False, underline=False):
@@ -174,10 +173,12 @@ def names():
 
 
 def main():
+    out = os.path.join(resources_root(sys.argv), 'setup')
+    os.makedirs(out, exist_ok=True)
     for file_name, cls, top in [('AlAkt.ui', 'TForm3', reactions()), ('MWerte.ui', 'TWerte', limits()),
                                 ('PNames.ui', 'TPName', names())]:
-        with open(os.path.join(OUT, file_name), 'w', encoding='utf-8') as f:
-            f.write(pretty(ui(cls, top)))
+        with open(os.path.join(out, file_name), 'w', encoding='utf-8') as f:
+            f.write(pretty(ui(cls, top), 'tools/ui/gen_setup_dialogs.py'))
 
 
 if __name__ == '__main__':

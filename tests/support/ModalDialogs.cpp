@@ -1,4 +1,4 @@
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <QApplication>
 #include <QDialog>

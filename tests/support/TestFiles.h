@@ -1,4 +1,5 @@
 #pragma once
+// Scratch directories and whole-file reads and writes for tests.
 
 #include <filesystem>
 #include <string>
@@ -38,7 +39,5 @@ private:
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& content);
-// A file of the test data folder.
-std::string DataFile(const std::string& name);
 
 }  // namespace rmk40::test

@@ -1,4 +1,4 @@
-#include "TestFiles.h"
+#include "tests/support/TestFiles.h"
 
 #include <algorithm>
 #include <fstream>
@@ -57,11 +57,6 @@ void WriteBytes(const std::string& path, const std::string& content)
     file << content;
     if (!file)
         throw std::runtime_error("cannot write " + path);
-}
-
-std::string DataFile(const std::string& name)
-{
-    return std::string(RMK40_SETTINGS_TEST_DATA) + "/" + name;
 }
 
 }  // namespace rmk40::test
