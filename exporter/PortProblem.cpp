@@ -18,12 +18,12 @@ std::string PortProblem(int portIndex)
         return "no such port";
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return path + ": " + std::strerror(errno);
+        return std::strerror(errno);
     std::string problem;
     if (!::isatty(fd))
-        problem = path + ": not a serial port";
+        problem = "not a serial port";
     else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        problem = path + ": in use by another program";
+        problem = "in use by another program";
     ::close(fd);
     return problem;
 }

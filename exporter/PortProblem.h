@@ -6,7 +6,8 @@
 
 namespace rmk40::exporter {
 
-// The reason the port behind the index cannot be opened, or "" when it opens.
+// The reason the port behind the index cannot be opened ("No such file or
+// directory"), or "" when it opens.
 std::string PortProblem(int portIndex);
 
 }  // namespace rmk40::exporter
