@@ -22,6 +22,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -79,11 +80,22 @@ constexpr NamedInput kNameReadOrder[] = {
 }  // namespace
 
 TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
+    : TForm1(platform, std::make_unique<LibraryDevice>(), nullptr, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, Device& device, QWidget* parent) : TForm1(platform, nullptr, &device, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent)
     : QMainWindow(parent),
       ui_(SetUpDesign(*this)),
       platform_(platform),
       board_(*this),
       thresholds_(ResolveThresholdControls()),
+      ownDevice_(std::move(ownDevice)),
+      device_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock),
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
@@ -221,8 +233,9 @@ void TForm1::Create()
     state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
+        const AlarmSource& phase3 = SourceOf(AlarmSourceKind::Phase, 3);  // shown as not in use
         for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source->Position != 4)  // phase 3 is shown as not in use
+            if (entry.Source != &phase3)
                 entry.Led->SetLEDEinAus(TLED::Aus);
         CopyCaptionsToNameCache();
     } else {
