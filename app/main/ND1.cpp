@@ -2,10 +2,13 @@
 
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
+#include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
+#include "app/platform/AlarmNotifier.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -99,6 +102,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       eventLog_(platform.clock),
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
+    NameBoardControls(*ui_, board_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -212,6 +216,7 @@ void TForm1::Create()
     status_ = {};
     std::fill(std::begin(state_.PreviousAlarmStatus), std::end(state_.PreviousAlarmStatus), '\0');
 
+    RemoveStraySaveFiles();
     LoadSettings(settings_);
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
@@ -364,12 +369,14 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
         case AlarmEvent::Kind::Begins:
             platform_.beeper.Beep();
             lines << eventLog_.BeginLine(p, CaptionOf(*event.Source));
+            platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
             StartReaction(p);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
         case AlarmEvent::Kind::Ends:
             lines << eventLog_.EndLine(p, CaptionOf(*event.Source));
+            platform_.notifier.AlarmEnded(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Aus);
             break;
         }
@@ -653,7 +660,7 @@ void TForm1::MMess()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
 // The caption an event-log line names: the input's name as the board shows it.

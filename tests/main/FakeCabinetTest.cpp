@@ -22,7 +22,7 @@ protected:
         fake_.humidity = 51;
         fake_.phases = {231, 228, 0};
         h_.window = std::make_unique<TForm1>(
-            MonitorPlatform {h_.launcher, h_.beeper, h_.screenSaver, h_.help, h_.clock}, fake_);
+            MonitorPlatform {h_.launcher, h_.beeper, h_.screenSaver, h_.help, h_.clock, h_.notifier}, fake_);
         h_.Start(QStringLiteral("COM1"));
         ASSERT_FALSE(h_.window->State().DemoMode);
         fake_.TakeRequests();
