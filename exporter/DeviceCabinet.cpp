@@ -20,7 +20,7 @@ std::optional<std::string> DeviceCabinet::reinitialise()
     open_ = device_.Open(portIndex_);
     if (!open_) {
         const std::string problem = portProblem_(portIndex_);
-        return problem.empty() ? "no RMK40 answers on the port" : problem;
+        return problem.empty() ? "no RMK40 answers on the port" : "cannot open the port: " + problem;
     }
     identity_ = readIdentity();
     return std::nullopt;

@@ -6,8 +6,8 @@
 
 namespace rmk40::exporter {
 
-// The reason the port behind the index cannot be opened ("No such file or
-// directory"), or "" when it opens.
+// "<device>: <system error text> — <hint>" for a port that does not open,
+// or "" when it opens (and so the device is silent).
 std::string PortProblem(int portIndex);
 
 }  // namespace rmk40::exporter

@@ -11,7 +11,6 @@
 #include "exporter/PublishedMetrics.h"
 
 #include "cabinet/LibraryDevice.h"
-#include "driver/PosixPort.h"
 
 #include <csignal>
 #include <cstdio>
@@ -61,15 +60,11 @@ int Serve(const ExporterOptions& options)
     }
     const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
 
-    // "COM1 (/dev/ttyUSB0)" names the device behind a COMn name too.
-    const std::string portLabel = options.devicePath.empty()
-        ? options.portName + " (" + rmk40::PortDevicePath(options.portIndex) + ")"
-        : options.portName;
     rmk40::LibraryDevice device;
     DeviceCabinet cabinet(device, options.portIndex, PortProblem);
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
-        [&](const std::string& line) { Log(portLabel + ": " + line); });
+        [&](const std::string& line) { Log(options.portName + ": " + line); });
     Log("serving " + options.portName + " on port " + std::to_string(server->boundPort()) + " at /metrics");
     loop.start();
 

@@ -5,6 +5,7 @@
 #include "app/platform/Windows1252.h"
 #include "cabinet/LibraryDevice.h"
 #include "cabinet/ThresholdScale.h"
+#include "driver/PosixPort.h"
 
 #include <chrono>
 #include <csignal>
@@ -187,6 +188,19 @@ void PrintJson(const Identity& id, const Reading& r)
     std::fflush(stdout);
 }
 
+// Why the first connect failed: the port's own reason when it does not open
+// (asked after RMK40Close, which frees a port the library still holds), else
+// the device's silence.
+void ReportNoDevice(int com)
+{
+    rmk40::PosixPort probe;
+    if (probe.PortAvailable(com - 1) || probe.LastOpenFailure().empty())
+        std::fprintf(stderr, "rmk40ctl: no RMK40 answers on COM%d\n", com);
+    else
+        std::fprintf(stderr, "rmk40ctl: cannot open COM%d: %s\n", com,
+                     rmk40::PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError()).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -201,8 +215,8 @@ int main(int argc, char** argv)
 
     rmk40::LibraryDevice device;
     if (!device.Open(o.com - 1)) {
-        std::fprintf(stderr, "rmk40ctl: no RMK40 answers on COM%d\n", o.com);
         device.Close();
+        ReportNoDevice(o.com);
         return 1;
     }
     // The names' not-in-use texts come from the alarm status: read it first.

@@ -67,7 +67,7 @@ TEST_F(DeviceCabinetTest, ReinitialisingClosesAndOpensTheSamePortAndReadsTheName
 TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortProblemOrSaysNoDeviceAnswers)
 {
     device.opens = false;
-    EXPECT_EQ(cabinet.reinitialise(), problem);
+    EXPECT_EQ(cabinet.reinitialise(), "cannot open the port: " + problem);
     problem.clear();
     EXPECT_EQ(cabinet.reinitialise(), "no RMK40 answers on the port");
     EXPECT_FALSE(Has(cabinet.families(PollStatus {}), "rmk40_device_info"));
