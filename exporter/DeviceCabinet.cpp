@@ -13,10 +13,13 @@ DeviceCabinet::~DeviceCabinet()
         device_.Close();
 }
 
+// A failed initialisation may leave the port open (a silent device): close it
+// before every later attempt, or that one could not take the port again.
 std::optional<std::string> DeviceCabinet::reinitialise()
 {
-    if (open_)
+    if (attempted_)
         device_.Close();
+    attempted_ = true;
     open_ = device_.Open(portIndex_);
     if (!open_) {
         const std::string problem = portProblem_(portIndex_);

@@ -35,6 +35,7 @@ private:
     const int portIndex_;
     PortProblem portProblem_;
     bool open_ = false;
+    bool attempted_ = false;
     std::optional<CabinetIdentity> identity_;
     std::optional<Snapshot> reading_;
     CabinetMetrics metrics_;

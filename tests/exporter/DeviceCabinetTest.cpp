@@ -73,6 +73,20 @@ TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortProblemOrSaysNoDeviceAnswers)
     EXPECT_FALSE(Has(cabinet.families(PollStatus {}), "rmk40_device_info"));
 }
 
+TEST_F(DeviceCabinetTest, EveryLaterAttemptClosesThePortAFailedOneMayHoldFirst)
+{
+    device.opens = false;
+    EXPECT_NE(cabinet.reinitialise(), std::nullopt);
+    for (int attempt = 1; attempt <= 2; ++attempt) {
+        device.TakeRequests();
+        EXPECT_NE(cabinet.reinitialise(), std::nullopt);
+        const std::vector<std::string> requests = device.TakeRequests();
+        ASSERT_GE(requests.size(), 2u);
+        EXPECT_EQ(requests[0], "Close") << "attempt " << attempt;
+        EXPECT_EQ(requests[1], "Open 4") << "attempt " << attempt;
+    }
+}
+
 TEST_F(DeviceCabinetTest, AnUnansweredStatusKeepsNothingOfTheTick)
 {
     ASSERT_EQ(cabinet.reinitialise(), std::nullopt);
