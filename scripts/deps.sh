@@ -4,7 +4,8 @@ set -euo pipefail
 packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-          fonts-dejavu-core xdg-utils)
+          fonts-dejavu-core fonts-liberation xdg-utils
+          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

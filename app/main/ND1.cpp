@@ -2,10 +2,13 @@
 
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
+#include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
+#include "app/platform/AlarmNotifier.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -22,6 +25,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -79,14 +83,26 @@ constexpr NamedInput kNameReadOrder[] = {
 }  // namespace
 
 TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
+    : TForm1(platform, std::make_unique<LibraryDevice>(), nullptr, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, Device& device, QWidget* parent) : TForm1(platform, nullptr, &device, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent)
     : QMainWindow(parent),
       ui_(SetUpDesign(*this)),
       platform_(platform),
       board_(*this),
       thresholds_(ResolveThresholdControls()),
+      ownDevice_(std::move(ownDevice)),
+      device_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock),
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
+    NameBoardControls(*ui_, board_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -200,6 +216,7 @@ void TForm1::Create()
     status_ = {};
     std::fill(std::begin(state_.PreviousAlarmStatus), std::end(state_.PreviousAlarmStatus), '\0');
 
+    RemoveStraySaveFiles();
     LoadSettings(settings_);
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
@@ -221,8 +238,9 @@ void TForm1::Create()
     state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
+        const AlarmSource& phase3 = SourceOf(AlarmSourceKind::Phase, 3);  // shown as not in use
         for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source->Position != 4)  // phase 3 is shown as not in use
+            if (entry.Source != &phase3)
                 entry.Led->SetLEDEinAus(TLED::Aus);
         CopyCaptionsToNameCache();
     } else {
@@ -351,12 +369,14 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
         case AlarmEvent::Kind::Begins:
             platform_.beeper.Beep();
             lines << eventLog_.BeginLine(p, CaptionOf(*event.Source));
+            platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
             StartReaction(p);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
         case AlarmEvent::Kind::Ends:
             lines << eventLog_.EndLine(p, CaptionOf(*event.Source));
+            platform_.notifier.AlarmEnded(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Aus);
             break;
         }
@@ -640,7 +660,7 @@ void TForm1::MMess()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
 // The caption an event-log line names: the input's name as the board shows it.

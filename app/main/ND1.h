@@ -15,7 +15,6 @@
 #include "app/setup/QtFileChooser.h"
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/DemoDevice.h"
-#include "cabinet/LibraryDevice.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -48,7 +47,10 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Watches the cabinet behind the driver library.
     explicit TForm1(MonitorPlatform platform, QWidget* parent = nullptr);
+    // Watches device instead, which must outlive the window.
+    TForm1(MonitorPlatform platform, Device& device, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The start-up sequence; runs once, on the first activation.
@@ -92,6 +94,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent);
+
     // A threshold's bar, its caption and the chart that draws its line.
     struct ThresholdControl {
         Threshold Which;
@@ -137,7 +141,8 @@ private:
     std::array<ThresholdControl, 3> thresholds_;
     MonitorSettings settings_;
     ProgramState state_;
-    LibraryDevice device_;
+    std::unique_ptr<Device> ownDevice_;
+    Device& device_;
     DemoDevice demo_ {state_.DemoCycle};
     AlarmTracker tracker_ {state_};
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)

@@ -70,7 +70,8 @@ struct Board {
     QuietScreenSaver screenSaver;
     HelpViewer help {launcher};
     SystemClock clock;
-    TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock}};
+    QuietNotifier notifier;
+    TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier}};
 
     explicit Board(const QString& port)
     {

@@ -1,4 +1,5 @@
-// Window tests run headless with German regional settings.
+// Window tests run headless with German regional settings. A suite that needs
+// more set up registers a GoogleTest environment.
 
 #include <QApplication>
 
@@ -9,7 +10,6 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LC_ALL", "de_DE.UTF-8");
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
