@@ -15,13 +15,19 @@ TickOutcome OutcomeOf(const Snapshot& snapshot)
 
 bool WatchedDevice::Connect(Time now)
 {
-    return Reinitialise(now);
+    return Open(now);
 }
 
+// A failed initialisation may leave the port open (a silent device): close it
+// every time, or the next attempt could not take the port again.
 bool WatchedDevice::Reinitialise(Time now)
 {
-    if (open_)
-        device_.Close();
+    device_.Close();
+    return Open(now);
+}
+
+bool WatchedDevice::Open(Time now)
+{
     open_ = device_.Open(portIndex_);
     lastTickAnswered_ = open_;
     watch_.reinitialised(open_, now);
@@ -53,8 +59,7 @@ WatchedTick WatchedDevice::Tick(Time now, const AfterReinitialise& afterReinitia
 
 void WatchedDevice::Close()
 {
-    if (open_)
-        device_.Close();
+    device_.Close();
     open_ = false;
     lastTickAnswered_ = false;
 }

@@ -56,6 +56,7 @@ public:
 
 private:
     bool Reinitialise(Time now);
+    bool Open(Time now);
 
     Device& device_;
     const int portIndex_;

@@ -97,13 +97,19 @@ public:
         return series[std::size_t(trend()->Divisions() - 1)];
     }
 
+    // A gap reads as the dash the value labels show for it.
+    QString newestText() const
+    {
+        return trend()->NewestIsGap() ? QStringLiteral("\u2014") : QString::number(newest(trend()->Values()));
+    }
+
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
         case QAccessible::Name: return componentName(*this);
-        case QAccessible::Value: return QString::number(newest(trend()->Values()));
+        case QAccessible::Value: return newestText();
         case QAccessible::Description: {
-            QString d = QString::number(newest(trend()->Values()));
+            QString d = newestText();
             if (trend()->Options().testFlag(TTrend::toTwin))
                 d += QStringLiteral("; ") + QString::number(newest(trend()->TwinValues()));
             return withAccessibleId(trend(), d);

@@ -166,9 +166,21 @@ void TTrend::pushInto(std::array<int, kSlots>& series, int value)
     rmk40components::notifyValueChanged(this);
 }
 
+void TTrend::pushValue(int value, bool gap)
+{
+    std::copy(gaps_.begin() + 1, gaps_.begin() + divisions_, gaps_.begin());
+    gaps_[std::size_t(divisions_ - 1)] = gap;
+    pushInto(values_, value);
+}
+
 void TTrend::AddValue(int value)
 {
-    pushInto(values_, value);
+    pushValue(value, false);
+}
+
+void TTrend::AddGap()
+{
+    pushValue(minVal_, true);
 }
 
 void TTrend::AddTwinValue(int value)
@@ -179,6 +191,7 @@ void TTrend::AddTwinValue(int value)
 void TTrend::Clear()
 {
     std::fill(values_.begin(), values_.begin() + divisions_, 0);
+    std::fill(gaps_.begin(), gaps_.begin() + divisions_, false);
     changed();
     rmk40components::notifyValueChanged(this);
 }
@@ -237,6 +250,8 @@ void TTrend::drawBars(QPainter& p, int /*w*/, int h, double step) const
     const int scale = h - 2 * kMargin - (withValues ? kValueFontCell : 0);
     const QColor ink = palette().color(QPalette::WindowText);
     for (int i = 0; i < divisions_; ++i) {
+        if (gaps_[std::size_t(i)])
+            continue;
         const int x = roundHalfEven(kMargin + i * step);
         const int top = lift(values_[i], scale);
         fillExcludingEdges(p, x, h - kMargin, roundHalfEven(x + step), h - top, Qt::black, color_);
@@ -252,20 +267,30 @@ void TTrend::drawLines(QPainter& p, int /*w*/, int h, double step) const
 {
     const int half = roundHalfEven(step) / 2;
     const int scale = h - 2 * kMargin;
-    const auto polyline = [&](const std::array<int, kSlots>& series) {
+    const std::array<bool, kSlots> noGaps {};
+    // One polyline per run of slots between gaps.
+    const auto polyline = [&](const std::array<int, kSlots>& series, const std::array<bool, kSlots>& gaps) {
         QPolygon points;
         points.reserve(divisions_);
-        for (int i = 0; i < divisions_; ++i)
+        for (int i = 0; i <= divisions_; ++i) {
+            if (i == divisions_ || gaps[std::size_t(i)]) {
+                if (points.size() == 1)
+                    p.drawPoint(points.front());
+                else if (!points.isEmpty())
+                    p.drawPolyline(points);
+                points.clear();
+                continue;
+            }
             points << QPoint(roundHalfEven(kMargin + i * step + half), h - lift(series[i], scale));
-        p.drawPolyline(points);
+        }
     };
     p.setPen(solidPen(color_));
-    polyline(values_);
+    polyline(values_, gaps_);
     if (options_.testFlag(toTwin)) {
         // The twin line lies over the main line.
         p.setPen(solidPen(colorBase_));
         p.setBrush(colorBase_);
-        polyline(twinValues_);
+        polyline(twinValues_, noGaps);
     }
 }
 
@@ -279,7 +304,8 @@ void TTrend::drawScatter(QPainter& p, int /*w*/, int h, double step) const
     };
     for (int i = 0; i < divisions_; ++i) {
         const int x = roundHalfEven(kMargin + i * step + 2 * r);
-        square(x, values_[i], color_);
+        if (!gaps_[std::size_t(i)])
+            square(x, values_[i], color_);
         if (options_.testFlag(toTwin))
             square(x, twinValues_[i], colorBase_);
     }
@@ -299,6 +325,8 @@ void TTrend::draw3D(QPainter& p, int w, int h) const
     for (int i = 0; i < divisions_; ++i) {
         const int xl = xr;
         xr = roundHalfEven(kMargin + (i + 1) * step);
+        if (gaps_[std::size_t(i)])
+            continue;
         int top = lift(values_[i], scale);
         int bottom = twin ? lift(twinValues_[i], scale) : kMargin;
         if (top < bottom)
@@ -327,6 +355,8 @@ void TTrend::drawFilled(QPainter& p, int /*w*/, int h, double step) const
 {
     const int scale = h - 2 * kMargin;
     for (int i = 0; i + 1 < divisions_; ++i) {
+        if (gaps_[std::size_t(i)] || gaps_[std::size_t(i + 1)])
+            continue;
         const int x1 = roundHalfEven(kMargin + i * step + step / 2);
         const int x2 = roundHalfEven(x1 + step);
         const int a = lift(values_[i], scale);

@@ -74,6 +74,9 @@ public:
     void setCaption(const QString& value) { caption_ = value; }
 
     void AddValue(int value);
+    // A slot of the main series without a value (nothing was measured): it is
+    // drawn as a gap.
+    void AddGap();
     void AddTwinValue(int value);
     void Clear();
     void ClearTwin();
@@ -97,6 +100,9 @@ public:
 
     const std::array<int, kSlots>& Values() const { return values_; }
     const std::array<int, kSlots>& TwinValues() const { return twinValues_; }
+    // Slot i of the main series is a gap (its value reads MinVal).
+    bool IsGap(int slot) const { return slot >= 0 && slot < kSlots && gaps_[std::size_t(slot)]; }
+    bool NewestIsGap() const { return IsGap(divisions_ - 1); }
     int DepthX() const { return depthX_; }
     int DepthY() const { return depthY_; }
 
@@ -108,6 +114,7 @@ protected:
 
 private:
     void pushInto(std::array<int, kSlots>& series, int value);
+    void pushValue(int value, bool gap);
     int clampToRange(int value) const;
     void changed();
     void drawBars(QPainter& p, int w, int h, double step) const;
@@ -119,6 +126,7 @@ private:
 
     std::array<int, kSlots> values_ {};
     std::array<int, kSlots> twinValues_ {};
+    std::array<bool, kSlots> gaps_ {};
     int divisions_ = kSlots;
     int minVal_ = 0;
     int maxVal_ = 100;

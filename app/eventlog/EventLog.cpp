@@ -70,6 +70,16 @@ QString EventLog::EndLine(int position, const QString& caption) const
     return EventLogLine::End(position, caption, Stamp());
 }
 
+QString EventLog::ConnectionLostLine() const
+{
+    return EventLogLine::ConnectionLost(Stamp());
+}
+
+QString EventLog::ConnectionRegainedLine() const
+{
+    return EventLogLine::ConnectionRegained(Stamp());
+}
+
 QString EventLog::WriteFailureText(const QString& reason) const
 {
     return QStringLiteral("Kann nicht nach %1 schreiben\n%2").arg(path_, reason);

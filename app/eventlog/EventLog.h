@@ -37,6 +37,9 @@ public:
     // The lines of the alarm table's sources, stamped with the clock's now.
     QString BeginLine(int position, const QString& caption) const;
     QString EndLine(int position, const QString& caption) const;
+    // The lines for the device's answers stopping and coming back.
+    QString ConnectionLostLine() const;
+    QString ConnectionRegainedLine() const;
 
     // Appends the lines of one tick in one open and close, in the given
     // order; empty texts are skipped. A missing file is created, so an empty

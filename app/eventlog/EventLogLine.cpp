@@ -49,6 +49,16 @@ QString EventLogLine::End(int position, const QString& caption, const QString& s
     return Line(position, caption, stamp, false);
 }
 
+QString EventLogLine::ConnectionLost(const QString& stamp)
+{
+    return stamp + QStringLiteral(": Verbindung zur RMK40 unterbrochen !");
+}
+
+QString EventLogLine::ConnectionRegained(const QString& stamp)
+{
+    return stamp + QStringLiteral(": Verbindung zur RMK40 wiederhergestellt");
+}
+
 QString EventLogLine::Cleared(const DateTimeFormat& format, const QDateTime& moment)
 {
     return QStringLiteral("Cleared on ") + Stamp(format, moment) + QStringLiteral(" o\u00B4clock !");

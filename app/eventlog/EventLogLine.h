@@ -4,6 +4,8 @@
 //
 //   21.12.99 at 14:05:09: Temperatur - Alarm !
 //   21.12.99 at 14:05:09: Phase 1 - OK !
+//   21.12.99 at 14:05:09: Verbindung zur RMK40 unterbrochen !
+//   21.12.99 at 14:05:19: Verbindung zur RMK40 wiederhergestellt
 //   Cleared on 21.12.99 at 14:05:09 o´clock !
 
 #include "app/platform/DateTimeFormat.h"
@@ -27,6 +29,12 @@ struct EventLogLine {
     // for a position without a line.
     static QString Begin(int position, const QString& caption, const QString& stamp);
     static QString End(int position, const QString& caption, const QString& stamp);
+
+    // stamp + ": Verbindung zur RMK40 unterbrochen !" when the device stops
+    // answering, stamp + ": Verbindung zur RMK40 wiederhergestellt" when it
+    // answers again.
+    static QString ConnectionLost(const QString& stamp);
+    static QString ConnectionRegained(const QString& stamp);
 
     // "Cleared on " + D + " at " + T + " o´clock !"
     static QString Cleared(const DateTimeFormat& format, const QDateTime& moment);

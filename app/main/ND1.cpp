@@ -38,6 +38,7 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 namespace rmk40 {
@@ -59,6 +60,19 @@ QString Percent(int value)
 QString Volts(int value)
 {
     return QString::number(value) + QStringLiteral("V");
+}
+
+// What a value label shows while the device does not answer.
+QString NoValue()
+{
+    return QStringLiteral("\u2014");
+}
+
+// The not-answering rule's back-off runs on a clock that never jumps.
+cabinet::WatchedDevice::Time SteadyNow()
+{
+    using namespace std::chrono;
+    return duration_cast<cabinet::WatchedDevice::Time>(steady_clock::now().time_since_epoch());
 }
 
 QString StepCaption(Threshold which, int index)
@@ -227,8 +241,9 @@ void TForm1::Create()
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
     } else {
         state_.PortIndex = chosen;
-        if (device_.Open(state_.PortIndex)) {
-            ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
+        watched_.emplace(device_, state_.PortIndex);
+        if (watched_->Connect(SteadyNow())) {
+            ShowInitialisedStatus();
             device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
         } else {
             EnterDemoMode(QStringLiteral("RMK40-Error"), QStringLiteral("Kann RMK40 nicht initialisieren !"));
@@ -273,12 +288,22 @@ void TForm1::CopyCaptionsToNameCache()
             CopyText(settings_.*cached, ToWindows1252(entry.Caption->text()));
 }
 
-void TForm1::StartWithDevice()
+void TForm1::ShowInitialisedStatus()
+{
+    ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
+}
+
+void TForm1::ShowDeviceIdentity()
 {
     ui_->FVersion->setText(AnsweredText(device_.Identity(IdentityField::Firmware)) + QStringLiteral(")"));
+    ShowDeviceNames();
+}
+
+void TForm1::StartWithDevice()
+{
+    ShowDeviceIdentity();
     ui_->FVersion->show();
     ui_->FLabel->show();
-    ShowDeviceNames();
     for (const AlarmBoardEntry& entry : board_.All())
         entry.Led->SetLEDEinAus(TLED::Deact);
     status_ = device_.ReadAlarmStatus();
@@ -324,8 +349,83 @@ void TForm1::Timer2Timer()
     const QDateTime now = platform_.clock.Now();
     ui_->LDate->setText(format_.ShortDate(now.date()));
     ui_->LTime->setText(format_.LongTime(now.time()));
-    ShowSnapshot(Cabinet().Poll());
+    if (state_.DemoMode)
+        ShowSnapshot(demo_.Poll());
+    else
+        DeviceTick();
     ticking_ = false;
+}
+
+// The device's ticks under the not-answering rule: nothing it did not answer
+// is shown, logged, reacted to or recorded.
+void TForm1::DeviceTick()
+{
+    const cabinet::WatchedTick tick = watched_->Tick(SteadyNow(), [this] { ReadAgainAfterReinitialise(); });
+    if (tick.Change == cabinet::AnswerChange::Regained)
+        ShowAnswersRegained();
+    if (tick.Answered)
+        ShowSnapshot(*tick.Answered);
+    else
+        ShowUnansweredTick();
+    if (tick.Change == cabinet::AnswerChange::Lost)
+        ShowAnswersLost();
+}
+
+// The device may have been replaced or set up anew meanwhile; the tick's
+// poll reads the thresholds and outputs right after.
+void TForm1::ReadAgainAfterReinitialise()
+{
+    device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
+    ShowDeviceIdentity();
+}
+
+void TForm1::ShowAnswersRegained()
+{
+    LogConnection(eventLog_.ConnectionRegainedLine());
+    ShowInitialisedStatus();
+}
+
+void TForm1::ShowAnswersLost()
+{
+    LogConnection(eventLog_.ConnectionLostLine());
+    ui_->StatusBar1->showMessage(QStringLiteral("Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
+    ui_->Temp->setText(NoValue());
+    ui_->Humin->setText(NoValue());
+    QLabel* phases[] = {ui_->Phase1, ui_->Phase2, ui_->Phase3};
+    for (int i = 0; i < 3; ++i)
+        if (!status_.PhaseAbsent(i))
+            phases[i]->setText(NoValue());
+    for (const AlarmBoardEntry& entry : board_.All())
+        entry.Led->SetLEDEinAus(TLED::Deact);
+    alarmTableUnknown_ = true;
+}
+
+// The charts keep their time axis: a gap for every tick without answers.
+void TForm1::ShowUnansweredTick()
+{
+    ui_->TrendTemp->AddGap();
+    ui_->TrendHum->AddGap();
+    TTrend* phases[] = {ui_->TrendP1, ui_->TrendP2, ui_->TrendP3};
+    for (int i = 0; i < 3; ++i)
+        if (!status_.PhaseAbsent(i))
+            phases[i]->AddGap();
+}
+
+// Every LED from the alarms that count as begun and the status's marks.
+void TForm1::ShowAlarmTable(const AlarmStatus& status)
+{
+    for (const AlarmBoardEntry& entry : board_.All()) {
+        const int p = entry.Source->Position;
+        if (state_.AlarmState[static_cast<std::size_t>(p)] == 1)
+            entry.Led->SetLEDEinAus(TLED::Ein);
+        else
+            entry.Led->SetLEDEinAus(status.At(p) == '0' ? TLED::Aus : TLED::Deact);
+    }
+}
+
+void TForm1::LogConnection(const QString& line)
+{
+    AppendToEventLog({line});
 }
 
 // The demonstration cabinet answers no status and no thresholds: its tick
@@ -340,6 +440,10 @@ void TForm1::ShowSnapshot(const Snapshot& snapshot)
         ui_->SecAlarm->setVisible(snapshot.OutputsAtStatus.SecurityAlarm);
         ui_->D1Alarm->setVisible(snapshot.OutputsAtStatus.Digital1);
         EvaluateAlarms(tracker_.Track(snapshot.Status));
+        if (alarmTableUnknown_ && snapshot.StatusAnswered()) {
+            ShowAlarmTable(snapshot.Status);
+            alarmTableUnknown_ = false;
+        }
         ShowOutputStates(snapshot.Outputs);
     } else {
         ShowDemoFan(snapshot.Outputs);
@@ -381,6 +485,11 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             break;
         }
     }
+    AppendToEventLog(lines);
+}
+
+void TForm1::AppendToEventLog(const QStringList& lines)
+{
     const EventLog::AppendResult appended = eventLog_.Append(lines);
     if (!appended.reportOnce.isEmpty())
         ShowError(appended.reportOnce);  // told once; later ticks stay quiet
@@ -626,6 +735,10 @@ void TForm1::SetDig1()
 
 RecordingStep::Outcome TForm1::MessInterval()
 {
+    // No line from a device that does not answer: its readings would be the
+    // library's 0s. The line is left out, as for a step without values.
+    if (!state_.DemoMode && !(watched_ && watched_->Answering() && watched_->LastTickAnswered()))
+        return RecordingStep::Outcome::Idle;
     return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text());
 }
 

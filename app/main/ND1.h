@@ -15,6 +15,7 @@
 #include "app/setup/QtFileChooser.h"
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/DemoDevice.h"
+#include "cabinet/WatchedDevice.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -22,6 +23,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class TForm1;
@@ -110,14 +112,24 @@ private:
     void PlaceBarsFromSettings();
     void ShowThresholdCaptions();
     void StartWithDevice();
+    void ShowInitialisedStatus();
+    void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
     // The cabinet being watched: the device, or the demonstration's.
     Device& Cabinet();
     void CopyCaptionsToNameCache();
     void ShowDeviceNames();
 
+    void DeviceTick();
+    void ReadAgainAfterReinitialise();
+    void ShowAnswersLost();
+    void ShowAnswersRegained();
+    void ShowUnansweredTick();
+    void ShowAlarmTable(const AlarmStatus& status);
+    void LogConnection(const QString& line);
     void ShowSnapshot(const Snapshot& snapshot);
     void EvaluateAlarms(const AlarmChange& change);
+    void AppendToEventLog(const QStringList& lines);
     void ShowOutputStates(const OutputStates& outputs);
     void ShowDemoFan(const OutputStates& outputs);
     void ShowMeasurements(const Snapshot& snapshot);
@@ -143,6 +155,11 @@ private:
     ProgramState state_;
     std::unique_ptr<Device> ownDevice_;
     Device& device_;
+    // The device under the not-answering rule, from the first connect on.
+    std::optional<cabinet::WatchedDevice> watched_;
+    // The LEDs stand at "unknown" since the answers stopped: the next answered
+    // status shows them all again.
+    bool alarmTableUnknown_ = false;
     DemoDevice demo_ {state_.DemoCycle};
     AlarmTracker tracker_ {state_};
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)

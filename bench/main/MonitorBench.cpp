@@ -1,6 +1,8 @@
 // The monitor's polling cost: one device tick against the simulator at
 // 9600 baud as a ratio to the line time of its 14 exchanges, and the
-// program's CPU time over a stretch of real polling in both modes.
+// program's CPU time over a stretch of real polling in both modes, and
+// while the device does not answer (the simulator ended under the window):
+// CPU time and the longest tick, re-initialisation attempts included.
 //
 //   bench_monitor [seconds of polling per mode, default 60]
 
@@ -18,10 +20,12 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -90,6 +94,30 @@ double PollFor(int seconds, Board& board)
     return CpuSeconds() - before;
 }
 
+struct SilentPolling {
+    double cpuSeconds = 0;
+    double longestTickMs = 0;
+};
+
+// Ticks every 2 s by hand, so that each tick's blocking time is measured.
+SilentPolling PollSilentFor(int seconds, Board& board)
+{
+    SilentPolling result;
+    const double before = CpuSeconds();
+    QElapsedTimer total;
+    total.start();
+    while (total.elapsed() < seconds * 1000) {
+        QElapsedTimer tick;
+        tick.start();
+        board.window.Timer2Timer();
+        const qint64 took = tick.elapsed();
+        result.longestTickMs = std::max(result.longestTickMs, double(tick.nsecsElapsed()) / 1e6);
+        QThread::msleep(static_cast<unsigned long>(std::max<qint64>(0, 2000 - took)));
+    }
+    result.cpuSeconds = CpuSeconds() - before;
+    return result;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -124,6 +152,10 @@ int main(int argc, char** argv)
         std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
                     tickMs / lineMs);
         std::printf("device mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
+        sim.stop();
+        const SilentPolling silent = PollSilentFor(seconds, board);
+        std::printf("device not answering: %.2f s CPU over %d s of polling, longest tick %.0f ms\n", silent.cpuSeconds,
+                    seconds, silent.longestTickMs);
         LibraryDevice().Close();  // the library has one module state
     }
     {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 namespace rmk40::cabinet {
 namespace {
@@ -131,7 +132,13 @@ TEST_F(WatchedDeviceTest, AttemptsEveryTickForTenSecondsThenEveryTenSeconds)
         const WatchedTick tick = TickAt(n);
         EXPECT_FALSE(tick.Answered.has_value());
         EXPECT_EQ(tick.Change, AnswerChange::None);
-        attempts += Count("Open 2") == 1 ? 'o' : '.';
+        const auto requests = device_.TakeRequests();
+        const bool attempted = std::count(requests.begin(), requests.end(), "Open 2") == 1;
+        attempts += attempted ? 'o' : '.';
+        // A failed open may leave the port held: each attempt closes first.
+        if (attempted) {
+            EXPECT_EQ(requests, (std::vector<std::string> {"Close", "Open 2"}));
+        }
     }
     // Every tick until 10 s after the loss (6 to 12 s), then 10 s apart.
     EXPECT_EQ(attempts, "oooo....o....o....");

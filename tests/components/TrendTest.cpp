@@ -431,3 +431,62 @@ TEST(TrendSurface, ExtremeRangesAndSizesStillDraw)
                 ASSERT_EQ(s.size(), size);  // drawn without fault (run under the sanitizers)
             }
 }
+
+TEST(TrendSeries, GapsShiftWithTheValuesAndClearForgetsThem)
+{
+    TTrend t;
+    t.setMinVal(150);
+    t.setMaxVal(250);
+    t.AddValue(230);
+    t.AddGap();
+    EXPECT_TRUE(t.NewestIsGap());
+    EXPECT_EQ(t.Values()[19], 150) << "a gap reads as the lowest value";
+    t.AddValue(231);
+    EXPECT_FALSE(t.NewestIsGap());
+    EXPECT_TRUE(t.IsGap(18));
+    EXPECT_FALSE(t.IsGap(17));
+    EXPECT_EQ(t.Values()[17], 230);
+    EXPECT_FALSE(t.IsGap(-1));
+    EXPECT_FALSE(t.IsGap(TTrend::kSlots));
+    t.Clear();
+    for (int i = 0; i < TTrend::kSlots; ++i)
+        ASSERT_FALSE(t.IsGap(i)) << i;
+}
+
+// Every style leaves the slots without a value empty and draws the others.
+TEST(TrendGaps, NoStyleDrawsTheMainSeriesInAGap)
+{
+    for (const TTrend::TTrendStyle style :
+         {TTrend::tsBar, TTrend::tsLine, TTrend::tsScatter, TTrend::ts3D, TTrend::tsFilled}) {
+        TTrend t;
+        configure(t, {265, 97, 0, 50, style}, 25);
+        for (int i = 0; i < 10; ++i)
+            t.AddGap();  // slots 90 to 99
+        const QImage s = t.RenderSurface();
+        const auto columnsWithGreen = [&s](int from, int to) {
+            int found = 0;
+            for (int x = from; x <= to; ++x)
+                for (int y = 0; y < s.height(); ++y)
+                    if (at(s, x, y) == rgbOf(clGreen)) {
+                        ++found;
+                        break;
+                    }
+            return found;
+        };
+        EXPECT_EQ(columnsWithGreen(242, 264), 0) << "style " << int(style);
+        EXPECT_GT(columnsWithGreen(20, 200), 50) << "style " << int(style);
+    }
+}
+
+TEST(TrendGaps, ALineResumesAfterAGapAndALoneValueStillShows)
+{
+    TTrend t;
+    configure(t, {265, 97, 0, 50, TTrend::tsLine}, 25);
+    t.AddGap();
+    t.AddValue(25);  // slot 99 alone after the gap in slot 98
+    const QImage s = t.RenderSurface();
+    const QRgb green = rgbOf(clGreen);
+    EXPECT_EQ(at(s, 255, 49), green) << "slot 97";
+    EXPECT_NE(at(s, 257, 49), green) << "slot 98 is a gap";
+    EXPECT_EQ(at(s, 260, 49), green) << "slot 99";
+}
