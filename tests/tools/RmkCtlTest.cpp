@@ -12,8 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <fcntl.h>
 #include <regex>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 namespace rmk40::test {
@@ -202,22 +205,38 @@ TEST_F(RmkCtl, CheckIsCriticalForAnAlarmRaisedThroughTheControlSocket)
     EXPECT_NE(check.line.find(" phase3="), std::string::npos) << "a phase in use again is measured: " << check.line;
 }
 
-TEST_F(RmkCtl, CheckIsUnknownWithoutADevice)
+TEST_F(RmkCtl, CheckIsUnknownWithoutADeviceAndSaysWhy)
 {
+    enum class Trouble { Silent, Missing, Held };
     struct Case {
-        const char* what;
-        bool silent;         // the simulator stays silent
-        const char* device;  // else RMK40_COM1 names this
+        Trouble trouble;
+        std::string reason;
     };
-    for (const Case& c : {Case {"silent", true, nullptr}, Case {"missing", false, "/nonexistent/ttyUSB7"}}) {
-        if (c.silent)
+    const Case cases[] = {
+        {Trouble::Silent, "RMK40 UNKNOWN - no RMK40 answers on COM1\n"},
+        {Trouble::Missing, "RMK40 UNKNOWN - cannot open COM1: /nonexistent/ttyUSB7: "},
+        {Trouble::Held, "RMK40 UNKNOWN - cannot open COM1: " + sim_->slavePath() + ": "},
+    };
+    for (const Case& c : cases) {
+        int holder = -1;
+        if (c.trouble == Trouble::Silent)
             Sim("fault silence on");
-        else
-            ::setenv("RMK40_COM1", c.device, 1);
+        if (c.trouble == Trouble::Missing)
+            ::setenv("RMK40_COM1", "/nonexistent/ttyUSB7", 1);
+        if (c.trouble == Trouble::Held) {
+            ::setenv("RMK40_COM1", sim_->slavePath().c_str(), 1);
+            holder = ::open(sim_->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+            ASSERT_GE(holder, 0);
+            ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+        }
         const CheckRun check = RunCheck();
-        EXPECT_EQ(check.status, 3) << c.what;
-        EXPECT_EQ(check.line.rfind("RMK40 UNKNOWN - ", 0), 0u) << c.what << ": " << check.line;
-        EXPECT_NE(check.line.find("COM1"), std::string::npos) << c.what << ": " << check.line;
+        if (holder >= 0)
+            ::close(holder);
+        EXPECT_EQ(check.status, 3) << c.reason;
+        EXPECT_EQ(check.line.rfind(c.reason, 0), 0u) << check.line;
+        if (c.trouble == Trouble::Held) {
+            EXPECT_NE(check.line.find("held by another program"), std::string::npos) << check.line;
+        }
     }
 }
 
