@@ -7,7 +7,7 @@ namespace rmk40 {
 AlarmChange AlarmTracker::Track(const AlarmStatus& status)
 {
     AlarmChange change;
-    if (!status.Text || *status.Text == memory_.PreviousAlarmStatus)
+    if (!status.Text || !IsAlarmStatus(*status.Text) || *status.Text == memory_.PreviousAlarmStatus)
         return change;
     change.Changed = true;
     for (const AlarmSource* source : EvaluatedSources()) {

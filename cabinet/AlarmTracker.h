@@ -38,7 +38,8 @@ class AlarmTracker {
 public:
     explicit AlarmTracker(AlarmMemory& memory) : memory_(memory) { }
 
-    // An unanswered status is no news. A changed status yields, for each
+    // An unanswered status, or a text that is no status (IsAlarmStatus), is
+    // no news. A changed status yields, for each
     // evaluated source holding "1", Begins or Stands, and for each other
     // source whose alarm counted as begun, Ends ("0", "X" and any other mark
     // alike). Positions 9 and 10 never count, but their change alone is a

@@ -8,7 +8,9 @@
 #include "app/main/AlarmBoard.h"
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
+#include "app/platform/WindowModalNotice.h"
 #include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
 #include "app/settings/MonitorSettings.h"
@@ -130,6 +132,7 @@ private:
     void ShowSnapshot(const Snapshot& snapshot);
     void EvaluateAlarms(const AlarmChange& change);
     void AppendToEventLog(const QStringList& lines);
+    void ReportEventLog(const EventLog::AppendResult& result);
     void ShowOutputStates(const OutputStates& outputs);
     void ShowDemoFan(const OutputStates& outputs);
     void ShowMeasurements(const Snapshot& snapshot);
@@ -145,6 +148,7 @@ private:
 
     QString CaptionOf(const AlarmSource& source) const;
     void StartReaction(int position);
+    void OpenMenuBar();
     void ShowError(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui_;
@@ -165,6 +169,9 @@ private:
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)
     DateTimeFormat format_;
     EventLog eventLog_;
+    // Faults found by the ticks are told without stopping them.
+    WindowModalNotice eventLogNotice_ {*this, ApplicationTitle()};
+    WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     QTimer timer1_;
     QTimer timer2_;
     bool started_ = false;

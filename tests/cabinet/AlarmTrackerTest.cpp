@@ -51,11 +51,12 @@ const TransitionCase kTransitions[] = {
     {"positions 9 and 10 do not silence the others' beeps", {{"000000000000001", "B14"}, {"000000000100001", "S14"}}},
     {"phase 3 marked X ends its alarm like a 0",
      {{"000010000000000", "B4"}, {"0000X0000000000", "E4"}, {"000010000000000", "B4"}}},
-    {"any mark but 1 counts as no alarm", {{"000000000001000", "B11"}, {"000000000007000", "E11"}}},
+    {"a mark that is no status mark makes the text no news", {{"000000000001000", "B11"}, {"000000000007000", "-"}}},
     {"every evaluated source in the cycle's order",
      {{"111111111111111", "B0 B1 B2 B3 B4 B5 B6 B7 B8 B11 B12 B13 B14"},
       {"000000000000000", "E0 E1 E2 E3 E4 E5 E6 E7 E8 E11 E12 E13 E14"}}},
-    {"a short text keeps the previous marks past its end", {{"000000000000001", "B14"}, {"01", "B1 S14"}}},
+    {"a text that is no status is no news",
+     {{"000000000000001", "B14"}, {"01", "-"}, {"077", "-"}, {"0000000000000010", "-"}, {"10000000000000?", "-"}}},
 };
 
 TEST(AlarmTracker, Transitions)
