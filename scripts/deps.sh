@@ -5,7 +5,8 @@ packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           fonts-dejavu-core fonts-liberation xdg-utils
-          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng)
+          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
+          prometheus-cpp-dev libcivetweb-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
