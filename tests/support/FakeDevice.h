@@ -5,6 +5,7 @@
 #include "cabinet/Device.h"
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -38,6 +39,10 @@ public:
     AlarmStatus ReadAlarmStatus() override
     {
         Log("Status");
+        if (!nextStatuses.empty()) {
+            SetStatus(nextStatuses.front());
+            nextStatuses.pop_front();
+        }
         return AlarmStatus::FromBuffer(marks_.data());
     }
     Answer<int> Temperature() override
@@ -93,6 +98,8 @@ public:
     std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
 
     bool opens = true;
+    // Texts for the next status queries, one each, as SetStatus takes them.
+    std::deque<std::string> nextStatuses;
     std::map<IdentityField, Answer<std::string>> identity;
     Answer<int> temperature;
     Answer<int> humidity;

@@ -1,0 +1,114 @@
+#include "tools/ctl/CtlOptions.h"
+
+#include "ProgramVersion.h"
+
+#include <charconv>
+
+namespace rmk40::ctl {
+
+namespace {
+
+// A whole number within [low, high], or false.
+bool NumberIn(std::string_view text, int low, int high, int& value)
+{
+    int parsed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size() || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+std::string Quoted(std::string_view text)
+{
+    return "'" + std::string(text) + "'";
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& arguments)
+{
+    ParsedCommandLine parsed;
+    CtlOptions& o = parsed.Options;
+    std::size_t i = 0;
+    if (!arguments.empty() && arguments[0] == "check") {
+        o.What = Mode::Check;
+        ++i;
+    }
+    // The check reads once and prints its own line: the reading options do
+    // not go with it.
+    std::string_view readingOption;
+    for (; i < arguments.size(); ++i) {
+        const std::string_view a = arguments[i];
+        if (a == "--help" || a == "-h") {
+            o.What = Mode::Help;
+            return parsed;
+        }
+        if (a == "--version") {
+            o.What = Mode::Version;
+            return parsed;
+        }
+        if (a == "--com" || a == "--count") {
+            if (i + 1 == arguments.size()) {
+                parsed.Error = "option " + Quoted(a) + " needs a value";
+                return parsed;
+            }
+            const std::string_view value = arguments[++i];
+            const bool com = a == "--com";
+            if (!NumberIn(value, com ? 1 : 0, com ? 9 : 1'000'000'000, com ? o.Com : o.Count)) {
+                parsed.Error = "option " + Quoted(a) + (com ? " takes 1 to 9" : " takes a count of 0 or more")
+                    + ", not " + Quoted(value);
+                return parsed;
+            }
+        } else if (a == "--json") {
+            o.Json = true;
+        } else if (a == "--watch") {
+            o.Watch = true;
+        } else if (a.starts_with("-")) {
+            parsed.Error = "unknown option " + Quoted(a);
+            return parsed;
+        } else {
+            parsed.Error = "unknown command " + Quoted(a);
+            return parsed;
+        }
+        if (a != "--com" && readingOption.empty())
+            readingOption = a;
+    }
+    if (o.What == Mode::Check && !readingOption.empty())
+        parsed.Error = "option " + Quoted(readingOption) + " does not go with check";
+    return parsed;
+}
+
+std::string UsageText()
+{
+    return "Usage: rmk40ctl [--com N] [--json] [--watch [--count K]]\n"
+           "       rmk40ctl check [--com N]\n"
+           "       rmk40ctl --help | --version\n"
+           "\n"
+           "Reads the RMK40 on COMN: identity, readings, thresholds, outputs, input\n"
+           "names and alarm status.\n"
+           "\n"
+           "  --com N      serial port COMN (1..9, default 1); COMN is the device in\n"
+           "               $RMK40_COMN, else /dev/ttyS(N-1)\n"
+           "  --json       one JSON object per reading, null for what did not answer\n"
+           "  --watch      read again every 2 s until interrupted; a device that stops\n"
+           "               answering is initialised again as the monitor does\n"
+           "  --count K    with --watch: stop after K readings\n"
+           "  -h, --help   this text\n"
+           "  --version    the program's version\n"
+           "\n"
+           "check: one monitoring-plugin line with performance data; exit status\n"
+           "0 OK, 1 WARNING (a value at its alarm threshold without the device's alarm),\n"
+           "2 CRITICAL (an alarm is active), 3 UNKNOWN (no answer, port not opened,\n"
+           "bad command line).\n"
+           "\n"
+           "Exit status otherwise: 0 the device answered (with --watch: the last\n"
+           "reading), 1 it did not or the port did not open, 2 a bad command line.\n";
+}
+
+std::string VersionText()
+{
+    return std::string("rmk40ctl ") + kProgramVersion + "\n";
+}
+
+}  // namespace rmk40::ctl

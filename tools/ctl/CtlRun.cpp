@@ -1,0 +1,89 @@
+#include "tools/ctl/CtlRun.h"
+
+#include "tools/ctl/CheckReport.h"
+#include "tools/ctl/IsoTime.h"
+#include "tools/ctl/JsonReport.h"
+#include "tools/ctl/Reading.h"
+#include "tools/ctl/TextReport.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace rmk40::ctl {
+
+namespace {
+
+using Steady = std::chrono::steady_clock;
+
+constexpr auto kTickPeriod = std::chrono::seconds(2);
+
+cabinet::WatchedDevice::Time Now()
+{
+    return std::chrono::duration_cast<cabinet::WatchedDevice::Time>(Steady::now().time_since_epoch());
+}
+
+void Print(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// Until the next tick is due, waking for a stop request.
+void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomic_t& stop)
+{
+    while (!stop && Steady::now() < tickStart + kTickPeriod)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+}  // namespace
+
+int RunReadings(Device& device, cabinet::WatchedDevice& watched, const CtlOptions& options,
+                const volatile std::sig_atomic_t& stop)
+{
+    Identity identity = ReadIdentity(device);
+    bool identityFresh = true;
+    bool lastAnswered = false;
+    const auto readAgain = [&] {
+        identity = ReadIdentity(device);
+        identityFresh = true;
+    };
+    for (int n = 1; !stop; ++n) {
+        const Steady::time_point tickStart = Steady::now();
+        Reading reading {IsoTime(std::chrono::system_clock::now()), {}};
+        reading.Answered = watched.Tick(Now(), readAgain).Answered;
+        lastAnswered = reading.Answered.has_value();
+        if (options.Json)
+            Print(JsonReport(identity, reading) + "\n");
+        else
+            Print(TextReport(identity, reading, identityFresh));
+        identityFresh = false;
+        if (!options.Watch || (options.Count > 0 && n >= options.Count))
+            break;
+        if (!options.Json)
+            Print("\n");
+        WaitForNextTick(tickStart, stop);
+    }
+    return lastAnswered ? 0 : 1;
+}
+
+int RunCheck(cabinet::WatchedDevice& watched, int com)
+{
+    // One lost reply does not make the check UNKNOWN: poll again as long as
+    // the not-answering rule still counts the device as answering.
+    CheckResult result = UnknownCheck("no answer from the RMK40 on COM" + std::to_string(com));
+    for (int tick = 0; tick < cabinet::AnswerWatch::kUnansweredTicksToLose; ++tick) {
+        const cabinet::WatchedTick polled = watched.Tick(Now());
+        if (polled.Answered) {
+            result = CheckOf(*polled.Answered);
+            if (result.State != CheckState::Unknown)
+                break;
+        }
+        if (!watched.Answering())
+            break;
+    }
+    Print(result.Line + "\n");
+    return ExitStatusOf(result.State);
+}
+
+}  // namespace rmk40::ctl

@@ -1,0 +1,36 @@
+#pragma once
+// What rmk40ctl prints: the device's identity and names, read at each
+// (re-)initialisation, and one reading per polling tick.
+
+#include "cabinet/Device.h"
+#include "cabinet/Snapshot.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace rmk40::ctl {
+
+struct Identity {
+    // Windows-1252, as the device sent them.
+    Answer<std::string> Manufacturer, Model, Firmware, Serial;
+    // By key ("phase1", "door", ...), in the device's order.
+    std::vector<std::pair<std::string_view, Answer<std::string>>> Names;
+};
+
+struct Reading {
+    std::string Time;  // ISO 8601
+    // The tick's answers; none when the device did not answer it.
+    std::optional<Snapshot> Answered;
+};
+
+// The names' not-in-use texts come from the last status: read one first.
+Identity ReadIdentity(Device& device);
+
+// The alarm state of an evaluated source by the status marks: NoAnswer for an
+// input not in use.
+Answer<bool> AlarmOf(const AlarmStatus& status, const AlarmSource& source);
+
+}  // namespace rmk40::ctl
