@@ -1,5 +1,6 @@
 // rmk40mon: the RMK40 monitoring program.
 
+#include "app/main/MonitorCommandLine.h"
 #include "app/main/ND1.h"
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
@@ -9,8 +10,20 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 int main(int argc, char** argv)
 {
+    // Answered before the GUI starts, so that --help works without a display.
+    const rmk40::MonitorCommandLine commandLine = rmk40::ReadMonitorCommandLine({argv + 1, argv + argc});
+    if (!commandLine.startProgram) {
+        std::fputs(commandLine.output.c_str(), stdout);
+        std::fputs(commandLine.error.c_str(), stderr);
+        return commandLine.exitStatus;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));

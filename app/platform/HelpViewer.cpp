@@ -12,7 +12,13 @@ namespace rmk40 {
 
 QStringList HelpViewer::DefaultDirectories()
 {
-    return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    return {programDirectory, InstalledDirectory(programDirectory), QDir::currentPath()};
+}
+
+QString HelpViewer::InstalledDirectory(const QString& programDirectory)
+{
+    return QDir::cleanPath(QDir(programDirectory).filePath(QStringLiteral(RMK40_HELP_FROM_PROGRAM)));
 }
 
 HelpViewer::HelpViewer(ProcessLauncher& launcher, DirectoryList directories)
