@@ -8,6 +8,8 @@
 #include "app/platform/SystemBeeper.h"
 #include "app/platform/SystemClock.h"
 
+#include "ProgramVersion.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -27,6 +29,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));
+    QApplication::setApplicationVersion(QString::fromLatin1(rmk40::kProgramVersion));
 
     rmk40::DetachedProcessLauncher launcher;
     rmk40::SystemBeeper beeper;
