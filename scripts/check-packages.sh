@@ -28,8 +28,11 @@ profiles=nocheck
 (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" DEB_BUILD_PROFILES="$profiles" \
   dpkg-buildpackage -us -uc -b > "$work/dpkg-buildpackage.log" 2>&1) \
   || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
-mapfile -t debs < <(ls "$work"/*.deb | grep -v -- -dbgsym_)
-ls "$work"/*.deb | grep -v -- -dbgsym_ | xargs -n 1 basename
+debs=()
+for deb in "$work"/*.deb; do
+  [[ $deb == *-dbgsym_* ]] || debs+=("$deb")
+done
+printf '%s\n' "${debs[@]##*/}"
 
 step "lintian"
 findings=$(lintian --fail-on error "$work"/*.changes 2>&1) || { echo "$findings"; fail "lintian found errors"; }
