@@ -1,5 +1,6 @@
 #include "components/ComponentsAccessibility.h"
 
+#include "components/AccessibleIds.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -7,25 +8,38 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QMetaEnum>
+#include <QLabel>
 
 namespace rmk40components {
 
 namespace {
 
-template <typename Enum>
-QString enumName(Enum value)
-{
-    return QString::fromLatin1(QMetaEnum::fromType<Enum>().valueToKey(int(value)));
-}
+constexpr const char* kCaptionLabel = "rmk40AccessibleCaptionLabel";
 
-QString controlName(const QWidget* w, const char* fallback)
+QString componentName(const QAccessibleWidget& iface)
 {
+    const auto* w = static_cast<const QWidget*>(iface.object());
     if (!w->accessibleName().isEmpty())
         return w->accessibleName();
-    if (!w->objectName().isEmpty())
-        return w->objectName();
-    return QString::fromLatin1(fallback);
+    if (const auto* caption = qobject_cast<const QLabel*>(w->property(kCaptionLabel).value<QObject*>()))
+        return caption->text();
+    return iface.QAccessibleWidget::text(QAccessible::Name);  // the buddy's text, if any
+}
+
+// An LED reads as the source it shows on the board.
+QString ledState(TLED::TLEDEinAusType state)
+{
+    switch (state) {
+    case TLED::Ein: return QStringLiteral("Alarm");
+    case TLED::Aus: return QStringLiteral("kein Alarm");
+    case TLED::Deact: return QStringLiteral("nicht verwendet");
+    }
+    return {};
+}
+
+QString fanState(TFAN::TFanSet state)
+{
+    return state == TFAN::FANEin ? QStringLiteral("Ein") : QStringLiteral("Aus");
 }
 
 // "&x" reads as "x", "&&" as "&".
@@ -49,9 +63,9 @@ public:
     {
         const auto* led = static_cast<const TLED*>(widget());
         switch (t) {
-        case QAccessible::Name: return controlName(led, "LED");
-        case QAccessible::Value: return enumName(led->LEDEinAus());
-        case QAccessible::Description: return enumName(led->LEDFarbe()) + QLatin1Char(' ') + enumName(led->LEDEinAus());
+        case QAccessible::Name: return componentName(*this);
+        case QAccessible::Value: return ledState(led->LEDEinAus());
+        case QAccessible::Description: return withAccessibleId(led, ledState(led->LEDEinAus()));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -65,9 +79,9 @@ public:
     {
         const auto* fan = static_cast<const TFAN*>(widget());
         switch (t) {
-        case QAccessible::Name: return controlName(fan, "FAN");
-        case QAccessible::Value:
-        case QAccessible::Description: return enumName(fan->FANSet());
+        case QAccessible::Name: return componentName(*this);
+        case QAccessible::Value: return fanState(fan->FANSet());
+        case QAccessible::Description: return withAccessibleId(fan, fanState(fan->FANSet()));
         default: return QAccessibleWidget::text(t);
         }
     }
@@ -86,13 +100,13 @@ public:
     QString text(QAccessible::Text t) const override
     {
         switch (t) {
-        case QAccessible::Name: return controlName(trend(), "TTrend");
+        case QAccessible::Name: return componentName(*this);
         case QAccessible::Value: return QString::number(newest(trend()->Values()));
         case QAccessible::Description: {
             QString d = QString::number(newest(trend()->Values()));
             if (trend()->Options().testFlag(TTrend::toTwin))
                 d += QStringLiteral("; ") + QString::number(newest(trend()->TwinValues()));
-            return d;
+            return withAccessibleId(trend(), d);
         }
         default: return QAccessibleWidget::text(t);
         }
@@ -127,12 +141,23 @@ public:
             return label->text();
         }
         if (t == QAccessible::Description)
-            return label->accessibleName();
+            return withAccessibleId(label, label->accessibleDescription());
         return QAccessibleWidget::text(t);
     }
 };
 
 }  // namespace
+
+void setAccessibleCaption(QWidget* component, const QLabel* caption)
+{
+    component->setProperty(kCaptionLabel, QVariant::fromValue<QObject*>(const_cast<QLabel*>(caption)));
+}
+
+bool describesItself(const QObject* object)
+{
+    return qobject_cast<const TLED*>(object) || qobject_cast<const TFAN*>(object) || qobject_cast<const TTrend*>(object)
+        || qobject_cast<const TRotateLabel*>(object);
+}
 
 QAccessibleInterface* componentsAccessibleFactory(const QString& className, QObject* object)
 {

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-          fonts-dejavu-core xdg-utils scdoc)
+          fonts-dejavu-core fonts-liberation xdg-utils scdoc
+          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi)
 if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream systemd man-db)
 fi

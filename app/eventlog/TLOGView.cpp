@@ -1,9 +1,9 @@
 #include "app/eventlog/TLOGView.h"
 
 #include "app/eventlog/EventLog.h"
+#include "app/platform/ApplicationTitle.h"
 #include "ui_TLOGView.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 #include <QStyle>
 
@@ -32,7 +32,7 @@ void TLOGView::ShowLog()
 {
     const QString error = LoadLog();
     if (!error.isEmpty()) {
-        QMessageBox::critical(parentWidget(), QGuiApplication::applicationDisplayName(), error);
+        QMessageBox::critical(parentWidget(), ApplicationTitle(), error);
         return;
     }
     exec();

@@ -4,6 +4,7 @@
 
 namespace rmk40 {
 
+class AlarmNotifier;
 class Beeper;
 class Clock;
 class HelpViewer;
@@ -16,6 +17,7 @@ struct MonitorPlatform {
     ScreenSaver& screenSaver;
     HelpViewer& help;
     const Clock& clock;
+    AlarmNotifier& notifier;
 };
 
 }  // namespace rmk40

@@ -3,10 +3,13 @@
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
 #include "app/main/AlarmBoard.h"
+#include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
+#include "app/platform/ApplicationTitle.h"
+#include "app/platform/AlarmNotifier.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/HelpViewer.h"
@@ -75,6 +78,7 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
       recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
 {
     ui_->setupUi(this);
+    NameBoardControls(*ui_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -183,6 +187,7 @@ void TForm1::Create()
     std::memset(state_.PreviousAlarmStatus, 0, sizeof state_.PreviousAlarmStatus);
     alarmStatus_ = initialStatus_;
 
+    RemoveStraySaveFiles();
     LoadSettings(settings_);
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
@@ -376,12 +381,14 @@ void TForm1::EvaluateAlarms(const char* status)
             platform_.beeper.Beep();
             if (state_.AlarmState[p] == 0) {
                 lines << eventLog_.BeginLine(p, caption);
+                platform_.notifier.AlarmBegan(p, lines.last());
                 state_.AlarmState[p] = 1;
                 Led(entry.led).SetLEDEinAus(TLED::Ein);
                 StartReaction(p);
             }
         } else if (state_.AlarmState[p] == 1) {
             lines << eventLog_.EndLine(p, caption);
+            platform_.notifier.AlarmEnded(p, lines.last());
             state_.AlarmState[p] = 0;
             Led(entry.led).SetLEDEinAus(TLED::Aus);
         }
@@ -643,7 +650,7 @@ void TForm1::MMess()
 
 void TForm1::ShowError(const QString& text)
 {
-    QMessageBox::critical(this, QApplication::applicationDisplayName(), text);
+    QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
 TLED& TForm1::Led(const char* name) const

@@ -1,7 +1,9 @@
 // rmk40mon: the RMK40 monitoring program.
 
+#include "app/main/ApplicationSetup.h"
 #include "app/main/MonitorCommandLine.h"
 #include "app/main/ND1.h"
+#include "app/platform/DBusNotifications.h"
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpViewer.h"
@@ -27,8 +29,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("RMK40 - Serielle Steuerung"));
-    QApplication::setApplicationName(QStringLiteral("rmk40mon"));
+    rmk40::SetUpApplication();
     QApplication::setApplicationVersion(QString::fromLatin1(rmk40::kProgramVersion));
 
     rmk40::DetachedProcessLauncher launcher;
@@ -36,8 +37,9 @@ int main(int argc, char** argv)
     rmk40::DBusScreenSaver screenSaver(QStringLiteral("rmk40mon"), QStringLiteral("RMK40-Schranküberwachung läuft"));
     rmk40::HelpViewer help(launcher);
     rmk40::SystemClock clock;
+    rmk40::DBusNotifications notifications(QStringLiteral("rmk40mon"));
 
-    rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock});
+    rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock, notifications});
     mainWindow.show();
     return app.exec();
 }

@@ -59,10 +59,27 @@ QString TwoDigits(int value)
     return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
 }
 
+// The C/POSIX locale is no regional setting, only its absence (LANG=C.UTF-8
+// on servers and kiosks): a German program then writes German dates.
+bool IsWithoutRegion(const QLocale& locale)
+{
+    return locale.language() == QLocale::C;
+}
+
+QString ShortDatePatternOf(const QLocale& locale)
+{
+    return IsWithoutRegion(locale) ? QStringLiteral("dd.MM.yy") : locale.dateFormat(QLocale::ShortFormat);
+}
+
+QString TimePatternOf(const QLocale& locale)
+{
+    return IsWithoutRegion(locale) ? QStringLiteral("HH:mm:ss") : locale.timeFormat(QLocale::LongFormat);
+}
+
 }  // namespace
 
 DateTimeFormat::DateTimeFormat(const QLocale& locale)
-    : DateTimeFormat(locale, locale.dateFormat(QLocale::ShortFormat), locale.timeFormat(QLocale::LongFormat))
+    : DateTimeFormat(locale, ShortDatePatternOf(locale), TimePatternOf(locale))
 {
 }
 

@@ -6,6 +6,7 @@
 // separator; hours keep a leading zero only when the locale's time pattern has
 // one, minutes and seconds always have two digits, and a 12-hour locale adds a
 // blank and its AM or PM text. The date is the locale's short date pattern.
+// Without a regional setting (the C/POSIX locale) both are German.
 
 #include <QDate>
 #include <QLocale>
@@ -16,7 +17,8 @@ namespace rmk40 {
 
 class DateTimeFormat {
 public:
-    // Takes the patterns from the locale (the system's by default).
+    // Takes the patterns from the locale (the system's by default); the C
+    // locale gives the German dd.MM.yy and HH:mm:ss.
     explicit DateTimeFormat(const QLocale& locale = QLocale::system());
     // Explicit patterns in QLocale's notation, e.g. "dd.MM.yy" and
     // "hh:mm:ss AP"; the locale supplies the AM/PM texts and month names.

@@ -9,6 +9,7 @@ namespace rmk40 {
 class DetachedProcessLauncher final : public ProcessLauncher {
 public:
     bool StartProgram(const QString& program, const QStringList& arguments) override;
+    bool StartProgramQuietly(const QString& program, const QStringList& arguments) override;
 };
 
 }  // namespace rmk40

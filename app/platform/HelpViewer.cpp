@@ -1,10 +1,12 @@
 #include "app/platform/HelpViewer.h"
 
+#include "app/platform/HelpWindow.h"
 #include "app/platform/ProcessLauncher.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <utility>
 
@@ -21,10 +23,19 @@ QString HelpViewer::InstalledDirectory(const QString& programDirectory)
     return QDir::cleanPath(QDir(programDirectory).filePath(QStringLiteral(RMK40_HELP_FROM_PROGRAM)));
 }
 
-HelpViewer::HelpViewer(ProcessLauncher& launcher, DirectoryList directories)
-    : launcher_(launcher), directories_(std::move(directories))
+QString HelpViewer::DesktopViewer()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return {};
+    return QStandardPaths::findExecutable(ViewerProgram());
+}
+
+HelpViewer::HelpViewer(ProcessLauncher& launcher, DirectoryList directories, ViewerLookup viewer)
+    : launcher_(launcher), directories_(std::move(directories)), viewer_(std::move(viewer))
 {
 }
+
+HelpViewer::~HelpViewer() = default;
 
 QString HelpViewer::FindHelpFile() const
 {
@@ -41,11 +52,22 @@ QString HelpViewer::FindHelpFile() const
 bool HelpViewer::Open()
 {
     // The path goes to the viewer as one argument, so no length limit and no
-    // quoting trouble with blanks in directory names.
+    // quoting trouble with blanks in directory names. The viewer's complaints
+    // go nowhere: the operator sees the help window instead.
     const QString path = FindHelpFile();
     if (path.isEmpty())
         return false;
-    return launcher_.StartProgram(ViewerProgram(), {path});
+    const QString viewer = viewer_();
+    if (viewer.isEmpty() || !launcher_.StartProgramQuietly(viewer, {path}))
+        ShowInWindow(path);
+    return true;
+}
+
+void HelpViewer::ShowInWindow(const QString& path)
+{
+    if (!window_)
+        window_ = std::make_unique<HelpWindow>();
+    window_->ShowDocument(path);
 }
 
 }  // namespace rmk40

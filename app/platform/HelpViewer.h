@@ -1,19 +1,24 @@
 #pragma once
 // The help command: opens the program's help document in the desktop's
-// viewer, as a separate process the monitor does not wait for.
+// viewer, as a separate process the monitor does not wait for, and in a help
+// window of the program when no viewer can be started.
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 namespace rmk40 {
 
+class HelpWindow;
 class ProcessLauncher;
 
 class HelpViewer {
 public:
     using DirectoryList = std::function<QStringList()>;
+    // The viewer program to start, empty when none can show a document here.
+    using ViewerLookup = std::function<QString()>;
 
     // The help document delivered beside the program.
     static QString FileName() { return QStringLiteral("Rmk40.html"); }
@@ -25,18 +30,30 @@ public:
     static QStringList DefaultDirectories();
     // The installed data directory for a program in programDirectory.
     static QString InstalledDirectory(const QString& programDirectory);
+    // The desktop's viewer on PATH, provided a desktop session runs (it has
+    // nothing to open a window on otherwise).
+    static QString DesktopViewer();
 
-    explicit HelpViewer(ProcessLauncher& launcher, DirectoryList directories = DefaultDirectories);
+    explicit HelpViewer(ProcessLauncher& launcher, DirectoryList directories = DefaultDirectories,
+                        ViewerLookup viewer = DesktopViewer);
+    ~HelpViewer();
 
     // The absolute path of the first help document found, empty when none.
     QString FindHelpFile() const;
-    // Starts the viewer on the document. A missing document or viewer is not
-    // reported; the result (false then) is for tests.
+    // Shows the document: in the viewer, or in the help window when there is
+    // no viewer or it cannot be started. Neither blocks nor reports anything;
+    // false (for tests) when there is no document.
     bool Open();
+    // The help window once it was needed, else null.
+    HelpWindow* Window() const { return window_.get(); }
 
 private:
+    void ShowInWindow(const QString& path);
+
     ProcessLauncher& launcher_;
     DirectoryList directories_;
+    ViewerLookup viewer_;
+    std::unique_ptr<HelpWindow> window_;
 };
 
 }  // namespace rmk40

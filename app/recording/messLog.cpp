@@ -229,7 +229,8 @@ bool TMessM::TimerRuns(int timerInterval)
 
 void TMessM::reject()
 {
-    done(AbortCode);
+    if (ui_->Stop->isEnabled())
+        ui_->Stop->click();
 }
 
 }  // namespace rmk40

@@ -73,7 +73,8 @@ public:
     void P3BorderClick() { BorderClick(Phase3); }
 
 public slots:
-    // Escape leaves through Schließen.
+    // Escape acts as Sto&p, the dialog's cancel button: it stops a running
+    // recording and leaves the dialog open; with Sto&p disabled it does nothing.
     void reject() override;
 
 private:

@@ -3,7 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
+#include <signal.h>
+#include <string_view>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace rmk40 {
@@ -11,13 +15,57 @@ namespace {
 
 constexpr int TemporaryNameAttempts = 100;
 
+constexpr std::string_view TemporarySuffix = ".tmp";
+
+std::string TemporaryPath(const std::string& targetPath, pid_t pid, int attempt)
+{
+    return targetPath + "." + std::to_string(pid) + "." + std::to_string(attempt) + std::string(TemporarySuffix);
+}
+
+// The digits at the front of text, taken off; nothing when there are none.
+std::optional<unsigned long long> TakeNumber(std::string_view& text)
+{
+    std::size_t digits = 0;
+    unsigned long long value = 0;
+    while (digits < text.size() && digits < 10 && text[digits] >= '0' && text[digits] <= '9')
+        value = value * 10 + static_cast<unsigned>(text[digits++] - '0');
+    if (digits == 0 || (digits < text.size() && text[digits] >= '0' && text[digits] <= '9'))
+        return std::nullopt;
+    text.remove_prefix(digits);
+    return value;
+}
+
+// The process id in a temporary file name of baseName ("<base>.<pid>.<n>.tmp").
+std::optional<pid_t> WriterOf(std::string_view name, std::string_view baseName)
+{
+    if (!name.starts_with(baseName) || !name.ends_with(TemporarySuffix))
+        return std::nullopt;
+    name.remove_prefix(baseName.size());
+    name.remove_suffix(TemporarySuffix.size());
+    if (!name.starts_with('.'))
+        return std::nullopt;
+    name.remove_prefix(1);
+    const auto pid = TakeNumber(name);
+    if (!pid || *pid == 0 || !name.starts_with('.'))
+        return std::nullopt;
+    name.remove_prefix(1);
+    if (!TakeNumber(name) || !name.empty())
+        return std::nullopt;
+    return static_cast<pid_t>(*pid);
+}
+
+bool IsGone(pid_t pid)
+{
+    return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
+}
+
 // A temporary file that removes itself unless it was renamed into place.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& targetPath)
     {
         for (int attempt = 0; attempt < TemporaryNameAttempts && descriptor_ < 0; ++attempt) {
-            path_ = targetPath + "." + std::to_string(getpid()) + "." + std::to_string(attempt) + ".tmp";
+            path_ = TemporaryPath(targetPath, getpid(), attempt);
             descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (descriptor_ < 0 && errno != EEXIST)
                 break;
@@ -112,6 +160,20 @@ bool ReplaceFileAtomically(const std::string& targetPath, std::string_view conte
         return false;
     FlushDirectoryOf(targetPath);
     return true;
+}
+
+void RemoveStrayTemporaryFiles(const std::string& targetPath)
+{
+    const std::size_t slash = targetPath.find_last_of('/');
+    const std::string directory = slash == std::string::npos ? "." : targetPath.substr(0, slash + 1);
+    const std::string baseName = slash == std::string::npos ? targetPath : targetPath.substr(slash + 1);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto writer = WriterOf(name, baseName);
+        if (writer && IsGone(*writer) && entry.is_regular_file(error))
+            std::filesystem::remove(entry.path(), error);
+    }
 }
 
 }  // namespace rmk40

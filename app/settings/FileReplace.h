@@ -28,4 +28,10 @@ struct FileReplaceHooks {
 bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
                            const FileReplaceHooks& hooks = {});
 
+// Removes the temporary files that replacements of targetPath left behind
+// when the process was killed before the rename: those of this process and of
+// processes that no longer run. A replacement still under way in another
+// running process keeps its file. Reports nothing.
+void RemoveStrayTemporaryFiles(const std::string& targetPath);
+
 }  // namespace rmk40

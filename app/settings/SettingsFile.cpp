@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
+#include "app/settings/FileReplace.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
@@ -80,11 +82,11 @@ void LoadIntegers(MonitorSettings& settings, const TIniFile& ini, std::string_vi
 }
 
 template <std::size_t N>
-void SaveIntegers(const MonitorSettings& settings, const TIniFile& ini, std::string_view section,
+void SaveIntegers(const MonitorSettings& settings, std::vector<IniWrite>& writes, std::string_view section,
                   const std::array<IntegerKey, N>& keys)
 {
     for (const IntegerKey& key : keys)
-        ini.WriteInteger(section, key.Key, settings.*key.Field);
+        writes.push_back(TIniFile::IntegerWrite(section, key.Key, settings.*key.Field));
 }
 
 }  // namespace
@@ -103,14 +105,16 @@ void LoadSettings(MonitorSettings& settings, const TIniFile& ini)
 
 void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
 {
-    SaveIntegers(settings, ini, ThresholdSection, ThresholdKeys);
+    std::vector<IniWrite> writes;
+    SaveIntegers(settings, writes, ThresholdSection, ThresholdKeys);
     for (const BooleanKey& key : RecordingFlagKeys)
-        ini.WriteBool(RecordingSection, key.Key, settings.*key.Field);
-    SaveIntegers(settings, ini, RecordingSection, RecordingValueKeys);
+        writes.push_back(TIniFile::BoolWrite(RecordingSection, key.Key, settings.*key.Field));
+    SaveIntegers(settings, writes, RecordingSection, RecordingValueKeys);
     for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        ini.WriteString(ProgramSection, row.ProgramKey, TextOf(settings.*row.Program));
+        writes.push_back({ProgramSection, row.ProgramKey, std::string(TextOf(settings.*row.Program))});
     for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        ini.WriteBool(SwitchSection, row.SwitchKey, settings.*row.Enabled);
+        writes.push_back(TIniFile::BoolWrite(SwitchSection, row.SwitchKey, settings.*row.Enabled));
+    ini.WriteValues(writes);
 }
 
 void LoadSettings(MonitorSettings& settings)
@@ -121,6 +125,11 @@ void LoadSettings(MonitorSettings& settings)
 void SaveSettings(const MonitorSettings& settings)
 {
     SaveSettings(settings, TIniFile(CurrentIniPath()));
+}
+
+void RemoveStraySaveFiles()
+{
+    RemoveStrayTemporaryFiles(CurrentIniPath());
 }
 
 }  // namespace rmk40

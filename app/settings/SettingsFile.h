@@ -11,13 +11,17 @@ namespace rmk40 {
 void LoadSettings(MonitorSettings& settings, const TIniFile& ini);
 
 // Writes every persisted field, changed or not, in the file's fixed order of
-// sections and keys. Throws SettingsError at the first key that cannot be
-// written; the keys before it are already in the file.
+// sections and keys, as one replacement of the file. Throws SettingsError when
+// the file cannot be written; it then stays as it was.
 void SaveSettings(const MonitorSettings& settings, const TIniFile& ini);
 
 // The same for the settings file of the current directory (CurrentIniPath),
 // the path being formed anew at each call.
 void LoadSettings(MonitorSettings& settings);
 void SaveSettings(const MonitorSettings& settings);
+
+// Removes what saves killed before their end left beside the current
+// directory's settings file (RMK40.INI.<pid>.<n>.tmp); for the start.
+void RemoveStraySaveFiles();
 
 }  // namespace rmk40

@@ -121,24 +121,43 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const
 {
+    const IniWrite write {section, key, std::string(value)};
+    WriteValues({&write, 1});
+}
+
+void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
+{
+    const IniWrite write = IntegerWrite(section, key, value);
+    WriteValues({&write, 1});
+}
+
+void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) const
+{
+    const IniWrite write = BoolWrite(section, key, value);
+    WriteValues({&write, 1});
+}
+
+void TIniFile::WriteValues(std::span<const IniWrite> writes) const
+{
     const auto target = WriteTarget(path_);
     const auto existing = target ? InspectTarget(*target) : std::nullopt;
     if (!existing)
         throw SettingsError(WriteFailureMessage(path_));
     IniDocument document(existing->Content);
-    document.SetValue(section, key, value);
+    for (const IniWrite& write : writes)
+        document.SetValue(write.Section, write.Key, write.Value);
     if (!ReplaceFileAtomically(*target, document.Content(), existing->Mode, hooks_))
         throw SettingsError(WriteFailureMessage(path_));
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
+IniWrite TIniFile::IntegerWrite(std::string_view section, std::string_view key, std::int32_t value)
 {
-    WriteString(section, key, std::to_string(value));
+    return {section, key, std::to_string(value)};
 }
 
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) const
+IniWrite TIniFile::BoolWrite(std::string_view section, std::string_view key, bool value)
 {
-    WriteString(section, key, value ? "1" : "0");
+    return {section, key, value ? "1" : "0"};
 }
 
 }  // namespace rmk40

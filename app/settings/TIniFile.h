@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,13 @@ namespace rmk40 {
 
 // The longest value a read returns; longer values are cut to this length.
 inline constexpr std::size_t IniValueMaxLength = 1023;
+
+// One value to write, for a batch of writes.
+struct IniWrite {
+    std::string_view Section;
+    std::string_view Key;
+    std::string Value;
+};
 
 // The settings-file accessor. It holds the file path and nothing else: it
 // opens nothing when created, caches nothing, and every call goes straight to
@@ -43,6 +51,13 @@ public:
     void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
     void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
     void WriteBool(std::string_view section, std::string_view key, bool value) const;
+    // The writes in their order, as one replacement of the file: the result
+    // is byte for byte that of the single writes one after the other, but a
+    // failure or a kill leaves the file wholly old. Throws like WriteString,
+    // before anything is written.
+    void WriteValues(std::span<const IniWrite> writes) const;
+    static IniWrite IntegerWrite(std::string_view section, std::string_view key, std::int32_t value);
+    static IniWrite BoolWrite(std::string_view section, std::string_view key, bool value);
 
 private:
     std::string path_;

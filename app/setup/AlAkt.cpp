@@ -1,5 +1,6 @@
 #include "app/setup/AlAkt.h"
 
+#include "app/platform/ProcessLauncher.h"
 #include "app/platform/WireText.h"
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
@@ -42,11 +43,27 @@ constexpr std::array<RowTitle, ReactionRowCount> kRowTitles = {{
 
 const char* const kProgramFilter = "ausführbare Dateien|*.BAT; *.EXE; *.COM";
 
-QStringList ProgramFileFilters()
+// The design's entry first; on Linux, where programs rarely carry those
+// endings, the chooser opens on the files with the execute bit.
+ChooserFilters ProgramFileFilters()
 {
-    QStringList filters = QtNameFilters(QString::fromUtf8(kProgramFilter));
-    filters.append(QStringLiteral("Alle Dateien (*)"));
+    ChooserFilters filters;
+    filters.nameFilters = QtNameFilters(QString::fromUtf8(kProgramFilter));
+    filters.executablesOnly = QStringLiteral("Programme mit Ausführungsrecht (*)");
+    filters.nameFilters.append(filters.executablesOnly);
+    filters.nameFilters.append(QStringLiteral("Alle Dateien (*)"));
+#ifdef Q_OS_LINUX
+    filters.selected = filters.executablesOnly;
+#endif
     return filters;
+}
+
+// A path with blanks goes in quotes, so that arguments may follow, unless
+// the quotes would not fit: the bare path still runs as one program.
+QString ProgramCommandLine(const QString& path, int maxLength)
+{
+    const QString quoted = ProcessLauncher::CommandLineOf(path);
+    return quoted.size() <= maxLength ? quoted : path;
 }
 
 QString DeviceText(const char* text)
@@ -87,6 +104,7 @@ TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChoos
     // A program text must fit its buffer; one character is one Windows-1252 byte.
     for (const RowControls& row : rows_)
         row.Edit->setMaxLength(static_cast<int>(ReactionProgramSize - 1));
+    NameRowsForScreenReaders();
 
     ShowInformationPicture(*ui_->Image1);
     SetConfirmGlyph(*ui_->Setzen);
@@ -114,6 +132,7 @@ bool TForm3::ShowReactions(bool demoMode)
     } else {
         ShowCachedNames();
     }
+    NameRowsForScreenReaders();
     ShowTable();
     return exec() != QDialog::Rejected;
 }
@@ -145,6 +164,20 @@ void TForm3::ShowCachedNames()
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
         if (kRowTitles[row].CachedName != nullptr)
             rows_[row].Label->setText(CachedText(settings_, kRowTitles[row].CachedName));
+}
+
+// An edit reads as its row's caption, the switch, which shows no text, as the
+// caption and its column. Set from the caption rather than by a buddy, which
+// would take an "&" in a device name for a shortcut.
+void TForm3::NameRowsForScreenReaders()
+{
+    for (const RowControls& row : rows_) {
+        QString caption = row.Label->text();
+        row.Edit->setAccessibleName(caption);
+        if (caption.endsWith(QLatin1Char(':')))
+            caption.chop(1);
+        row.Switch->setAccessibleName(caption + QStringLiteral(" Ausführung"));
+    }
 }
 
 void TForm3::ShowTable()
@@ -181,7 +214,7 @@ void TForm3::BrowseRow(std::size_t row)
     const WorkingDirectoryKeeper keeper;
     const std::optional<QString> path = chooser_.ChooseFile(this, ChooserTitle(row), ProgramFileFilters());
     if (path)
-        rows_[row].Edit->setText(*path);
+        rows_[row].Edit->setText(ProgramCommandLine(*path, rows_[row].Edit->maxLength()));
 }
 
 void TForm3::Button1Click()

@@ -74,6 +74,7 @@ private:
     void EnablePresentInputs();
     void ShowDeviceNames();
     void ShowCachedNames();
+    void NameRowsForScreenReaders();
     void ShowTable();
     QString ChooserTitle(std::size_t row) const;
     void BrowseRow(std::size_t row);

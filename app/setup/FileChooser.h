@@ -11,16 +11,26 @@ class QWidget;
 
 namespace rmk40 {
 
+// The filters a chooser offers, in Qt's form ("Text (*.txt)").
+struct ChooserFilters {
+    QStringList nameFilters;
+    // The entry selected when the chooser opens; empty: the first.
+    QString selected;
+    // The entry that lists, besides folders, only files with the execute bit;
+    // empty: no such entry.
+    QString executablesOnly;
+
+    bool operator==(const ChooserFilters&) const = default;
+};
+
 class FileChooser {
 public:
     virtual ~FileChooser() = default;
 
     // Runs the chooser modally over parent with the given title (empty: the
-    // platform's default title) and name filters in Qt's form ("Text (*.txt)"),
-    // the first one selected, and an empty file name. Returns the full path of
-    // the chosen file, or nothing when the operator cancelled.
-    virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters)
-        = 0;
+    // platform's default title), the filters and an empty file name. Returns
+    // the full path of the chosen file, or nothing when the operator cancelled.
+    virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const ChooserFilters& filters) = 0;
 };
 
 }  // namespace rmk40

@@ -1,17 +1,28 @@
 #include "app/setup/QtFileChooser.h"
 
+#include "app/setup/ExecutableFilesFilter.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
 namespace rmk40 {
 
-std::optional<QString> QtFileChooser::ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters)
+std::optional<QString> QtFileChooser::ChooseFile(QWidget* parent, const QString& title, const ChooserFilters& filters)
 {
     QFileDialog dialog(parent, title, QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(nameFilters);
+    auto* executables = new ExecutableFilesFilter(&dialog);
+    dialog.setProxyModel(executables);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, executables, [executables, &filters](const QString& entry) {
+        executables->SetExecutablesOnly(!filters.executablesOnly.isEmpty() && entry == filters.executablesOnly);
+    });
+    dialog.setNameFilters(filters.nameFilters);
+    const QString selected = filters.selected.isEmpty() ? filters.nameFilters.value(0) : filters.selected;
+    dialog.selectNameFilter(selected);
+    executables->SetExecutablesOnly(!filters.executablesOnly.isEmpty() && selected == filters.executablesOnly);
     dialog.selectFile(QString());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
-// The file chooser on Qt's open-file dialog.
+// The file chooser on Qt's own open-file dialog (not the desktop's, which
+// cannot hide files by their execute bit).
 
 #include "app/setup/FileChooser.h"
 
@@ -7,7 +8,7 @@ namespace rmk40 {
 
 class QtFileChooser final : public FileChooser {
 public:
-    std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const QStringList& nameFilters) override;
+    std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const ChooserFilters& filters) override;
 };
 
 }  // namespace rmk40

@@ -70,7 +70,8 @@ struct Board {
     FakeScreenSaver screenSaver;
     HelpViewer help {launcher};
     FixedClock clock {QDateTime::currentDateTime()};
-    TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock}};
+    RecordingAlarmNotifier notifier;
+    TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier}};
 
     explicit Board(const QString& port)
     {

@@ -1,4 +1,5 @@
 // What the components tell assistive technology.
+#include "components/ComponentsAccessibility.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -6,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,27 +20,41 @@ QString read(QWidget& w, QAccessible::Text t)
 
 }  // namespace
 
-TEST(Accessibility, LedTellsStateAndColourFamily)
+TEST(Accessibility, LedIsNamedByItsCaptionAndTellsTheAlarmStateInGerman)
 {
-    TLED led;
-    led.setObjectName(QStringLiteral("LEDTemp"));
-    EXPECT_EQ(read(led, QAccessible::Name), QStringLiteral("LEDTemp"));
-    EXPECT_EQ(read(led, QAccessible::Value), QStringLiteral("Ein"));
-    led.setLEDEinAus(TLED::Aus);
-    EXPECT_EQ(read(led, QAccessible::Value), QStringLiteral("Aus"));
-    EXPECT_EQ(read(led, QAccessible::Description), QStringLiteral("Tue Aus"));
-    led.setLEDFarbe(TLED::Mangenta);
-    led.setLEDEinAus(TLED::Deact);
-    EXPECT_EQ(read(led, QAccessible::Value), QStringLiteral("Deact"));
-    EXPECT_EQ(read(led, QAccessible::Description), QStringLiteral("Mangenta Deact"));
+    QWidget board;
+    auto* led = new TLED(&board);
+    led->setObjectName(QStringLiteral("LEDD1"));
+    auto* caption = new QLabel(QStringLiteral("Rauchgas-Melder"), &board);
+    rmk40components::setAccessibleCaption(led, caption);
+    EXPECT_EQ(read(*led, QAccessible::Name), QStringLiteral("Rauchgas-Melder"));
+    caption->setText(QStringLiteral("Tür & Tor"));  // the device renamed the input
+    EXPECT_EQ(read(*led, QAccessible::Name), QStringLiteral("Tür & Tor"));
+    const struct {
+        TLED::TLEDEinAusType state;
+        const char* text;
+    } states[] = {{TLED::Ein, "Alarm"}, {TLED::Aus, "kein Alarm"}, {TLED::Deact, "nicht verwendet"}};
+    for (const auto& s : states) {
+        led->setLEDEinAus(s.state);
+        EXPECT_EQ(read(*led, QAccessible::Value), QString::fromUtf8(s.text));
+        EXPECT_EQ(read(*led, QAccessible::Description), QString::fromUtf8(s.text));
+    }
+    // Without a caption a buddy names it; never the design name.
+    auto* other = new TLED(&board);
+    auto* buddy = new QLabel(QStringLiteral("&Lüfter"), &board);
+    buddy->setBuddy(other);
+    EXPECT_EQ(read(*other, QAccessible::Name), QStringLiteral("Lüfter"));
+    TLED alone;
+    alone.setObjectName(QStringLiteral("LEDTemp"));
+    EXPECT_EQ(read(alone, QAccessible::Name), QString());
 }
 
 TEST(Accessibility, FanTellsItsState)
 {
     TFAN fan;
-    EXPECT_EQ(read(fan, QAccessible::Value), QStringLiteral("FANEin"));
+    EXPECT_EQ(read(fan, QAccessible::Value), QStringLiteral("Ein"));
     fan.setFANSet(TFAN::FANAus);
-    EXPECT_EQ(read(fan, QAccessible::Value), QStringLiteral("FANAus"));
+    EXPECT_EQ(read(fan, QAccessible::Value), QStringLiteral("Aus"));
 }
 
 TEST(Accessibility, ChartTellsItsNewestValuesAndRange)

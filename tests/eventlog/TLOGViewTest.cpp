@@ -3,6 +3,7 @@
 #include "app/eventlog/EventLog.h"
 #include "tests/platform/PlatformFakes.h"
 #include "tests/platform/ScopedCurrentDirectory.h"
+#include "tests/support/AccessibleTree.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,11 +52,12 @@ TEST_F(TLOGViewTest, Design)
     EXPECT_EQ(Ok()->geometry().bottom() + 1, 273);
 }
 
-TEST_F(TLOGViewTest, AccessibleNamesAreTheDesignNames)
+TEST_F(TLOGViewTest, ScreenReaderHearsTheTitleAndTheButtonText)
 {
-    EXPECT_EQ(view_.accessibleName(), QStringLiteral("TLOGView"));
-    EXPECT_EQ(Memo()->accessibleName(), QStringLiteral("LOGMemo"));
-    EXPECT_EQ(Ok()->accessibleName(), QStringLiteral("BitBtn1"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(&view_)->text(QAccessible::Name),
+              QStringLiteral("RMK40 - LOGView"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(Ok())->text(QAccessible::Name), QStringLiteral("OK"));
+    test::ExpectNamesFromTheScreen(view_);
 }
 
 TEST_F(TLOGViewTest, LoadAfterClearShowsTheOneLine)

@@ -65,7 +65,7 @@ public:
                 sim->command("fault silence on");
             ::setenv(("RMK40_COM" + std::to_string(com)).c_str(), sim->slavePath().c_str(), 1);
         }
-        window = std::make_unique<TForm1>(MonitorPlatform {launcher, beeper, screenSaver, help, clock});
+        window = std::make_unique<TForm1>(MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier});
     }
 
     ~MainWindowHarness()
@@ -124,8 +124,11 @@ public:
     RecordingProcessLauncher launcher;
     CountingBeeper beeper;
     FakeScreenSaver screenSaver;
-    HelpViewer help {launcher};
+    // A desktop viewer is there unless a test takes it away.
+    QString helpViewerProgram = HelpViewer::ViewerProgram();
+    HelpViewer help {launcher, HelpViewer::DefaultDirectories, [this] { return helpViewerProgram; }};
     FixedClock clock {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
+    RecordingAlarmNotifier notifier;
     std::unique_ptr<rmk40sim::PtyServer> sim;
     std::unique_ptr<TForm1> window;
 };

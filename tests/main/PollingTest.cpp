@@ -82,6 +82,26 @@ TEST_F(DevicePolling, AlarmBeginsAndEnds)
     EXPECT_TRUE(h.Log().endsWith("\r\n"));
 }
 
+// Every begin and end line also goes to the desktop, once, with its source.
+TEST_F(DevicePolling, AlarmBeginsAndEndsAreNotified)
+{
+    using Notice = RecordingAlarmNotifier::Notice;
+    h.sim->command("raise temperature");
+    h.Tick(2);
+    h.sim->command("clear temperature");
+    h.Tick(2);
+    h.sim->command("raise temperature");
+    h.Tick();
+    const QString stamp = QStringLiteral("21.12.99 at 14:05:09: ");
+    const QList<Notice> expected = {
+        {1, true, stamp + "Temperatur - Alarm !"},
+        {1, false, stamp + "Temperatur - OK !"},
+        {1, true, stamp + "Temperatur - Alarm !"},
+    };
+    EXPECT_EQ(h.notifier.notices, expected);
+    EXPECT_EQ(LogLines().size(), expected.size());
+}
+
 TEST_F(DevicePolling, UnchangedStatusTouchesNoFile)
 {
     h.sim->command("raise security");
@@ -186,7 +206,8 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     MainWindowHarness h(1);
     DetachedProcessLauncher realLauncher;
     h.window.reset();
-    h.window = std::make_unique<TForm1>(MonitorPlatform {realLauncher, h.beeper, h.screenSaver, h.help, h.clock});
+    h.window = std::make_unique<TForm1>(
+        MonitorPlatform {realLauncher, h.beeper, h.screenSaver, h.help, h.clock, h.notifier});
     h.Start(QStringLiteral("COM1"));
     const QString script = h.dir.FilePath(QStringLiteral("reaktion.sh"));
     const QString out = h.dir.FilePath(QStringLiteral("started.txt"));

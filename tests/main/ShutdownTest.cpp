@@ -3,10 +3,12 @@
 
 #include "MainWindowHarness.h"
 
+#include "app/platform/HelpWindow.h"
 #include "driver/PosixPort.h"
 
 #include <QDir>
 #include <QSlider>
+#include <QTextBrowser>
 
 namespace rmk40::test {
 namespace {
@@ -126,6 +128,23 @@ TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
               "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
 }
 
+// Without a desktop viewer the help comes up in the program's own window,
+// which is not modal: the main window and its ticks go on beside it.
+TEST(HelpAndAbout, HelpWithoutAViewerShowsTheHelpWindow)
+{
+    MainWindowHarness h;
+    h.helpViewerProgram.clear();
+    ASSERT_TRUE(WriteFileBytes(h.dir.FilePath(QStringLiteral("Rmk40.html")),
+                               "<html><head><title>Hilfe</title></head><body>Gruppe dialout</body></html>"));
+    h.Start();
+    h.window->Help();
+    EXPECT_TRUE(h.launcher.starts.isEmpty());
+    ASSERT_NE(h.help.Window(), nullptr);
+    EXPECT_TRUE(h.help.Window()->isVisible());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(h.help.Window()->Browser().toPlainText().contains(QStringLiteral("Gruppe dialout")));
+}
+
 TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
 {
     MainWindowHarness h;
@@ -135,6 +154,8 @@ TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
     ASSERT_FALSE(h.launcher.starts.isEmpty());
     EXPECT_EQ(h.launcher.starts.back().program, "xdg-open");
     EXPECT_TRUE(h.launcher.starts.back().arguments.value(0).endsWith("Rmk40.html"));
+
+    EXPECT_EQ(h.help.Window(), nullptr);
 
     WhenModal([](QWidget* about) {
         EXPECT_EQ(about->windowTitle(), QString::fromUtf8("...Über"));

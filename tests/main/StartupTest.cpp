@@ -6,6 +6,8 @@
 #include "components/JLLabel.h"
 #include "components/sled.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QSlider>
 
 namespace rmk40::test {
@@ -99,6 +101,21 @@ TEST(Startup, RunsOnlyOnTheFirstActivationAndPlacesTheBars)
     h.window->Create();  // another activation: no second port dialog
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_EQ(h.screenSaver.suspendCalls, 1);
+}
+
+// What a save killed before its rename left beside the settings file goes at
+// the next start; the settings themselves are read as they are.
+TEST(Startup, RemovesTheLeftoverOfAKilledSave)
+{
+    MainWindowHarness h;
+    const QString leftover
+        = h.dir.FilePath(QStringLiteral("RMK40.INI.%1.0.tmp").arg(QCoreApplication::applicationPid()));
+    ASSERT_TRUE(WriteFileBytes(leftover, "[RMK40 Grenzwerte]\r\nTempFan=3\r\n"));
+    ASSERT_TRUE(WriteFileBytes(h.dir.FilePath(QStringLiteral("RMK40.INI")), "[RMK40 Grenzwerte]\r\nTempFan=2\r\n"));
+    h.Start();
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(h.window->Settings().TempFan, 2);
+    EXPECT_TRUE(QFileInfo::exists(h.dir.FilePath(QStringLiteral("RMK40.INI"))));
 }
 
 }  // namespace

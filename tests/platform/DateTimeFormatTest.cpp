@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TimeCase {"UsMidnight", DateTimeFormat(kUnitedStates), QTime(0, 0, 0), "12:00:00 AM"},
                       TimeCase {"UsNoon", DateTimeFormat(kUnitedStates), QTime(12, 30, 0), "12:30:00 PM"},
                       TimeCase {"UsMorning", DateTimeFormat(kUnitedStates), QTime(11, 59, 59), "11:59:59 AM"},
+                      TimeCase {"NoRegionIsGerman", DateTimeFormat(QLocale::c()), QTime(7, 5, 9), "07:05:09"},
                       TimeCase {"FinnishSeparator", DateTimeFormat(QLocale(QLocale::Finnish, QLocale::Finland)),
                                 QTime(9, 5, 9), "9.05.09"},
                       TimeCase {"TwelveHourWithLeadingZero", DateTimeFormat(kUnitedStates, "M/d/yy", "hh:mm:ss AP"),
@@ -50,6 +51,13 @@ TEST(ShortDate, GermanHasTwoDigitYear)
 {
     EXPECT_EQ(DateTimeFormat(kGerman).ShortDate(kDate), QStringLiteral("21.12.99"));
     EXPECT_EQ(DateTimeFormat(kGerman).ShortDate(QDate(2003, 1, 2)), QStringLiteral("02.01.03"));
+}
+
+// LANG=C.UTF-8 and the like give no regional setting: German, not "21 Dec 1999".
+TEST(ShortDate, NoRegionIsGerman)
+{
+    EXPECT_EQ(DateTimeFormat(QLocale::c()).ShortDate(kDate), QStringLiteral("21.12.99"));
+    EXPECT_EQ(DateTimeFormat(QLocale(QLocale::C)).ShortDate(QDate(2026, 1, 2)), QStringLiteral("02.01.26"));
 }
 
 TEST(ShortDate, UnitedStatesMonthFirst)

@@ -3,10 +3,22 @@
 #include "tests/platform/PlatformFakes.h"
 #include "tests/platform/ScopedCurrentDirectory.h"
 
+#include "app/platform/DetachedProcessLauncher.h"
+#include "app/platform/HelpWindow.h"
+
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTextBrowser>
+#include <QThread>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,7 +28,10 @@ namespace {
 bool PutHelpFile(const QString& directory)
 {
     QFile file(QDir(directory).filePath(HelpViewer::FileName()));
-    return file.open(QIODevice::WriteOnly) && file.write("<html></html>") > 0;
+    return file.open(QIODevice::WriteOnly)
+        && file.write("<html><head><meta charset=\"utf-8\"><title>RMK40 Hilfe</title></head>"
+                      "<body><h2>Linux</h2><p>Schnittstellen und Gruppe dialout</p></body></html>")
+        > 0;
 }
 
 class HelpViewerTest : public ::testing::Test {
@@ -29,10 +44,16 @@ protected:
 
     HelpViewer Viewer()
     {
-        return HelpViewer(launcher_, [this] { return QStringList {first_.path(), second_.path()}; });
+        return HelpViewer(
+            launcher_,
+            [this] {
+                return QStringList {first_.path(), second_.path()};
+            },
+            [this] { return viewer_; });
     }
 
     test::RecordingProcessLauncher launcher_;
+    QString viewer_ = QStringLiteral("xdg-open");
     QTemporaryDir first_;
     QTemporaryDir second_ {QDir::tempPath() + "/help dir with blanks-XXXXXX"};
 };
@@ -40,11 +61,14 @@ protected:
 TEST_F(HelpViewerTest, OpensTheDocumentWithTheDesktopViewer)
 {
     ASSERT_TRUE(PutHelpFile(second_.path()));
-    EXPECT_TRUE(Viewer().Open());
+    HelpViewer viewer = Viewer();
+    EXPECT_TRUE(viewer.Open());
     ASSERT_EQ(launcher_.starts.size(), 1);
     EXPECT_EQ(launcher_.starts[0].program, "xdg-open");
     // The path, blanks included, is one argument: no quoting, no length limit.
     EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
+    EXPECT_TRUE(launcher_.starts[0].quiet);
+    EXPECT_EQ(viewer.Window(), nullptr);
 }
 
 TEST_F(HelpViewerTest, FirstDirectoryWins)
@@ -62,12 +86,33 @@ TEST_F(HelpViewerTest, MissingDocumentStartsNothing)
     EXPECT_TRUE(launcher_.starts.isEmpty());
 }
 
-TEST_F(HelpViewerTest, MissingViewerIsNotReported)
+// Without a viewer, or when it cannot be started, the document shows in the
+// program's own window, which does not block: Open returns with it open.
+TEST_F(HelpViewerTest, NoViewerShowsTheDocumentInTheHelpWindow)
 {
     ASSERT_TRUE(PutHelpFile(first_.path()));
-    launcher_.result = false;
-    EXPECT_FALSE(Viewer().Open());
-    EXPECT_EQ(launcher_.starts.size(), 1);
+    const struct {
+        const char* name;
+        QString viewer;
+        bool starts;
+    } cases[] = {{"no viewer", QString(), false}, {"viewer fails to start", QStringLiteral("xdg-open"), true}};
+    for (const auto& c : cases) {
+        launcher_.starts.clear();
+        launcher_.result = false;
+        viewer_ = c.viewer;
+        HelpViewer viewer = Viewer();
+        EXPECT_TRUE(viewer.Open()) << c.name;
+        EXPECT_EQ(launcher_.starts.size(), c.starts ? 1 : 0) << c.name;
+        ASSERT_NE(viewer.Window(), nullptr) << c.name;
+        EXPECT_TRUE(viewer.Window()->isVisible()) << c.name;
+        EXPECT_FALSE(viewer.Window()->isModal()) << c.name;
+        EXPECT_EQ(viewer.Window()->windowTitle(), QStringLiteral("RMK40 Hilfe")) << c.name;
+        EXPECT_TRUE(viewer.Window()->Browser().toPlainText().contains(QStringLiteral("Gruppe dialout"))) << c.name;
+        // A second help command reuses the window.
+        HelpWindow* window = viewer.Window();
+        EXPECT_TRUE(viewer.Open()) << c.name;
+        EXPECT_EQ(viewer.Window(), window) << c.name;
+    }
 }
 
 TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
@@ -77,6 +122,116 @@ TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
     EXPECT_TRUE(Viewer().Open());
     ASSERT_EQ(launcher_.starts.size(), 1);
     EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
+}
+
+// Sets an environment variable for a scope, or removes it (nullopt).
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
+        : name_(name), previous_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        Set(value);
+    }
+    ~ScopedEnvironment() { Set(previous_); }
+
+private:
+    void Set(const std::optional<QByteArray>& value)
+    {
+        if (value)
+            qputenv(name_, *value);
+        else
+            qunsetenv(name_);
+    }
+
+    const char* name_;
+    std::optional<QByteArray> previous_;
+};
+
+TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
+{
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    QFile program(QDir(bin.path()).filePath(HelpViewer::ViewerProgram()));
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.close();
+    ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+    QTemporaryDir empty;
+
+    const struct {
+        const char* name;
+        QString path;
+        std::optional<QByteArray> display;
+        std::optional<QByteArray> wayland;
+        QString expected;
+    } cases[] = {
+        {"X11", bin.path(), "x:0", std::nullopt, program.fileName()},
+        {"Wayland", bin.path(), std::nullopt, "wayland-0", program.fileName()},
+        {"no session", bin.path(), std::nullopt, std::nullopt, QString()},
+        {"empty DISPLAY", bin.path(), "", std::nullopt, QString()},
+        {"not on PATH", empty.path(), "x:0", std::nullopt, QString()},
+    };
+    for (const auto& c : cases) {
+        const ScopedEnvironment path("PATH", c.path.toLocal8Bit());
+        const ScopedEnvironment display("DISPLAY", c.display);
+        const ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(HelpViewer::DesktopViewer(), c.expected) << c.name;
+    }
+}
+
+// A viewer's complaints do not reach the monitor's standard error.
+TEST(HelpViewerDefaults, QuietStartDiscardsTheProgramsMessages)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString script = directory.filePath("klage.sh");
+    const QString done = directory.filePath("fertig");
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\necho stdout-text\necho stderr-text >&2\ntouch \"$1\"\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    // Our own error and output go into a file while the program runs; it
+    // writes both before it leaves its mark, so they are in when the mark is.
+    const QString capture = directory.filePath("captured");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    const int captured = open(capture.toLocal8Bit().constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(captured, 0);
+    dup2(captured, STDOUT_FILENO);
+    dup2(captured, STDERR_FILENO);
+    DetachedProcessLauncher launcher;
+    const bool started = launcher.StartProgramQuietly(script, {done});
+    QDeadlineTimer deadline(20000);
+    while (started && !QFileInfo::exists(done) && !deadline.hasExpired())
+        QThread::msleep(20);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    close(captured);
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(QFileInfo::exists(done));
+    QFile output(capture);
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), QByteArray());
+}
+
+// The delivered document, as the help window shows it: its Linux section
+// says how ports are named and opened and why the demonstration mode comes.
+TEST(HelpDocument, HasTheLinuxSectionInTheHelpWindow)
+{
+    HelpWindow window;
+    window.ShowDocument(QStringLiteral(RMK40_HELP_DOCUMENT));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("RMK40 - serielle Steuerung: Hilfe"));
+    const QString text = window.Browser().toPlainText();
+    for (const char* expected : {"Betrieb unter Linux", "RMK40_COMn", "/dev/ttyS(n-1)", "RMK40_COM1=/dev/ttyUSB0",
+                                 "Gruppe dialout", "sudo adduser BENUTZER dialout",
+                                 "„Kann RMK40 nicht initialisieren !“", "„RMK40-Error“", "„Demo-Modus ohne RMK40“"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
 TEST(HelpViewerDefaults, ProgramDirectoryThenTheInstalledOneThenTheCurrentOneAtTheTimeOfTheCall)

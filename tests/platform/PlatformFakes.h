@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for the platform layers, for tests of everything that uses them.
 
+#include "app/platform/AlarmNotifier.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
 #include "app/platform/ProcessLauncher.h"
@@ -22,6 +23,7 @@ public:
     struct Start {
         QString program;
         QStringList arguments;
+        bool quiet = false;  // output and error messages discarded
     };
 
     bool StartCommandLine(const QString& commandLine) override
@@ -36,9 +38,31 @@ public:
         return result;
     }
 
+    bool StartProgramQuietly(const QString& program, const QStringList& arguments) override
+    {
+        starts.append({program, arguments, true});
+        return result;
+    }
+
     QStringList commandLines;
     QList<Start> starts;
     bool result = true;
+};
+
+// Records the alarm notices in their order.
+class RecordingAlarmNotifier final : public AlarmNotifier {
+public:
+    struct Notice {
+        int source;
+        bool began;
+        QString text;
+        bool operator==(const Notice&) const = default;
+    };
+
+    void AlarmBegan(int source, const QString& text) override { notices.append({source, true, text}); }
+    void AlarmEnded(int source, const QString& text) override { notices.append({source, false, text}); }
+
+    QList<Notice> notices;
 };
 
 class CountingBeeper final : public Beeper {

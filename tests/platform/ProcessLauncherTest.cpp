@@ -3,6 +3,7 @@
 #include "tests/platform/PlatformFakes.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -30,7 +31,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SplitCase {"prog a \"b c\"", {"prog", "a", "b c"}}, SplitCase {"  prog   x  ", {"prog", "x"}},
                       SplitCase {"\"/opt/Alarm Skripte/melde.sh\" -n 3", {"/opt/Alarm Skripte/melde.sh", "-n", "3"}},
                       SplitCase {"prog a;b $HOME *", {"prog", "a;b", "$HOME", "*"}}, SplitCase {"", {}},
-                      SplitCase {"   ", {}}));
+                      SplitCase {"   ", {}},
+                      // Windows grouping: quotes may sit inside a word, "" is an
+                      // empty argument, and backslashes count only before a quote.
+                      SplitCase {"\"/opt/Alarm\"\" Skripte/x\" a\"b c\"d", {"/opt/Alarm Skripte/x", "ab cd"}},
+                      SplitCase {"prog \"\" x", {"prog", "", "x"}},
+                      SplitCase {"prog \"a \"\"b\"\" c\"", {"prog", "a \"b\" c"}},
+                      SplitCase {"prog a\\\"b a\\\\\"b c\" a\\b", {"prog", "a\"b", "a\\b c", "a\\b"}},
+                      SplitCase {"C:\\PROG\\x.exe\targ", {"C:\\PROG\\x.exe", "arg"}}));
 
 // Starts are recorded by the fake exactly as the real launcher would see them.
 TEST(ProcessLauncher, CommandLineGoesToStartProgramSplit)
@@ -52,7 +60,7 @@ TEST(ProcessLauncher, EmptyCommandLineStartsNothing)
 
 // A script that writes its arguments, one a line, next to itself; written to
 // a temporary name first so that the file appears complete or not at all.
-QString WriteArgumentEcho(const QTemporaryDir& directory)
+QString WriteArgumentEcho(const QDir& directory)
 {
     const QString path = directory.filePath("echo args.sh");
     QFile script(path);
@@ -80,13 +88,73 @@ TEST(DetachedProcessLauncher, StartsTheProgramWithoutAShell)
 {
     QTemporaryDir directory;
     ASSERT_TRUE(directory.isValid());
-    const QString script = WriteArgumentEcho(directory);
+    const QString script = WriteArgumentEcho(QDir(directory.path()));
     ASSERT_FALSE(script.isEmpty());
 
     DetachedProcessLauncher launcher;
     ASSERT_TRUE(launcher.StartCommandLine("\"" + script + "\" a \"b c\" $HOME x;y"));
     // Blanks inside quotes survive, and nothing is expanded or split by a shell.
     EXPECT_EQ(WaitForFile(directory.filePath("args.txt")), QByteArray("a\nb c\n$HOME\nx;y\n"));
+}
+
+// The three forms of a reaction's command line, on a script in a folder with
+// a blank: the bare path as the chooser once wrote it, the path in quotes as
+// it writes it now, and the quoted path with arguments.
+TEST(DetachedProcessLauncher, ScriptInAFolderWithABlank)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QDir folder(directory.filePath("Alarm Skripte"));
+    ASSERT_TRUE(folder.mkpath("."));
+    const QString script = WriteArgumentEcho(folder);
+    ASSERT_FALSE(script.isEmpty());
+    const QString output = folder.filePath("args.txt");
+
+    const struct {
+        QString commandLine;
+        QByteArray arguments;
+    } cases[] = {
+        {script, "\n"},  // printf's one empty line for no arguments
+        {ProcessLauncher::CommandLineOf(script), "\n"},
+        {"\"" + script + "\" -n \"Phase 1\"", "-n\nPhase 1\n"},
+    };
+    DetachedProcessLauncher launcher;
+    for (const auto& c : cases) {
+        QFile::remove(output);
+        ASSERT_TRUE(launcher.StartCommandLine(c.commandLine)) << c.commandLine.toStdString();
+        EXPECT_EQ(WaitForFile(output), c.arguments) << c.commandLine.toStdString();
+    }
+}
+
+// Only a whole line naming an executable file is taken as it is: a line that
+// merely begins with one, or names a file without the execute bit, is split.
+TEST(ProcessLauncher, WholeLineRuleNeedsAnExecutableFile)
+{
+    QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString program = directory.filePath("mit blank");
+    QFile file(program);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    test::RecordingProcessLauncher launcher;
+    ASSERT_TRUE(launcher.StartCommandLine(program));
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(launcher.StartCommandLine("  " + program + " "));
+    ASSERT_TRUE(launcher.StartCommandLine(program + " -x"));
+    ASSERT_EQ(launcher.starts.size(), 3);
+    EXPECT_EQ(launcher.starts[0].program, directory.filePath("mit"));
+    EXPECT_EQ(launcher.starts[0].arguments, QStringList({"blank"}));
+    EXPECT_EQ(launcher.starts[1].program, program);
+    EXPECT_EQ(launcher.starts[1].arguments, QStringList());
+    EXPECT_EQ(launcher.starts[2].program, directory.filePath("mit"));
+    EXPECT_EQ(launcher.starts[2].arguments, QStringList({"blank", "-x"}));
+}
+
+TEST(ProcessLauncher, CommandLineOfQuotesOnlyPathsWithBlanks)
+{
+    EXPECT_EQ(ProcessLauncher::CommandLineOf("/opt/alarm.sh"), "/opt/alarm.sh");
+    EXPECT_EQ(ProcessLauncher::CommandLineOf("/tmp/x/Alarm Skripte/feuchte.sh"), "\"/tmp/x/Alarm Skripte/feuchte.sh\"");
 }
 
 TEST(DetachedProcessLauncher, MissingProgramGivesFalse)

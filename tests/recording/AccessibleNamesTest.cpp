@@ -1,8 +1,8 @@
-// Every designed control of the two dialogs carries its design name as its
-// accessible name.
+// A screen reader hears what the two dialogs show, not their design names.
 
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
+#include "tests/support/AccessibleTree.h"
 
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -10,42 +10,33 @@
 namespace rmk40::test {
 namespace {
 
-// The designed controls: named, and not one of Qt's own inner widgets.
-QList<QWidget*> DesignedControls(QWidget& dialog)
+QString NameOf(QWidget& dialog, const char* control)
 {
-    QList<QWidget*> controls;
-    for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (!w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
-            controls << w;
-    return controls;
-}
-
-void ExpectDesignNames(QWidget& dialog, const QStringList& mustHave)
-{
-    EXPECT_EQ(dialog.accessibleName(), dialog.objectName());
-    QStringList seen;
-    for (QWidget* w : DesignedControls(dialog)) {
-        EXPECT_EQ(w->accessibleName(), w->objectName());
-        seen << w->objectName();
-    }
-    for (const QString& name : mustHave)
-        EXPECT_TRUE(seen.contains(name)) << name.toStdString();
+    auto* w = dialog.objectName() == QLatin1String(control) ? &dialog
+                                                            : dialog.findChild<QWidget*>(QString::fromLatin1(control));
+    EXPECT_NE(w, nullptr) << control;
+    return w ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : QString();
 }
 
 TEST(AccessibleNamesTest, SetupDialog)
 {
     MonitorSettings settings;
     TMessM dialog(settings, {});
-    ExpectDesignNames(
-        dialog,
-        {"TempMess", "HumCont", "P1Border", "TMin", "P3Max", "MessInt", "Label12", "Start", "Stop", "View", "Abort"});
+    ExpectNamesFromTheScreen(dialog);
+    EXPECT_EQ(NameOf(dialog, "TMessM"), QStringLiteral("RMK40 Meßwerte-Mitschnitt"));
+    EXPECT_EQ(NameOf(dialog, "Stop"), QStringLiteral("Stop"));
+    EXPECT_EQ(NameOf(dialog, "TempMess"), QStringLiteral("Temparatur"));
+    // A spin box is named by the unit beside it, a list by its heading.
+    EXPECT_EQ(NameOf(dialog, "TMin"), QStringLiteral("°C min"));
+    EXPECT_EQ(NameOf(dialog, "MessInt"), QStringLiteral("Meßintervall:"));
 }
 
 TEST(AccessibleNamesTest, Viewer)
 {
     MonitorSettings settings;
     TMessTab viewer(settings, {});
-    ExpectDesignNames(viewer, {"MessLog", "Label1", "MLogOK", "Clear"});
+    ExpectNamesFromTheScreen(viewer);
+    EXPECT_EQ(NameOf(viewer, "MLogOK"), QStringLiteral("OK"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/recording/messLog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -176,8 +177,32 @@ TEST_F(SetupDialogTest, ResultsOfTheButtons)
         ClickLater(c.button);
         EXPECT_EQ(dialog.ShowRecordingSetup(false), c.result) << c.button;
     }
-    QTimer::singleShot(0, &dialog, [this] { QTest::keyClick(&dialog, Qt::Key_Escape); });
-    EXPECT_EQ(dialog.ShowRecordingSetup(false), TMessM::Closed);
+}
+
+// Sto&p is the cancel button: Escape stops the recording and the dialog stays
+// open, as a click on Sto&p does; with nothing to stop Escape does nothing.
+TEST_F(SetupDialogTest, EscapeActsAsStop)
+{
+    for (const bool running : {true, false}) {
+        settings.RecordingActive = running;
+        indicator.clear();
+        bool stillOpenAfterEscape = false;
+        QTimer whileModal;
+        QObject::connect(&whileModal, &QTimer::timeout, [&] {
+            if (QApplication::activeModalWidget() != &dialog)
+                return;
+            whileModal.stop();
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            stillOpenAfterEscape = dialog.isVisible();
+            Control<QPushButton>("Abort")->click();
+        });
+        whileModal.start(0);
+        EXPECT_EQ(dialog.ShowRecordingSetup(false), TMessM::Closed) << running;
+        EXPECT_TRUE(stillOpenAfterEscape) << running;
+        EXPECT_FALSE(settings.RecordingActive) << running;
+        EXPECT_FALSE(Control<QPushButton>("Stop")->isEnabled()) << running;
+        EXPECT_EQ(indicator, running ? std::vector<bool> {false} : std::vector<bool> {}) << running;
+    }
 }
 
 TEST_F(SetupDialogTest, NoCloseBox)

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "TestFiles.h"
+#include "app/settings/FileReplace.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/TextBuffer.h"
@@ -250,6 +254,76 @@ TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)
     }
     EXPECT_TRUE(std::filesystem::exists(other.File("RMK40.INI")));
     EXPECT_FALSE(std::filesystem::exists(IniFile()));
+}
+
+// A save is one replacement of the file, not one per key: one fsync, and a
+// kill at any point leaves either the old or the new file.
+TEST_F(SettingsFileTest, OneSaveIsOneReplacement)
+{
+    std::filesystem::copy_file(test::DataFile("hand_written.ini"), IniFile());
+    int replacements = 0;
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [&replacements](const std::string&) { ++replacements; };
+    MonitorSettings s;
+    LoadSettings(s);
+    s.TempFan = 3;
+    SaveSettings(s, TIniFile(IniFile(), hooks));
+    EXPECT_EQ(replacements, 1);
+    EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
+}
+
+TEST_F(SettingsFileTest, KilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesAtTheNextStart)
+{
+    std::filesystem::copy_file(test::DataFile("hand_written.ini"), IniFile());
+    const std::string before = test::ReadBytes(IniFile());
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
+    MonitorSettings s;
+    FillDistinctValues(s);
+    EXPECT_EXIT(SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
+
+    EXPECT_EQ(test::ReadBytes(IniFile()), before);
+    ASSERT_EQ(directory_.FileNames().size(), 2u);  // the complete new content beside it
+    RemoveStraySaveFiles();
+    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
+}
+
+pid_t EndedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+// Only this program's temporary names are touched, and only when their
+// writer is gone: a save under way in another running process keeps its file.
+TEST_F(SettingsFileTest, StrayTemporaryFilesOfEndedSavesAreRemoved)
+{
+    const std::string ended = std::to_string(EndedProcess());
+    const std::string running = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    const struct {
+        std::string name;
+        bool removed;
+    } cases[] = {
+        {"RMK40.INI." + ended + ".0.tmp", true},      {"RMK40.INI." + own + ".17.tmp", true},
+        {"RMK40.INI." + running + ".0.tmp", false},   {"RMK40.INI.tmp", false},
+        {"RMK40.INI." + ended + ".tmp", false},       {"RMK40.INI." + ended + ".x.tmp", false},
+        {"RMK40.INI." + ended + ".0.tmp.bak", false}, {"OTHER.INI." + ended + ".0.tmp", false},
+        {"rmk40.ini." + ended + ".0.tmp", false},
+    };
+    test::WriteBytes(IniFile(), "[A]\r\nKey=1\r\n");
+    for (const auto& c : cases)
+        test::WriteBytes(directory_.File(c.name), "x");
+    std::filesystem::create_directory(directory_.File("RMK40.INI." + ended + ".1.tmp"));
+
+    RemoveStraySaveFiles();
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(directory_.File(c.name)), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(directory_.File("RMK40.INI." + ended + ".1.tmp")));
+    EXPECT_EQ(test::ReadBytes(IniFile()), "[A]\r\nKey=1\r\n");
 }
 
 }  // namespace

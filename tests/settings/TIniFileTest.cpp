@@ -181,5 +181,33 @@ TEST_F(TIniFileTest, ProcessKilledAfterTheTemporaryFileLeavesTheOldFileWhole)
     EXPECT_EQ(ini_.ReadString("A", "Key", ""), "later");
 }
 
+// A batch gives byte for byte what its writes give one after the other,
+// including new sections, repeated keys and keys found in another spelling.
+TEST_F(TIniFileTest, BatchOfWritesEqualsTheSingleWrites)
+{
+    const std::string start = "; Kopf\r\n[A]\r\nkey=1\r\n\r\n[B]\r\nX=alt\r\n";
+    const std::vector<IniWrite> writes = {
+        {"A", "Key", "2"},
+        {"C", "Neu", "n"},
+        {"B", "X", ""},
+        {"a", "KEY", "3"},
+        {"C", "Neu", "m"},
+        TIniFile::IntegerWrite("B", "Zahl", -7),
+        TIniFile::BoolWrite("B", "Ja", true),
+    };
+    WriteFile(start);
+    for (const IniWrite& write : writes)
+        ini_.WriteString(write.Section, write.Key, write.Value);
+    const std::string oneByOne = FileContent();
+
+    WriteFile(start);
+    int replacements = 0;
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [&replacements](const std::string&) { ++replacements; };
+    TIniFile(path_, hooks).WriteValues(writes);
+    EXPECT_EQ(FileContent(), oneByOne);
+    EXPECT_EQ(replacements, 1);
+}
+
 }  // namespace
 }  // namespace rmk40

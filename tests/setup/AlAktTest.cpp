@@ -171,28 +171,34 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
     struct Case {
         std::size_t row;
         QString title;
+        QString file;
     };
     const Case cases[] = {
-        {0, QStringLiteral("Ext. Datei für Temperaturalarm")},
-        {1, QStringLiteral("Ext. Datei für Feuchtigkeitsalarm")},
-        {5, QStringLiteral("Rauchgas-Melder")},
-        {8, QStringLiteral("Sicherheitsalarm")},
-        {11, QStringLiteral("Phase 2 mit FI-Schutz")},
-        {12, QString()},  // empty cache entry: the platform's default title
+        {0, QStringLiteral("Ext. Datei für Temperaturalarm"), QStringLiteral("reaktion0.sh")},
+        {1, QStringLiteral("Ext. Datei für Feuchtigkeitsalarm"), QStringLiteral("reaktion1.sh")},
+        {5, QStringLiteral("Rauchgas-Melder"), QStringLiteral("reaktion5.sh")},
+        {8, QStringLiteral("Sicherheitsalarm"), QStringLiteral("reaktion8.sh")},
+        {11, QStringLiteral("Phase 2 mit FI-Schutz"), QStringLiteral("Alarm Skripte/feuchte.sh")},
+        {12, QString(), QStringLiteral("reaktion12.sh")},  // empty cache entry: the platform's default title
     };
     const QString here = QDir::currentPath();
     WhileModal steps(form, [&] {
         for (const Case& c : cases) {
-            const QString path = elsewhere.filePath(QStringLiteral("reaktion%1.sh").arg(c.row));
+            const QString path = elsewhere.filePath(c.file);
             chooser.answer = path;
             Click(form, kRows[c.row].browse);
-            EXPECT_EQ(Edit(form, kRows[c.row].edit).text(), path) << kRows[c.row].browse;
+            // A path with a blank is written in quotes, so that it runs as one program.
+            const QString commandLine = c.file.contains(u' ') ? u'"' + path + u'"' : path;
+            EXPECT_EQ(Edit(form, kRows[c.row].edit).text(), commandLine) << kRows[c.row].browse;
             EXPECT_EQ(chooser.lastTitle, c.title) << kRows[c.row].browse;
             EXPECT_EQ(QDir::currentPath(), here) << kRows[c.row].browse;
         }
-        EXPECT_EQ(chooser.lastFilters,
-                  QStringList({QStringLiteral("ausführbare Dateien (*.BAT *.EXE *.COM *.bat *.exe *.com)"),
+        const QString executables = QStringLiteral("Programme mit Ausführungsrecht (*)");
+        EXPECT_EQ(chooser.lastFilters.nameFilters,
+                  QStringList({QStringLiteral("ausführbare Dateien (*.BAT *.EXE *.COM *.bat *.exe *.com)"), executables,
                                QStringLiteral("Alle Dateien (*)")}));
+        EXPECT_EQ(chooser.lastFilters.executablesOnly, executables);
+        EXPECT_EQ(chooser.lastFilters.selected, executables);  // Linux: the programs without endings
         Click(form, "BitBtn1");
     });
     EXPECT_FALSE(form.ShowReactions(true));
@@ -220,6 +226,9 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
 {
     const QString tooLong(130, QLatin1Char('a'));
     const QString longPath = QStringLiteral("/") + QString(199, QLatin1Char('p'));
+    // 126 characters with a blank: in quotes it would be cut.
+    const QString blankPath = QStringLiteral("/Alarm Skripte/") + QString(111, QLatin1Char('s'));
+    const QString shortBlankPath = QStringLiteral("/Alarm Skripte/") + QString(110, QLatin1Char('s'));
     WhileModal steps(form, [&] {
         QLineEdit& typed = Edit(form, "TempReaktio");
         EXPECT_EQ(typed.maxLength(), 127);
@@ -229,6 +238,12 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
         chooser.answer = longPath;
         Click(form, "Button13");
         EXPECT_EQ(Edit(form, "USVB2Reaktio").text(), longPath.left(127));
+        chooser.answer = blankPath;
+        Click(form, "Button12");
+        EXPECT_EQ(Edit(form, "USVM2Reaktio").text(), blankPath);
+        chooser.answer = shortBlankPath;
+        Click(form, "Button11");
+        EXPECT_EQ(Edit(form, "USVB1Reaktio").text(), u'"' + shortBlankPath + u'"');
         Click(form, "Setzen");
     });
     EXPECT_TRUE(form.ShowReactions(true));

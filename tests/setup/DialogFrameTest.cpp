@@ -1,5 +1,6 @@
 // What the three set-up dialogs share: fixed size, caption, no close box, a
-// close request ignored, and every control named after its design name.
+// close request ignored, and every control named for a screen reader by what
+// the dialog shows.
 
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
@@ -9,6 +10,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
 
@@ -70,21 +72,24 @@ TEST_F(SetupDialogs, HaveNoCloseBoxAndIgnoreACloseRequest)
     }
 }
 
-TEST_F(SetupDialogs, EveryControlCarriesItsDesignNameForAccessibility)
+QString NameOf(QWidget& control)
 {
-    for (const Dialog& d : dialogs) {
-        const QList<QWidget*> controls = d.dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-        EXPECT_GT(controls.size(), 5);
-        for (const QWidget* control : controls) {
-            EXPECT_FALSE(control->objectName().isEmpty());
-            EXPECT_EQ(control->accessibleName(), control->objectName());
-        }
-    }
-    // A few by name, as tools that read the window see them.
-    EXPECT_EQ(Edit(reactions, "TempReaktio").accessibleName(), QStringLiteral("TempReaktio"));
-    EXPECT_EQ(Box(reactions, "TA").accessibleName(), QStringLiteral("TA"));
-    EXPECT_EQ(List(limits, "FanComboBox").accessibleName(), QStringLiteral("FanComboBox"));
-    EXPECT_EQ(Edit(names, "P1Name").accessibleName(), QStringLiteral("P1Name"));
+    return QAccessible::queryAccessibleInterface(&control)->text(QAccessible::Name);
+}
+
+TEST_F(SetupDialogs, ScreenReaderHearsWhatTheDialogsShow)
+{
+    for (const Dialog& d : dialogs)
+        ExpectNamesFromTheScreen(d.dialog);
+    // Edits and lists are named by the caption beside them, the reaction
+    // switches, which show no text, by their row and column.
+    EXPECT_EQ(NameOf(Edit(reactions, "TempReaktio")), QStringLiteral("Temp.-Alarm"));
+    EXPECT_EQ(NameOf(Box(reactions, "TA")), QStringLiteral("Temp.-Alarm Ausführung"));
+    EXPECT_EQ(NameOf(Box(reactions, "B2A")), QStringLiteral("USV2_Batt-Alarm Ausführung"));
+    EXPECT_EQ(NameOf(List(limits, "FanComboBox")), QStringLiteral("Lüfterschwellwert:"));
+    EXPECT_EQ(NameOf(Edit(names, "SecName")), QStringLiteral("Sicherheitskontakt:"));
+    EXPECT_EQ(NameOf(Edit(names, "B1Name")), QStringLiteral("Batterie:"));
+    EXPECT_EQ(NameOf(reactions), QStringLiteral("Alarm-Reaktionen"));
 }
 
 }  // namespace

@@ -10,11 +10,11 @@ namespace rmk40::test {
 
 class FakeFileChooser final : public FileChooser {
 public:
-    std::optional<QString> ChooseFile(QWidget*, const QString& title, const QStringList& nameFilters) override
+    std::optional<QString> ChooseFile(QWidget*, const QString& title, const ChooserFilters& filters) override
     {
         ++calls;
         lastTitle = title;
-        lastFilters = nameFilters;
+        lastFilters = filters;
         if (!wanderTo.isEmpty())
             QDir::setCurrent(wanderTo);
         return answer;
@@ -24,7 +24,7 @@ public:
     QString wanderTo;  // empty: the working directory stays
     int calls = 0;
     QString lastTitle;
-    QStringList lastFilters;
+    ChooserFilters lastFilters;
 };
 
 }  // namespace rmk40::test

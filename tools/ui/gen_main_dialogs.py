@@ -13,7 +13,7 @@ CUSTOM = [('TRotateLabel', 'QLabel', 'components/JLLabel.h')]
 
 
 def dialog(name, width, height, title, children, bold_italic=False):
-    body = (rect(0, 0, width, height) + string('windowTitle', title) + string('accessibleName', name)
+    body = (rect(0, 0, width, height) + string('windowTitle', title)
             + (font(None, bold=True, italic=True) if bold_italic else '') + ''.join(children))
     return f'<widget class="QDialog" name="{name}">{body}</widget>'
 
@@ -32,7 +32,8 @@ def port_dialog():
 
 def save_prompt():
     return dialog('TForm5', 183, 64, 'RMK40.INI', [
-        widget('QLabel', 'Label1', rect(8, 6, 170, 18), string('text', 'geänderte Einstellungen speichern ?')),
+        # The question takes the dialog's whole width: at the design's margin it does not fit.
+        widget('QLabel', 'Label1', rect(2, 6, 181, 18), string('text', 'geänderte Einstellungen speichern ?')),
         widget('QPushButton', 'Ja', rect(12, 32, 75, 25), string('text', '&Ja'), boolean('default', True)),
         widget('QPushButton', 'Nein', rect(96, 32, 75, 25), string('text', '&Nein')),
     ])

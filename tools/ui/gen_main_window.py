@@ -137,6 +137,9 @@ def central():
     c.append(label('LabelHAlarm', 296, 242, 46, 14, 'Alarm:', font(11, family='Arial')))
     c.append(heading('LabelAlarmTabelle', 8, 374, 'Alarm-Tabelle'))
 
+    # The fan picture lies below the temperature value, whose first digit it would cover.
+    c.append(widget('TFAN', 'FanStatus', rect(296, 184, 33, 33), enum('FANSet', 'TFAN::FANAus', False)))
+
     # Values.
     c.append(value_label('Temp', 312, 176, '23°C'))
     c.append(value_label('Humin', 312, 296, '35%'))
@@ -174,7 +177,6 @@ def central():
     c.append(small_navy('TFan', 321, 159, '25°C'))
     c.append(small_navy('TAlarm', 361, 141, '35°C'))
     c.append(small_navy('HAlarm', 321, 261, '90%'))
-    c.append(widget('TFAN', 'FanStatus', rect(296, 184, 33, 33), enum('FANSet', 'TFAN::FANAus', False)))
 
     c.append(alarm_panel())
     c.append(label('MessLab', 576, 368, 210, 20, 'Meßwertemitschnitt läuft...',
@@ -233,8 +235,7 @@ def actions():
 
 def main_window():
     status = widget('QStatusBar', 'StatusBar1', boolean('sizeGripEnabled', False))
-    body = (rect(0, 0, 794, 548) + string('windowTitle', 'RMK40 - serielle Steuerung')
-            + string('accessibleName', 'TForm1') + central() + menubar() + status + actions())
+    body = (rect(0, 0, 794, 548) + string('windowTitle', 'RMK40 - serielle Steuerung') + central() + menubar() + status + actions())
     return f'<widget class="QMainWindow" name="TForm1">{body}</widget>'
 
 

@@ -3,8 +3,10 @@
 AlAkt.ui (TForm3, alarm reactions), MWerte.ui (TWerte, limits) and
 PNames.ui (TPName, input names).
 
-Positions and sizes are client coordinates. Every control carries its design
-name as its accessible name. Run from anywhere:
+Positions and sizes are client coordinates. A fixed caption beside an edit or
+list is its buddy, so that a screen reader names the control by what it reads
+on the screen (the reaction rows, which show device names, are named by the
+dialog). Run from anywhere:
 python3 resources/setup/gen_setup_dialogs.py
 """
 
@@ -14,7 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 OUT = os.path.join(HERE, '..', '..', 'resources', 'setup')
-from uixml import boolean, enum, number, pretty, rect, string, ui, widget  # noqa: E402
+from uixml import boolean, buddy, enum, number, pretty, rect, string, ui, widget  # noqa: E402
 
 
 def font(bold=False, underline=False):
@@ -48,8 +50,8 @@ def edit(name, x, y, w, text='', enabled=True):
     return widget('QLineEdit', name, *props)
 
 
-def button(name, x, y, w, h, text, default=False):
-    props = [rect(x, y, w, h), string('text', text)]
+def button(name, x, y, w, h, text, *extra, default=False):
+    props = [rect(x, y, w, h), string('text', text), *extra]
     if default:
         props.append(boolean('default', True))
     return widget('QPushButton', name, *props)
@@ -87,7 +89,8 @@ def reactions():
     ]
     for row, (lab, caption, ed, browse, check, enabled) in enumerate(REACTION_ROWS):
         y = 40 + 32 * row
-        children.append(label(lab, 8, y + 2, 121, 17, caption))
+        # A long device name takes a second line rather than being cut.
+        children.append(label(lab, 8, y - 5, 121, 30, caption, boolean('wordWrap', True)))
         children.append(edit(ed, 132, y, 337))
         children.append(button(browse, 476, y - 2, 25, 25, '...'))
         props = [rect(520, y + 2, 17, 17), string('text', '')]
@@ -115,11 +118,11 @@ def step_list(name, y):
 
 def limits():
     children = [
-        label('Label1', 12, 28, 113, 17, 'Lüfterschwellwert:'),
+        label('Label1', 12, 28, 113, 17, 'Lüfterschwellwert:', buddy('FanComboBox')),
         step_list('FanComboBox', 24),
-        label('Label2', 12, 68, 113, 17, 'Temperaturalarm:'),
+        label('Label2', 12, 68, 113, 17, 'Temperaturalarm:', buddy('TAlarmComboBox')),
         step_list('TAlarmComboBox', 64),
-        label('Label3', 12, 108, 113, 17, 'Feuchtealarm:'),
+        label('Label3', 12, 108, 113, 17, 'Feuchtealarm:', buddy('HumComboBox')),
         step_list('HumComboBox', 104),
         button('SetBorder', 16, 164, 97, 30, '&Setzen', default=True),
         button('Cancel', 128, 164, 97, 30, '&Abbruch'),
@@ -140,24 +143,24 @@ def names():
     lab(8, 8, 180, 'Phasen:', heading)
     for i, (name, text, enabled) in enumerate([('P1Name', 'Phase 1', True), ('P2Name', 'Phase 2', True),
                                                ('P3Name', 'Phase 3 nicht verwendet', False)]):
-        lab(8, 34 + 28 * i, 14, str(i + 1))
+        lab(8, 34 + 28 * i, 14, str(i + 1), buddy(name))
         c.append(edit(name, 24, 32 + 28 * i, 177, text, enabled))
     lab(216, 8, 180, 'Digitaleingänge:', heading)
     for i, (name, text) in enumerate([('D1Name', 'Rauchgas-Melder'), ('D2Name', 'Bewegungsmelder'),
                                       ('D3Name', 'Containertür')]):
-        lab(216, 34 + 28 * i, 14, str(i + 1))
+        lab(216, 34 + 28 * i, 14, str(i + 1), buddy(name))
         c.append(edit(name, 232, 32 + 28 * i, 177, text))
     lab(424, 8, 180, 'Sicherheit:', heading)
-    lab(424, 32, 180, 'Sicherheitskontakt:')
+    lab(424, 32, 180, 'Sicherheitskontakt:', buddy('SecName'))
     c.append(edit('SecName', 424, 48, 183, 'Code-Schloß'))
-    lab(424, 76, 180, 'Türkontakt:')
+    lab(424, 76, 180, 'Türkontakt:', buddy('DoorName'))
     c.append(edit('DoorName', 424, 92, 183, 'Front-Türkontakt'))
     for x, ups, battery, mains in [(8, 'USV 1:', ('B1Name', 'APC-Battery'), ('M1Name', 'Phase 1 mit Tr.-Schutz')),
                                    (216, 'USV 2:', ('B2Name', 'Talvorn-Battery'), ('M2Name', 'Phase 2 mit FI-Schutz'))]:
         lab(x, 128, 180, ups, heading)
-        lab(x, 152, 180, 'Batterie:')
+        lab(x, 152, 180, 'Batterie:', buddy(battery[0]))
         c.append(edit(battery[0], x, 168, 193, battery[1]))
-        lab(x, 196, 180, 'Eingang:')
+        lab(x, 196, 180, 'Eingang:', buddy(mains[0]))
         c.append(edit(mains[0], x, 212, 193, mains[1]))
     c.append(picture('Image1', 424, 130))
     c.append(label('Label' + str(next(n)), 424, 166, 185, 115,

@@ -59,8 +59,13 @@ def palette_text(rgb):
             f'<inactive>{brush}</inactive><disabled>{brush}</disabled></palette></property>')
 
 
+def buddy(name):
+    """The control a label captions: it names that control for assistive technology."""
+    return f'<property name="buddy"><cstring>{name}</cstring></property>'
+
+
 def widget(cls, name, *props, children=()):
-    body = ''.join(props) + string('accessibleName', name) + ''.join(children)
+    body = ''.join(props) + ''.join(children)
     return f'<widget class="{cls}" name="{name}">{body}</widget>'
 
 

@@ -1,0 +1,11 @@
+#pragma once
+// What the program sets up before its first window: its name, the fonts the
+// window designs were laid out for, and the design names for tests from the
+// outside when RMK40_ACCESSIBLE_IDS=1. It sets no display name: Qt would
+// append it to every window title.
+
+namespace rmk40 {
+
+void SetUpApplication();
+
+}  // namespace rmk40

@@ -1,0 +1,17 @@
+#pragma once
+// What a screen reader reads for the board's controls that show no caption
+// of their own: a value label or threshold bar is named after what it
+// measures with the value it shows ("Temperatur 25°C", "Lüfter 25°C"), the
+// charts and the fan after their headings, the status bar by its message, an
+// open menu by its title.
+// The LEDs are named by their caption labels, as these show now.
+
+namespace Ui {
+class TForm1;
+}  // namespace Ui
+
+namespace rmk40 {
+
+void NameBoardControls(Ui::TForm1& board);
+
+}  // namespace rmk40
