@@ -11,43 +11,77 @@ constexpr int32_t kFirstCharacterPolls = 50;
 constexpr int32_t kStillPolls = 5;
 constexpr char kAcknowledgement[] = ">011";
 
-int32_t Poll(DriverState& s)
+// The waits keep the deadlines of asking the receive count once per poll
+// interval, but sleep on the port until enough characters are there instead:
+// a character seen now counts at the next poll after the last one counted.
+int32_t PollSeenNow(const DriverState& s)
 {
-    s.Port->Pause(PollPauseMicros(s));
-    return s.Port->BytesWaiting(s.PortHandle);
+    const int64_t interval = PollPauseMicros(s);
+    const int64_t since = s.Port->NowMicros() - s.PollOrigin;
+    const auto reached = static_cast<int32_t>(since <= 0 ? 0 : (since + interval - 1) / interval);
+    return std::max(s.PollsCounted + 1, reached);
+}
+
+int32_t Waiting(DriverState& s)
+{
+    const int32_t waiting = s.Port->BytesWaiting(s.PortHandle);
+    if (waiting == PortLayer::kPortGone)
+        s.PortGone = true;
+    return std::max(waiting, 0);
+}
+
+// Waits until `wanted` characters are waiting or poll `lastPoll` is over and
+// counts the poll at which the wait ended; the count then, or kPortGone.
+int32_t WaitUntilPoll(DriverState& s, int32_t wanted, int32_t lastPoll)
+{
+    if (s.PortGone)
+        return PortLayer::kPortGone;
+    const int64_t end = s.PollOrigin + int64_t {lastPoll} * PollPauseMicros(s);
+    const int64_t left = std::clamp<int64_t>(end - s.Port->NowMicros(), 0, INT32_MAX);
+    const int32_t waiting = s.Port->WaitForInput(s.PortHandle, wanted, static_cast<int32_t>(left));
+    // A wait that ended late (the machine was busy) counts its real poll,
+    // so the next still phase gets its full five polls from now.
+    s.PollsCounted = PollSeenNow(s);
+    if (waiting == PortLayer::kPortGone)
+        s.PortGone = true;
+    return waiting;
 }
 
 void AwaitFirstCharacter(DriverState& s)
 {
-    for (int32_t polls = 0; polls < kFirstCharacterPolls; ++polls)
-        if (Poll(s) >= 1)
-            return;
+    WaitUntilPoll(s, 1, kFirstCharacterPolls);
 }
 
-// Polls until `enough` characters (counting `already` received ones) are
-// waiting; false when the line stood still for five polls first.
+// Waits until `enough` characters (counting `already` received ones) are
+// waiting; false when the line stood still for five polls first, or the port
+// is gone.
 bool CollectUntil(DriverState& s, int32_t already, int32_t enough)
 {
+    // A phase starts afresh: characters already waiting count as new at its
+    // first poll.
     int32_t highest = 0;
-    int32_t still = 0;
-    int32_t waiting = 0;
-    while (already + waiting < enough && still < kStillPolls) {
-        waiting = Poll(s);
+    int32_t grewAt = s.PollsCounted + (Waiting(s) > 0 ? 1 : 0);
+    while (already < enough) {
+        const int32_t waiting = WaitUntilPoll(s, enough - already, grewAt + kStillPolls);
+        if (waiting == PortLayer::kPortGone)
+            return false;
         if (waiting > highest) {
             highest = waiting;
-            still = 0;
-        } else {
-            ++still;
+            grewAt = s.PollsCounted;
+        } else if (s.PollsCounted >= grewAt + kStillPolls) {
+            return false;
         }
+        if (already + waiting >= enough)
+            return true;
     }
-    return still < kStillPolls;
+    return true;
 }
 
 // Appends every waiting character to ReplyBuffer in reads of at most 32,
 // never beyond its 63 characters; what does not fit stays for DiscardInput.
 void ReadWaitingIntoReply(DriverState& s)
 {
-    int32_t waiting = s.Port->BytesWaiting(s.PortHandle);
+    int32_t waiting = Waiting(s);
     while (waiting > 0 && s.ReplyLength < kMaxFrame) {
         const int32_t chunk = std::min({waiting, kMaxRead, kMaxFrame - s.ReplyLength});
         const int32_t got = s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, chunk);
@@ -88,7 +122,7 @@ void TakeValue(DriverState& s)
 
 bool PortOpen(const DriverState& s)
 {
-    return s.PortHandle > 0;
+    return s.PortHandle > 0 && !s.PortGone;
 }
 
 int32_t PollInterval(const DriverState& s)
@@ -144,7 +178,7 @@ bool BuildRequest(DriverState& s, char command, const char* parameterId, const c
 void DiscardInput(DriverState& s)
 {
     char scrap[kMaxRead];
-    for (int32_t waiting = s.Port->BytesWaiting(s.PortHandle); waiting > 0;) {
+    for (int32_t waiting = Waiting(s); waiting > 0;) {
         const int32_t got = s.Port->PortRead(s.PortHandle, scrap, std::min(waiting, kMaxRead));
         if (got <= 0)
             return;
@@ -157,7 +191,8 @@ void SendRequest(DriverState& s)
     s.Port->PortWrite(s.PortHandle, s.RequestBuffer, s.RequestLength);
     // The answer cannot start before the request has left the line; at 2400
     // baud a long name frame takes longer than the first-character polls.
-    s.Port->Pause(LineTimeMicros(s, s.RequestLength));
+    s.PollOrigin = s.Port->NowMicros() + LineTimeMicros(s, s.RequestLength);
+    s.PollsCounted = 0;
 }
 
 bool WaitAck(DriverState& s)
@@ -165,7 +200,7 @@ bool WaitAck(DriverState& s)
     AwaitFirstCharacter(s);
     if (!CollectUntil(s, 0, 4))
         return false;
-    const int32_t waiting = s.Port->BytesWaiting(s.PortHandle);
+    const int32_t waiting = Waiting(s);
     const int32_t wanted = std::clamp(waiting, 0, kMaxRead);
     const int32_t got = std::clamp(s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, wanted), 0, wanted);
     s.ReceiveBuffer[got] = '\0';

@@ -1,14 +1,20 @@
 #pragma once
 // The seven port operations the frame protocol and the connection set-up are
-// built on, plus the pause between two polls. Swapping this interface lets the
+// built on, plus the waits between them. Swapping this interface lets the
 // protocol run against a scripted fake.
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 
 namespace rmk40 {
 
 class PortLayer {
 public:
+    // What BytesWaiting, PortRead and WaitForInput give once the port has hung
+    // up or failed (an adapter pulled, a cable cut, the far side closed).
+    static constexpr int32_t kPortGone = -1;
+
     virtual ~PortLayer() = default;
 
     virtual bool PortAvailable(int32_t portIndex) = 0;
@@ -22,6 +28,44 @@ public:
 
     // Sleeps; 0 only gives up the rest of the time slice.
     virtual void Pause(int32_t microseconds) = 0;
+
+    // Returns once at least `wanted` characters are waiting or `timeoutMicros`
+    // have passed: the characters waiting then, or kPortGone. This fallback
+    // polls once a millisecond; a real port waits on its descriptor.
+    virtual int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
+    {
+        return WaitWith(handle, wanted, timeoutMicros, [this](int64_t left) {
+            Pause(static_cast<int32_t>(std::min<int64_t>(left, 1000)));
+            return true;
+        });
+    }
+
+    // The clock the waits' deadlines are measured on, in microseconds.
+    virtual int64_t NowMicros()
+    {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+
+protected:
+    // Asks the count until `wanted` characters wait or the time is up; in
+    // between, `sleep(microsLeft)` waits and gives false once the port hung
+    // up. Characters that came before a hang-up still count.
+    template <typename Sleep>
+    int32_t WaitWith(int32_t handle, int32_t wanted, int32_t timeoutMicros, Sleep sleep)
+    {
+        const int64_t deadline = NowMicros() + timeoutMicros;
+        for (;;) {
+            const int32_t waiting = BytesWaiting(handle);
+            const int64_t left = deadline - NowMicros();
+            if (waiting == kPortGone || waiting >= wanted || left <= 0)
+                return waiting;
+            if (!sleep(left)) {
+                const int32_t last = BytesWaiting(handle);
+                return last >= wanted ? last : kPortGone;
+            }
+        }
+    }
 };
 
 }  // namespace rmk40

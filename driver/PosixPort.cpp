@@ -1,11 +1,16 @@
 #include "driver/PosixPort.h"
 
+#include "driver/FrameTrace.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -29,32 +34,6 @@ speed_t SpeedConstant(int32_t baud)
     }
 }
 
-// Opens the device for reading and writing with exclusive access, or gives -1.
-// flock keeps out every other opener (TIOCEXCL alone does not stop root), and
-// a descriptor above 2 keeps 0 free as "no port".
-int OpenExclusive(int32_t portIndex)
-{
-    const std::string path = PortDevicePath(portIndex);
-    if (path.empty())
-        return -1;
-    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    if (fd <= 2) {
-        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-        ::close(fd);
-        if (moved < 0)
-            return -1;
-        fd = moved;
-    }
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    ::ioctl(fd, TIOCEXCL);
-    return fd;
-}
-
 // USB adapters otherwise hold received characters back for several
 // milliseconds; devices without such a mode (a pty) refuse, which is fine.
 void RequestLowLatency(int fd)
@@ -72,7 +51,108 @@ void HoldModemLinesInactive(int fd)
     ::ioctl(fd, TIOCMBIC, &lines);
 }
 
+// With VTIME 0 the terminal reports the descriptor readable only once VMIN
+// characters are waiting, so one wait covers a whole reply instead of waking
+// for every character. Reads stay non-blocking (O_NONBLOCK) whatever VMIN is.
+void SetMinimumRead(int fd, int32_t characters)
+{
+    const auto count = static_cast<cc_t>(std::clamp(characters, 0, 255));
+    termios tio {};
+    if (::tcgetattr(fd, &tio) != 0 || (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0))
+        return;
+    tio.c_cc[VMIN] = count;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &tio);
+}
+
+bool HungUp(int error)
+{
+    return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
+}
+
+// A read of nothing is either no input or the end of a hung-up line.
+bool HasHungUp(int fd)
+{
+    pollfd port {fd, POLLIN, 0};
+    return ::poll(&port, 1, 0) > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL));
+}
+
+timespec Timespec(int64_t micros)
+{
+    return {static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
+}
+
 }  // namespace
+
+// Opens the device for reading and writing with exclusive access, or gives -1
+// and keeps the reason. flock keeps out every other opener (TIOCEXCL alone
+// does not stop root), and a descriptor above 2 keeps 0 free as "no port".
+int PosixPort::OpenExclusive(int32_t portIndex)
+{
+    const std::string path = PortDevicePath(portIndex);
+    auto failed = [&](int error, int fd) {
+        if (fd >= 0)
+            ::close(fd);
+        lastOpenError_ = error;
+        lastOpenFailure_ = DescribePortFailure(path, error);
+        return -1;
+    };
+    if (path.empty())
+        return failed(ENODEV, -1);
+    int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return failed(errno, -1);
+    if (fd <= 2) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
+        ::close(fd);
+        if (moved < 0)
+            return failed(error, -1);
+        fd = moved;
+    }
+    if (!::isatty(fd))
+        return failed(ENOTTY, fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return failed(errno, fd);
+    ::ioctl(fd, TIOCEXCL);
+    lastOpenError_ = 0;
+    lastOpenFailure_.clear();
+    return fd;
+}
+
+std::string DescribePortFailure(const std::string& path, int error)
+{
+    if (path.empty())
+        return {};
+    return path + ": " + std::strerror(error);
+}
+
+std::string PortFailureHint(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "is the user in the dialout group?";
+    case EBUSY:
+    case EWOULDBLOCK: return "held by another program";
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return "is the adapter plugged in, and RMK40_COMn set to its device?";
+    case ENOTTY: return "not a serial device";
+    default: return {};
+    }
+}
+
+std::string PortFailureWithHint(const std::string& reason, int error)
+{
+    const std::string hint = PortFailureHint(error);
+    return hint.empty() ? reason : reason + " \u2014 " + hint;
+}
+
+bool PortExistsDespite(int error)
+{
+    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
+    return error != 0 && error != ENOENT && error != ENXIO && error != ENODEV && error != ENOTDIR && error != EIO;
+}
 
 std::string PortDevicePath(int32_t portIndex)
 {
@@ -129,6 +209,7 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
 
 void PosixPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 {
+    TraceFrame(TraceDirection::Sent, chars, count);
     // Non-blocking: what the driver cannot take now is lost, like a write
     // whose outcome nobody waits for.
     while (count > 0) {
@@ -150,21 +231,40 @@ int32_t PosixPort::PortRead(int32_t handle, char* buffer, int32_t count)
     do {
         got = ::read(handle, buffer, static_cast<size_t>(count));
     } while (got < 0 && errno == EINTR);
-    return got > 0 ? static_cast<int32_t>(got) : 0;
+    if ((got < 0 && HungUp(errno)) || (got == 0 && HasHungUp(handle)))
+        return kPortGone;
+    if (got <= 0)
+        return 0;
+    TraceFrame(TraceDirection::Received, buffer, static_cast<int32_t>(got));
+    return static_cast<int32_t>(got);
 }
 
 int32_t PosixPort::BytesWaiting(int32_t handle)
 {
     int waiting = 0;
     if (::ioctl(handle, FIONREAD, &waiting) != 0)
-        return 0;
+        return HungUp(errno) ? kPortGone : 0;
     return waiting;
+}
+
+int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
+{
+    return WaitWith(handle, wanted, timeoutMicros, [&](int64_t left) {
+        SetMinimumRead(handle, std::max(wanted, 1));
+        pollfd port {handle, POLLIN, 0};
+        const timespec timeout = Timespec(left);
+        const int ready = ::ppoll(&port, 1, &timeout, nullptr);
+        if (ready < 0)
+            return errno == EINTR;
+        return (port.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+    });
 }
 
 void PosixPort::ClosePort(int32_t handle)
 {
     if (handle <= 0)
         return;
+    SetMinimumRead(handle, 0);  // the line as configured, for whoever opens it next
     ::ioctl(handle, TIOCNXCL);
     ::close(handle);
 }

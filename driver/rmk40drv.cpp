@@ -206,6 +206,7 @@ SpeedChange ChangeSpeed(DriverState& s, int32_t portIndex, int32_t baud)
     s.Port->ClosePort(s.PortHandle);
     s.PortHandle = 0;
     s.PortHandle = s.Port->OpenPort(portIndex, kQueueSize, kQueueSize);
+    s.PortGone = false;
     if (!s.Port->ConfigurePort(s.PortHandle, baud))
         return SpeedChange::NotConfigured;
     s.Baud = baud;
@@ -224,9 +225,21 @@ void ZeroBuffers(DriverState& s)
     s.ReplyLength = 0;
 }
 
+// A port that hung up is dead for good: closing it lets the same device be
+// opened again when it comes back.
+void CloseGonePort(DriverState& s)
+{
+    if (s.PortGone && s.PortHandle > 0)
+        s.Port->ClosePort(s.PortHandle);
+    if (s.PortGone)
+        s.PortHandle = 0;
+    s.PortGone = false;
+}
+
 bool Init(int32_t portIndex)
 {
     DriverState& s = Driver();
+    CloseGonePort(s);
     ZeroBuffers(s);
     s.Baud = 2400;
     if (!s.Port->PortAvailable(portIndex))
@@ -265,6 +278,11 @@ DriverState& Driver()
     return Module().driver;
 }
 
+bool PortGone()
+{
+    return Driver().PortGone;
+}
+
 void UsePortLayer(PortLayer* layer)
 {
     ModuleState& module = Module();
@@ -286,9 +304,10 @@ bool RMK40Init(int32_t portIndex)
 void RMK40Close(void)
 {
     DriverState& s = Driver();
-    if (PortOpen(s))
+    if (s.PortHandle > 0)
         s.Port->ClosePort(s.PortHandle);
     s.PortHandle = 0;
+    s.PortGone = false;
 }
 
 const char* RMK40GetAlarms(void)

@@ -31,9 +31,21 @@ struct DriverState {
     PortLayer* Port = nullptr;
     int32_t RequestLength = 0;
     int32_t ReplyLength = 0;
+
+    // The waits of one exchange count polls from the moment the request has
+    // left the line, as if the receive count were asked once per interval.
+    int64_t PollOrigin = 0;
+    int32_t PollsCounted = 0;
+    // The port hung up or failed; every exchange fails at once until the
+    // port is closed or initialised again.
+    bool PortGone = false;
 };
 
 DriverState& Driver();
+
+// True once the open port has hung up or failed (the device is gone, not
+// merely silent); false again after RMK40Close or RMK40Init.
+bool PortGone();
 
 // Routes the port operations to another layer (nullptr: the POSIX port) and
 // resets the module state to its state at load. For tests.

@@ -13,7 +13,17 @@ namespace rmk40sim {
 
 namespace {
 
-constexpr int kClientIdleMs = 5000;
+using SteadyClock = std::chrono::steady_clock;
+
+// The most a client may leave unread before it is dropped.
+constexpr std::size_t kMaxUnsent = 64 * 1024;
+
+std::string terminated(std::string reply)
+{
+    if (reply.empty() || reply.back() != '\n')
+        reply += '\n';
+    return reply;
+}
 
 bool fillAddress(const std::string& path, sockaddr_un& address)
 {
@@ -73,7 +83,7 @@ bool ControlSocketServer::start()
         }
         ::unlink(path_.c_str());  // left behind by an earlier run
     }
-    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    listenFd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     int pipeFds[2];
     if (listenFd_ < 0 || ::bind(listenFd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
         || ::listen(listenFd_, 8) != 0 || ::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -105,44 +115,126 @@ void ControlSocketServer::stop()
 void ControlSocketServer::run()
 {
     while (!stopping_) {
-        pollfd fds[2] = {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, -1) <= 0 || (fds[1].revents & POLLIN))
-            continue;
-        const int client = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) {
-            serveClient(client);
-            ::close(client);
+        std::vector<pollfd> fds {{listenFd_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+        bool lineWaiting = false;
+        for (const Client& client : clients_) {
+            fds.push_back({client.fd, static_cast<short>(client.toSend.empty() ? POLLIN : POLLIN | POLLOUT), 0});
+            lineWaiting = lineWaiting || client.received.find('\n') != std::string::npos;
         }
+        const int timeoutMs = lineWaiting ? 0 : clients_.empty() ? -1 : static_cast<int>(kClientIdle.count());
+        if (::poll(fds.data(), fds.size(), timeoutMs) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        if (fds[1].revents & POLLIN)
+            continue;
+        if (fds[0].revents & POLLIN)
+            acceptClients();
+        for (std::size_t i = 0; i < clients_.size() && i + 2 < fds.size(); ++i) {
+            Client& client = clients_[i];
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))
+                receive(client);
+            answerOneLine(client);
+            send(client);
+        }
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (finished(*it)) {
+                ::close(it->fd);
+                it = clients_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (Client& client : clients_)
+        ::close(client.fd);
+    clients_.clear();
+}
+
+void ControlSocketServer::acceptClients()
+{
+    for (;;) {
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0)
+            return;
+        if (clients_.size() >= kMaxClients) {
+            writeAll(fd, "ERROR too many control clients\n");  // non-blocking: said if it fits
+            ::close(fd);
+            continue;
+        }
+        Client client;
+        client.fd = fd;
+        client.lastHeard = SteadyClock::now();
+        clients_.push_back(std::move(client));
     }
 }
 
-void ControlSocketServer::serveClient(int fd)
+void ControlSocketServer::receive(Client& client)
 {
-    std::string pending;
-    while (!stopping_) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
-        if (::poll(fds, 2, kClientIdleMs) <= 0 || (fds[1].revents & POLLIN))
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(client.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
             return;
-        char buffer[512];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            break;
-        pending.append(buffer, static_cast<std::size_t>(n));
-        for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            std::string reply = handler_(pending.substr(0, end));
-            pending.erase(0, end + 1);
-            if (reply.empty() || reply.back() != '\n')
-                reply += '\n';
-            if (!writeAll(fd, reply))
-                return;
+        if (n <= 0) {
+            client.ended = true;
+            return;
         }
+        client.lastHeard = SteadyClock::now();
+        client.received.append(buffer, static_cast<std::size_t>(n));
+        if (client.received.size() > kMaxLineLength && client.received.find('\n') > kMaxLineLength) {
+            client.toSend += "ERROR line longer than " + std::to_string(kMaxLineLength) + " characters\n";
+            client.received.clear();
+            client.ended = true;
+            return;
+        }
+        if (client.received.find('\n') != std::string::npos)
+            return;  // one line at a time: the rest waits in the socket
     }
-    if (!pending.empty()) {  // last command without a newline
-        std::string reply = handler_(pending);
-        if (reply.empty() || reply.back() != '\n')
-            reply += '\n';
-        writeAll(fd, reply);
+}
+
+void ControlSocketServer::answerOneLine(Client& client)
+{
+    const std::size_t end = client.received.find('\n');
+    if (end != std::string::npos) {
+        client.toSend += terminated(handler_(client.received.substr(0, end)));
+        client.received.erase(0, end + 1);
+    } else if (client.ended && !client.received.empty()) {  // last command without a newline
+        client.toSend += terminated(handler_(client.received));
+        client.received.clear();
     }
+}
+
+void ControlSocketServer::send(Client& client)
+{
+    while (!client.toSend.empty()) {
+        const ssize_t n = ::send(client.fd, client.toSend.data(), client.toSend.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        if (n <= 0) {
+            client.toSend.clear();
+            client.received.clear();
+            client.ended = true;
+            return;
+        }
+        client.toSend.erase(0, static_cast<std::size_t>(n));
+    }
+    if (client.toSend.size() > kMaxUnsent) {  // not reading its answers
+        client.toSend.clear();
+        client.received.clear();
+        client.ended = true;
+    }
+}
+
+bool ControlSocketServer::finished(const Client& client) const
+{
+    const bool idle = SteadyClock::now() - client.lastHeard >= kClientIdle;
+    return (client.ended && client.received.empty() && client.toSend.empty()) || idle;
 }
 
 std::optional<std::string> sendControlCommand(const std::string& path, const std::string& command, std::string* error)

@@ -3,6 +3,7 @@
 // once or every two seconds, as text or JSON.
 
 #include "app/platform/Windows1252.h"
+#include "driver/PosixPort.h"
 
 #include <rmk40.h>
 
@@ -171,6 +172,19 @@ void PrintJson(const Identity& id, const Reading& r)
     std::fflush(stdout);
 }
 
+// Why the first connect failed: the port's own reason when it does not open
+// (asked after RMK40Close, which frees a port the library still holds), else
+// the device's silence.
+void ReportNoDevice(int com)
+{
+    rmk40::PosixPort probe;
+    if (probe.PortAvailable(com - 1) || probe.LastOpenFailure().empty())
+        std::fprintf(stderr, "rmk40ctl: no RMK40 answers on COM%d\n", com);
+    else
+        std::fprintf(stderr, "rmk40ctl: cannot open COM%d: %s\n", com,
+                     rmk40::PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError()).c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -184,8 +198,8 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     if (!RMK40Init(o.com - 1)) {
-        std::fprintf(stderr, "rmk40ctl: no RMK40 answers on COM%d\n", o.com);
         RMK40Close();
+        ReportNoDevice(o.com);
         return 1;
     }
     // The names' not-in-use texts come from the alarm status: read it first.

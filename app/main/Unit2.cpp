@@ -5,6 +5,7 @@
 #include "ui_TForm2.h"
 
 #include <QLineEdit>
+#include <QStandardItemModel>
 
 namespace rmk40 {
 
@@ -28,24 +29,54 @@ void TForm2::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
+namespace {
+
+bool Selectable(const QComboBox& list, int index)
+{
+    const auto* model = qobject_cast<const QStandardItemModel*>(list.model());
+    return index >= 0 && (!model || model->item(index)->isEnabled());
+}
+
+int FirstSelectable(const QComboBox& list)
+{
+    for (int i = 0; i < list.count(); ++i)
+        if (Selectable(list, i))
+            return i;
+    return -1;
+}
+
+}  // namespace
+
 void TForm2::GetComAvail()
 {
-    ui_->ComBox->clear();
+    QComboBox& list = *ui_->ComBox;
+    list.clear();
     PosixPort probe;  // the same mapping and exclusive open as the library
-    for (int n = 1; n <= 4; ++n)
-        if (probe.PortAvailable(n - 1))
-            ui_->ComBox->addItem(QStringLiteral("COM%1").arg(n));
-    if (ui_->ComBox->count() > 0)
-        ui_->ComBox->setCurrentIndex(0);
+    for (int n = 1; n <= 4; ++n) {
+        const QString name = QStringLiteral("COM%1").arg(n);
+        if (probe.PortAvailable(n - 1)) {
+            list.addItem(name);
+        } else if (PortExistsDespite(probe.LastOpenError())) {
+            const std::string reason = PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError());
+            list.addItem(name);
+            const int added = list.count() - 1;
+            list.setItemData(added, QString::fromStdString(reason), Qt::ToolTipRole);
+            if (auto* model = qobject_cast<QStandardItemModel*>(list.model()))
+                model->item(added)->setEnabled(false);
+        }
+    }
+    if (FirstSelectable(list) >= 0)
+        list.setCurrentIndex(FirstSelectable(list));
 }
 
 void TForm2::ComClick()
 {
     QComboBox& list = *ui_->ComBox;
-    if (list.count() > 0) {
+    const int first = FirstSelectable(list);
+    if (first >= 0) {
         const int listed = list.findText(list.currentText(), Qt::MatchFixedString);
-        if (listed < 0) {
-            list.setCurrentIndex(list.currentIndex() < 0 ? 0 : list.currentIndex());
+        if (!Selectable(list, listed)) {
+            list.setCurrentIndex(Selectable(list, list.currentIndex()) ? list.currentIndex() : first);
             list.setEditText(list.itemText(list.currentIndex()));
             list.lineEdit()->selectAll();
             return;

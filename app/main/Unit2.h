@@ -1,7 +1,8 @@
 #pragma once
 // The port dialog "Schnittstelle zur RMK40": lists the serial ports COM1 to
-// COM4 that can be opened now; closing it with its close box chooses the
-// demonstration mode.
+// COM4 that can be opened now, and those that exist but cannot be opened as
+// disabled entries with the reason as their tooltip; closing it with its
+// close box chooses the demonstration mode.
 
 #include <QDialog>
 
@@ -27,10 +28,12 @@ public:
     // NotChosen otherwise.
     std::int32_t ChoosePort();
 
-    // Fills the list with the ports that can be opened exclusively.
+    // Fills the list with the ports that can be opened exclusively, and the
+    // disabled ones that exist but do not open.
     void GetComAvail();
-    // OK: takes the selected port; a typed text that is no listed port is
-    // refused (the dialog stays open with the selection restored).
+    // OK: takes the selected port; a typed text that is no listed port, or a
+    // disabled one, is refused (the dialog stays open with the selection
+    // restored).
     void ComClick();
 
     std::int32_t ChosenIndex() const { return chosenIndex_; }

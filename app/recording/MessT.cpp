@@ -1,5 +1,7 @@
 #include "app/recording/MessT.h"
 
+#include "app/recording/RecordingChartWindow.h"
+#include "app/recording/RecordingGridPage.h"
 #include "app/recording/RecordingTableModel.h"
 #include "ui_MessT.h"
 
@@ -15,6 +17,8 @@ namespace {
 constexpr int RowHeight = 18;
 constexpr int FirstColumnWidth = 82;
 constexpr int ColumnWidth = 88;
+// How often the open viewer looks for lines the recording appended.
+constexpr int RefreshMs = 2000;
 
 }  // namespace
 
@@ -22,8 +26,10 @@ TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, 
     : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TMessTab>()),
       model_(new RecordingTableModel(this)),
+      page_(new RecordingGridPage(*model_, this)),
       settings_(settings),
-      report_(std::move(report)),
+      report_(report),
+      chart_(new RecordingChartWindow(*model_, settings, std::move(report), this)),
       file_(std::move(path))
 {
     ui_->setupUi(this);
@@ -31,6 +37,9 @@ TMessTab::TMessTab(MonitorSettings& settings, ErrorReport report, QString path, 
     SetUpGrid();
     connect(ui_->MLogOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->Clear, &QPushButton::clicked, this, &TMessTab::ClearTab);
+    connect(ui_->Diagramm, &QPushButton::clicked, this, &TMessTab::ShowChart);
+    refreshTimer_.setInterval(RefreshMs);
+    connect(&refreshTimer_, &QTimer::timeout, this, &TMessTab::Refresh);
 }
 
 TMessTab::~TMessTab() = default;
@@ -38,7 +47,7 @@ TMessTab::~TMessTab() = default;
 void TMessTab::SetUpGrid()
 {
     QTableView& grid = *ui_->MessLog;
-    grid.setModel(model_);
+    page_->Attach(grid, *ui_->MessLogScroll);
     grid.verticalHeader()->hide();  // no fixed column
     // Fixed row heights keep a long recording cheap: the view never measures
     // rows it does not show.
@@ -67,7 +76,28 @@ void TMessTab::LoadRecording(bool demoMode)
     ui_->Label1->setVisible(demoMode);
     model_->ClearCells();
     model_->Load(file_.Path());
-    ui_->MessLog->scrollToTop();
+    page_->SetFirst(0);
+    refreshTimer_.start();
+}
+
+void TMessTab::ShowChart()
+{
+    chart_->ShowRecording();
+}
+
+void TMessTab::Refresh()
+{
+    model_->Refresh();
+}
+
+// The file is mapped: before it is emptied or the lines are dropped, the
+// chart's background work must have stopped reading it.
+void TMessTab::LetGoOfTheFile()
+{
+    refreshTimer_.stop();
+    chart_->Stop();
+    chart_->hide();
+    model_->ClearCells();
 }
 
 void TMessTab::ShowRecording(bool demoMode)
@@ -79,6 +109,7 @@ void TMessTab::ShowRecording(bool demoMode)
 void TMessTab::ClearTab()
 {
     if (!demoMode_) {
+        LetGoOfTheFile();
         const QString error = file_.Clear();
         if (error.isEmpty())
             settings_.RecordingActive = false;
@@ -93,7 +124,7 @@ void TMessTab::done(int result)
     QDialog::done(result);
     // The snapshot is taken anew at the next opening; a long recording
     // should not stay in memory while the viewer is closed.
-    model_->ClearCells();
+    LetGoOfTheFile();
 }
 
 void TMessTab::reject()

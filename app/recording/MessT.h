@@ -1,13 +1,15 @@
 #pragma once
 // The recording viewer "Messwerte-Mitschnitt": the recording file as a
-// read-only table, and Clear, which empties the file and so ends the
-// recording. One instance lives for the whole run; it remembers the
+// read-only table that follows the growing file, its chart, and Clear,
+// which empties the file and so ends the recording. One instance lives for the whole run; it remembers the
 // demonstration flag it was last shown with.
 
 #include "app/recording/RecordingFile.h"
 #include "app/settings/MonitorSettings.h"
 
 #include "app/platform/ButtonsOnlyDialog.h"
+
+#include <QTimer>
 
 #include <memory>
 
@@ -17,6 +19,8 @@ class TMessTab;
 
 namespace rmk40 {
 
+class RecordingChartWindow;
+class RecordingGridPage;
 class RecordingTableModel;
 
 class TMessTab : public ButtonsOnlyDialog {
@@ -39,7 +43,15 @@ public:
     // line and switches the recording off. Then closes the viewer.
     void ClearTab();
 
+    // "Diagramm": the loaded recording as a chart, beside the grid.
+    void ShowChart();
+    // Shows what the recording appended since the loading; runs on its own
+    // every few seconds while the viewer is open.
+    void Refresh();
+
     const RecordingTableModel& Model() const { return *model_; }
+    RecordingChartWindow& Chart() { return *chart_; }
+    const RecordingGridPage& Page() const { return *page_; }
 
 public slots:
     // Leaving drops the snapshot of the file.
@@ -51,9 +63,14 @@ private:
     void SetUpGrid();
 
     std::unique_ptr<Ui::TMessTab> ui_;
+    void LetGoOfTheFile();
+
     RecordingTableModel* model_;
+    RecordingGridPage* page_;
     MonitorSettings& settings_;
     ErrorReport report_;
+    RecordingChartWindow* chart_;
+    QTimer refreshTimer_;
     RecordingFile file_;
     bool demoMode_ = false;
 };

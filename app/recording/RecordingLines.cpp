@@ -1,120 +1,127 @@
 #include "app/recording/RecordingLines.h"
 
-#include <QFile>
-
 #include <algorithm>
 #include <cstring>
-#include <limits>
 
 namespace rmk40 {
-
-namespace {
-
-constexpr qint64 ReadChunk = 16 * 1024 * 1024;
-
-// Reads up to the file's size at opening (a snapshot); stops at a read
-// error. Returns the bytes read and whether the read ended without error.
-bool ReadSnapshot(QFile& file, QByteArray& bytes)
-{
-    const qint64 size = file.size();
-    bytes = QByteArray(static_cast<qsizetype>(size), Qt::Uninitialized);
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 got = file.read(bytes.data() + done, std::min(ReadChunk, size - done));
-        if (got < 0) {
-            bytes.truncate(static_cast<qsizetype>(done));
-            return false;
-        }
-        if (got == 0)
-            break;  // the file shrank meanwhile
-        done += got;
-    }
-    bytes.truncate(static_cast<qsizetype>(done));
-    return true;
-}
-
-// After a read error only whole lines count as loaded.
-void KeepWholeLines(QByteArray& bytes)
-{
-    const qsizetype lastBreak = bytes.lastIndexOf('\n');
-    bytes.truncate(lastBreak + 1);
-}
-
-}  // namespace
 
 RecordingLines::LoadResult RecordingLines::Load(const QString& path)
 {
     Clear();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    path_ = path;
+    mapping_ = MappedFile::Open(path);
+    if (!mapping_)
         return LoadResult::NotOpened;
-    const bool complete = ReadSnapshot(file, bytes_);
-    if (!complete)
-        KeepWholeLines(bytes_);
-    IndexLines();
-    return complete ? LoadResult::Complete : LoadResult::Incomplete;
+    IndexFromWholeEnd();
+    return LoadResult::Complete;
+}
+
+RecordingLines::RefreshResult RecordingLines::Refresh()
+{
+    if (path_.isEmpty())
+        return RefreshResult::Unchanged;
+    std::shared_ptr<const MappedFile> now = MappedFile::Open(path_);
+    if (!now)
+        return RefreshResult::NotOpened;
+    if (now->Size() < wholeEnd_ || !Unchanged(*now)) {
+        const QString path = path_;
+        Load(path);
+        return RefreshResult::Replaced;
+    }
+    if (mapping_ && now->Size() == mapping_->Size())
+        return RefreshResult::Unchanged;
+    mapping_ = std::move(now);
+    IndexFromWholeEnd();
+    return RefreshResult::Appended;
 }
 
 void RecordingLines::Clear()
 {
-    bytes_.clear();
-    bytes_.squeeze();
-    starts32_ = {};
-    starts64_ = {};
-    wide_ = false;
+    path_.clear();
+    mapping_.reset();
+    checkpoints_ = {};
+    wholeLines_ = 0;
+    wholeEnd_ = 0;
+    endsOpen_ = false;
+    head_.clear();
+    lastWhole_.clear();
 }
 
-void RecordingLines::IndexLines()
-{
-    const char* data = bytes_.constData();
-    const auto size = static_cast<std::uint64_t>(bytes_.size());
-    wide_ = size > std::numeric_limits<std::uint32_t>::max();
-    const bool endsOpen = size > 0 && data[size - 1] != '\n';
-    const auto breaks = static_cast<std::size_t>(std::count(data, data + size, '\n'));
-    const std::size_t lines = breaks + (endsOpen ? 1 : 0);
+namespace {
 
-    auto fill = [&](auto& starts) {
-        starts.reserve(lines + 1);
-        starts.push_back(0);
-        for (std::uint64_t at = 0; at < size;) {
-            const void* hit = std::memchr(data + at, '\n', size - at);
-            if (!hit)
-                break;
-            at = static_cast<std::uint64_t>(static_cast<const char*>(hit) - data) + 1;
-            starts.push_back(static_cast<typename std::decay_t<decltype(starts)>::value_type>(at));
-        }
-        if (endsOpen)
-            starts.push_back(static_cast<typename std::decay_t<decltype(starts)>::value_type>(size));
-    };
-    if (wide_)
-        fill(starts64_);
-    else
-        fill(starts32_);
+constexpr std::size_t Remembered = 4096;
+
+}  // namespace
+
+// A cleared or replaced file shows in its first bytes (the first data line
+// follows the header) or in the last line seen; comparing them is enough to
+// tell it from a grown one.
+bool RecordingLines::Unchanged(const MappedFile& now) const
+{
+    const std::string_view bytes = now.Bytes();
+    const auto end = static_cast<std::size_t>(wholeEnd_);
+    return bytes.substr(0, head_.size()) == head_
+        && bytes.substr(end - lastWhole_.size(), lastWhole_.size()) == lastWhole_;
 }
 
-qsizetype RecordingLines::Count() const
+void RecordingLines::RememberEnds()
 {
-    const std::size_t entries = wide_ ? starts64_.size() : starts32_.size();
-    return entries == 0 ? 0 : static_cast<qsizetype>(entries - 1);
+    const std::string_view bytes = Bytes();
+    const auto end = static_cast<std::size_t>(wholeEnd_);
+    head_ = std::string(bytes.substr(0, std::min(end, Remembered)));
+    const std::size_t before = end >= 2 ? bytes.rfind('\n', end - 2) : std::string_view::npos;
+    const std::size_t lastStart = before == std::string_view::npos ? 0 : before + 1;
+    const std::size_t from = std::max(lastStart, end - std::min(end, Remembered));
+    lastWhole_ = std::string(bytes.substr(from, end - from));
 }
 
-std::uint64_t RecordingLines::Start(qsizetype index) const
+void RecordingLines::IndexFromWholeEnd()
 {
-    const auto i = static_cast<std::size_t>(index);
-    return wide_ ? starts64_[i] : starts32_[i];
+    if (checkpoints_.empty())
+        checkpoints_.push_back(0);
+    const std::string_view bytes = Bytes();
+    const char* data = bytes.data();
+    const auto size = static_cast<qint64>(bytes.size());
+    qint64 at = wholeEnd_;
+    while (at < size) {
+        const void* hit = std::memchr(data + at, '\n', static_cast<std::size_t>(size - at));
+        if (!hit)
+            break;
+        at = static_cast<const char*>(hit) - data + 1;
+        ++wholeLines_;
+        if (wholeLines_ % Stride == 0)
+            checkpoints_.push_back(at);
+    }
+    wholeEnd_ = at;
+    endsOpen_ = at < size;
+    RememberEnds();
+}
+
+qint64 RecordingLines::LineStart(qsizetype index) const
+{
+    if (index <= 0)
+        return 0;
+    if (index >= Count())
+        return static_cast<qint64>(Bytes().size());
+    const std::string_view bytes = Bytes();
+    qint64 at = checkpoints_[static_cast<std::size_t>(index / Stride)];
+    for (qsizetype skip = index % Stride; skip > 0; --skip)
+        at = static_cast<qint64>(bytes.find('\n', static_cast<std::size_t>(at))) + 1;
+    return at;
 }
 
 std::string_view RecordingLines::Line(qsizetype index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    const std::uint64_t begin = Start(index);
-    std::uint64_t end = Start(index + 1);
-    if (end > begin && bytes_[static_cast<qsizetype>(end - 1)] == '\n')
+    const std::string_view bytes = Bytes();
+    const auto begin = static_cast<std::size_t>(LineStart(index));
+    std::size_t end = bytes.find('\n', begin);
+    if (end == std::string_view::npos)
+        end = bytes.size();
+    if (end > begin && bytes[end - 1] == '\r')
         --end;
-    if (end > begin && bytes_[static_cast<qsizetype>(end - 1)] == '\r')
-        --end;
-    return std::string_view(bytes_.constData() + begin, static_cast<std::size_t>(end - begin));
+    return bytes.substr(begin, end - begin);
 }
 
 }  // namespace rmk40

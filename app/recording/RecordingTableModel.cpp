@@ -43,6 +43,35 @@ RecordingLines::LoadResult RecordingTableModel::Load(const QString& path)
     return result;
 }
 
+RecordingLines::RefreshResult RecordingTableModel::Refresh()
+{
+    const qsizetype before = lines_.Count();
+    const RecordingLines::RefreshResult result = lines_.Refresh();
+    const bool firstLines = result == RecordingLines::RefreshResult::Appended && before == 0;
+    if (result == RecordingLines::RefreshResult::Replaced || firstLines) {
+        beginResetModel();
+        gridRows_ = GridRowsFor(lines_.Count());
+        endResetModel();
+        emit LinesChanged();
+        return result;
+    }
+    if (result != RecordingLines::RefreshResult::Appended)
+        return result;
+    // The last line may have been half written; it shows in full now.
+    if (before >= 2)
+        emit dataChanged(index(static_cast<int>(before - 2), 0), index(static_cast<int>(before - 2), ColumnCount - 1));
+    const int rows = GridRowsFor(lines_.Count());
+    if (rows > gridRows_) {
+        // Model row r shows line r + 1; new lines go in before the two empty rows.
+        const int first = std::max(gridRows_ - 3, 0);
+        beginInsertRows(QModelIndex(), first, first + rows - gridRows_ - 1);
+        gridRows_ = rows;
+        endInsertRows();
+    }
+    emit LinesChanged();
+    return result;
+}
+
 QString RecordingTableModel::Cell(int gridRow, int column) const
 {
     if (column < 0 || column >= ColumnCount || gridRow < 0 || gridRow >= gridRows_)

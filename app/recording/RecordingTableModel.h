@@ -2,7 +2,7 @@
 // The recording file as the viewer's grid of 7 columns: the file's first
 // line is the fixed row (the horizontal header), every further line one row,
 // and two empty rows close the grid. Fields are split only when a cell is
-// asked for, so a long recording costs its bytes and one offset per line.
+// asked for, so a long recording costs its mapped pages and a sparse index.
 
 #include "app/recording/RecordingLines.h"
 
@@ -25,6 +25,9 @@ public:
     // Loads the file; the grid then has 2 + lines rows. When the file cannot
     // be opened the grid keeps its number of rows, all empty.
     RecordingLines::LoadResult Load(const QString& path);
+    // Shows what the recording appended since the load as new rows, without
+    // reading the file again; a shortened or rewritten file is loaded anew.
+    RecordingLines::RefreshResult Refresh();
 
     // The grid's row count with the fixed row, and a cell by grid row
     // (row 0 is the fixed row), as the viewer shows them.
@@ -37,6 +40,10 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // New lines at the end, or the whole file loaded anew.
+    void LinesChanged();
 
 private:
     RecordingLines lines_;

@@ -1,9 +1,11 @@
 // Times the driver's exchanges against the simulator paced at real line
-// speed, as ratios to the physical line time (characters x 10 bits / baud).
+// speed, as ratios to the physical line time (characters x 10 bits / baud),
+// and counts the port layer's sleeping calls (pauses and waits) per exchange.
 //
 //   bench_driver [repetitions]
 
 #include "driver/FrameProtocol.h"
+#include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
 #include "driver/rmk40drv.h"
 #include "sim/PtyServer.h"
@@ -13,10 +15,50 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <tuple>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The POSIX port with a count of the calls that may sleep.
+class CountingPort final : public rmk40::PortLayer {
+public:
+    long sleepingCalls = 0;
+
+    bool PortAvailable(int32_t portIndex) override { return port_.PortAvailable(portIndex); }
+    int32_t OpenPort(int32_t portIndex, int32_t receiveQueue, int32_t sendQueue) override
+    {
+        return port_.OpenPort(portIndex, receiveQueue, sendQueue);
+    }
+    bool ConfigurePort(int32_t handle, int32_t baud) override { return port_.ConfigurePort(handle, baud); }
+    void PortWrite(int32_t handle, const char* chars, int32_t count) override { port_.PortWrite(handle, chars, count); }
+    int32_t PortRead(int32_t handle, char* buffer, int32_t count) override
+    {
+        return port_.PortRead(handle, buffer, count);
+    }
+    int32_t BytesWaiting(int32_t handle) override { return port_.BytesWaiting(handle); }
+    void ClosePort(int32_t handle) override { port_.ClosePort(handle); }
+    void Pause(int32_t microseconds) override
+    {
+        ++sleepingCalls;
+        port_.Pause(microseconds);
+    }
+    int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override
+    {
+        ++sleepingCalls;
+        return port_.WaitForInput(handle, wanted, timeoutMicros);
+    }
+
+private:
+    rmk40::PosixPort port_;
+};
+
+CountingPort& Port()
+{
+    static CountingPort port;
+    return port;
+}
 
 std::unique_ptr<rmk40sim::PtyServer> StartSimulator(int baud)
 {
@@ -36,7 +78,7 @@ std::unique_ptr<rmk40sim::PtyServer> StartSimulator(int baud)
 // Opens the port straight at the device's speed, without negotiation.
 void ConnectAt(int baud)
 {
-    rmk40::UsePortLayer(nullptr);
+    rmk40::UsePortLayer(&Port());
     rmk40::DriverState& s = rmk40::Driver();
     s.PortHandle = s.Port->OpenPort(0, 128, 128);
     if (!s.Port->ConfigurePort(s.PortHandle, baud)) {
@@ -47,18 +89,24 @@ void ConnectAt(int baud)
     RMK40GetAlarms();  // the phases' not-in-use marks
 }
 
-// Runs the exchanges `reps` times; returns seconds per run and the line
-// characters (request + reply) of one run.
-std::pair<double, long> Measure(int reps, const std::function<void(long&)>& run)
+struct Measured {
+    double seconds;        // per run
+    long characters;       // on the line per run, request + reply
+    double sleepingCalls;  // per run
+};
+
+// Runs the exchanges `reps` times.
+Measured Measure(int reps, const std::function<void(long&)>& run)
 {
     long characters = 0;
     run(characters);  // warm up
     characters = 0;
+    Port().sleepingCalls = 0;
     const auto start = Clock::now();
     for (int i = 0; i < reps; ++i)
         run(characters);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {seconds / reps, characters / reps};
+    return {seconds / reps, characters / reps, static_cast<double>(Port().sleepingCalls) / reps};
 }
 
 long Exchanged()
@@ -99,22 +147,25 @@ double LineSeconds(long characters, int baud)
 int main(int argc, char** argv)
 {
     const int reps = argc > 1 ? std::atoi(argv[1]) : 20;
-    std::printf("%-7s %-16s %10s %10s %7s\n", "baud", "exchange", "measured", "line", "ratio");
+    std::printf("%-7s %-16s %10s %10s %7s %9s\n", "baud", "exchange", "measured", "line", "ratio", "sleeps");
     for (int baud : {2400, 4800, 9600, 19200}) {
         auto sim = StartSimulator(baud);
         ConnectAt(baud);
-        const auto [tempSeconds, tempChars] = Measure(reps, OneTemperature);
-        const auto [tickSeconds, tickChars] = Measure(std::max(1, reps / 4), OneTick);
-        std::printf("%-7d %-16s %8.2fms %8.2fms %7.3f\n", baud, "RMK40GetTemp", tempSeconds * 1e3,
-                    LineSeconds(tempChars, baud) * 1e3, tempSeconds / LineSeconds(tempChars, baud));
-        std::printf("%-7d %-16s %8.2fms %8.2fms %7.3f\n", baud, "tick (14)", tickSeconds * 1e3,
-                    LineSeconds(tickChars, baud) * 1e3, tickSeconds / LineSeconds(tickChars, baud));
+        const Measured temp = Measure(reps, OneTemperature);
+        const Measured tick = Measure(std::max(1, reps / 4), OneTick);
+        for (const auto& [name, m, exchanges] :
+             {std::tuple {"RMK40GetTemp", temp, 1}, std::tuple {"tick (14)", tick, 14}}) {
+            const double line = LineSeconds(m.characters, baud);
+            std::printf("%-7d %-16s %8.2fms %8.2fms %7.3f %9.2f\n", baud, name, m.seconds * 1e3, line * 1e3,
+                        m.seconds / line, m.sleepingCalls / exchanges);
+        }
         RMK40Close();
     }
+    std::printf("(sleeps: the port layer's pauses and waits per exchange)\n");
 
     {
         auto sim = StartSimulator(19200);
-        rmk40::UsePortLayer(nullptr);
+        rmk40::UsePortLayer(&Port());
         const auto start = Clock::now();
         const bool found = RMK40Init(0);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

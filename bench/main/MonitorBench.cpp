@@ -36,10 +36,12 @@ using namespace rmk40::test;
 // states (12 each) and eight three-digit values (14 each).
 constexpr int kTickCharacters = 14 * 15 + 40 + 5 * 12 + 8 * 14;
 
-double CpuSeconds()
+// The CPU time of the process (RUSAGE_SELF, the in-process simulator
+// included) or of the window thread alone (RUSAGE_THREAD).
+double CpuSeconds(int who = RUSAGE_SELF)
 {
     rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
@@ -80,14 +82,25 @@ struct Board {
     }
 };
 
-double PollFor(int seconds, Board& board)
+struct Cpu {
+    double process;
+    double windowThread;
+};
+
+Cpu PollFor(int seconds, Board& board)
 {
-    const double before = CpuSeconds();
+    const Cpu before {CpuSeconds(), CpuSeconds(RUSAGE_THREAD)};
     QTimer::singleShot(seconds * 1000, qApp, &QCoreApplication::quit);
     board.window.Timer2().start();
     qApp->exec();
     board.window.Timer2().stop();
-    return CpuSeconds() - before;
+    return {CpuSeconds() - before.process, CpuSeconds(RUSAGE_THREAD) - before.windowThread};
+}
+
+void PrintCpu(const char* mode, int seconds, const Cpu& cpu)
+{
+    std::printf("%s: %.2f s CPU over %d s of polling (window thread %.2f s, %.2f %% of a core)\n", mode, cpu.process,
+                seconds, cpu.windowThread, cpu.windowThread / seconds * 100);
 }
 
 }  // namespace
@@ -123,12 +136,12 @@ int main(int argc, char** argv)
         const double lineMs = kTickCharacters * 10.0 / 9600 * 1000;
         std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
                     tickMs / lineMs);
-        std::printf("device mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
+        PrintCpu("device mode", seconds, PollFor(seconds, board));
         RMK40Close();
     }
     {
         Board board(QString {});
-        std::printf("demonstration mode: %.2f s CPU over %d s of polling\n", PollFor(seconds, board), seconds);
+        PrintCpu("demonstration mode", seconds, PollFor(seconds, board));
     }
     return 0;
 }

@@ -167,6 +167,54 @@ TEST_F(Exports, EverythingFailsBeforeInit)
     EXPECT_TRUE(port.written.empty());
 }
 
+TEST_F(Exports, PortGoneFailsAtOnceUntilClosedAndInitialisedAgain)
+{
+    Connect();
+    ValueIs("1603", "077");
+    ASSERT_EQ(RMK40GetTemp(), 25);
+    EXPECT_FALSE(PortGone());
+
+    port.gone = true;
+    const int64_t before = port.NowMicros();
+    EXPECT_EQ(RMK40GetTemp(), 0);
+    EXPECT_TRUE(PortGone());
+    // Seen at once: no poll of the first-character phase was waited out.
+    EXPECT_EQ(port.NowMicros() - before, 0);
+
+    // Every later call gives its sentinel without touching the port.
+    port.written.clear();
+    EXPECT_STREQ(RMK40GetAlarms(), "");
+    EXPECT_EQ(RMK40HumAlarm(9), 9);
+    EXPECT_FALSE(RMK40SetFanStatus());
+    EXPECT_STREQ(RMK40SecName(""), "");
+    EXPECT_TRUE(port.written.empty());
+    EXPECT_EQ(port.NowMicros() - before, 0);
+
+    // The device is back under the same name.
+    port.gone = false;
+    device.baud = 2400;
+    const int32_t closesBefore = port.closes;
+    RMK40Close();
+    EXPECT_EQ(port.closes, closesBefore + 1);
+    EXPECT_FALSE(PortGone());
+    ASSERT_TRUE(RMK40Init(0));
+    EXPECT_EQ(RMK40GetTemp(), 25);
+}
+
+TEST_F(Exports, InitAfterPortGoneClosesTheDeadPortFirst)
+{
+    Connect();
+    port.gone = true;
+    EXPECT_STREQ(RMK40GetSoftVer(), "");
+    ASSERT_TRUE(PortGone());
+    port.gone = false;
+    device.baud = 2400;
+    // Without RMK40Close: the dead handle would otherwise keep the port held.
+    EXPECT_TRUE(RMK40Init(0));
+    EXPECT_FALSE(PortGone());
+    EXPECT_STREQ(RMK40GetSoftVer(), "2.1");
+}
+
 TEST_F(Exports, ConvertsAndLimitsNumbers)
 {
     Connect();

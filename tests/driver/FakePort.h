@@ -1,7 +1,7 @@
 #pragma once
-// A scripted port for the protocol tests: time passes only through Pause, and
-// what the "device" sends becomes readable at a chosen number of polls after
-// the request has left the line.
+// A scripted port for the protocol tests: time passes only through Pause and
+// WaitForInput, and what the "device" sends becomes readable at a chosen
+// number of polls after the request has left the line.
 
 #include "driver/FrameProtocol.h"
 #include "driver/PortLayer.h"
@@ -27,14 +27,16 @@ public:
     Device device;
     bool available = true;
     bool openFails = false;
+    bool gone = false;              // hung up: reads and waits report kPortGone
+    std::deque<int32_t> lateWakes;  // a busy machine: the next waits end so much late
     std::vector<int32_t> refusedSpeeds;
 
     std::vector<std::string> written;
     std::vector<int32_t> configuredSpeeds;
     int32_t opens = 0;
     int32_t closes = 0;
-    int32_t polls = 0;  // pauses of one poll interval
     int32_t largestRead = 0;
+    int32_t waits = 0;  // calls of WaitForInput
     std::vector<int32_t> pauses;
 
     bool PortAvailable(int32_t portIndex) override { return available && !held_ && portIndex >= 0 && portIndex < 9; }
@@ -61,23 +63,26 @@ public:
     {
         const std::string frame(chars, static_cast<size_t>(count));
         written.push_back(frame);
-        if (!device)
+        const int64_t sent = now_ + LineTimeMicros(Probe(), count);
+        requestLeftAt_ = sent;
+        if (!device || gone)  // a line that is gone carries nothing
             return;
-        DriverState probe;
-        probe.Baud = baud_;
-        const int64_t sent = now_ + LineTimeMicros(probe, count);
         for (const auto& [poll, text] : device(frame, baud_))
-            arrivals_.push_back({sent + int64_t {poll} * PollPauseMicros(probe), text});
+            arrivals_.push_back({sent + int64_t {poll} * PollPauseMicros(Probe()), text});
     }
     int32_t PortRead(int32_t, char* buffer, int32_t count) override
     {
         largestRead = std::max(largestRead, count);
+        if (gone)
+            return kPortGone;
         const std::string ready = Take(count);
         std::copy(ready.begin(), ready.end(), buffer);
         return static_cast<int32_t>(ready.size());
     }
     int32_t BytesWaiting(int32_t) override
     {
+        if (gone)
+            return kPortGone;
         Deliver();
         return static_cast<int32_t>(inbox_.size());
     }
@@ -88,13 +93,37 @@ public:
     }
     void Pause(int32_t micros) override
     {
-        DriverState probe;
-        probe.Baud = baud_;
-        if (micros == PollPauseMicros(probe))
-            ++polls;
         pauses.push_back(micros);
         now_ += micros;
     }
+    // Jumps to the arrival that makes `wanted` characters wait, or to the
+    // end of the wait.
+    int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override
+    {
+        ++waits;
+        const int64_t end = now_ + timeoutMicros;
+        while (!gone && BytesWaiting(handle) < wanted) {
+            int64_t next = end;
+            for (const Arrival& a : arrivals_)
+                next = std::min(next, a.atMicros);
+            now_ = std::max(now_, next);
+            if (next >= end)
+                break;
+        }
+        if (!lateWakes.empty()) {
+            now_ += lateWakes.front();
+            lateWakes.pop_front();
+        }
+        return BytesWaiting(handle);
+    }
+    int64_t NowMicros() override { return now_; }
+
+    // Poll intervals passed since the last request left the line.
+    int32_t PollsSinceRequest() const
+    {
+        return static_cast<int32_t>((now_ - requestLeftAt_) / PollPauseMicros(Probe()));
+    }
+    int64_t RequestLeftAt() const { return requestLeftAt_; }
 
     // Characters that arrive unasked, e.g. stale input before a request.
     void Inject(const std::string& chars) { inbox_ += chars; }
@@ -105,12 +134,18 @@ public:
     }
     void ResetCounters()
     {
-        polls = 0;
+        waits = 0;
         pauses.clear();
         written.clear();
     }
 
 private:
+    DriverState Probe() const
+    {
+        DriverState probe;
+        probe.Baud = baud_;
+        return probe;
+    }
     void Deliver()
     {
         for (auto it = arrivals_.begin(); it != arrivals_.end();) {
@@ -133,6 +168,7 @@ private:
     bool held_ = false;
     int32_t baud_ = 0;
     int64_t now_ = 0;
+    int64_t requestLeftAt_ = 0;
     std::deque<Arrival> arrivals_;
     std::string inbox_;
 };

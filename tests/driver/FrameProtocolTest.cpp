@@ -104,14 +104,17 @@ TEST_F(FrameProtocol, PollIntervalFollowsTheSpeed)
 
 TEST_F(FrameProtocol, SilentDeviceCosts55PollsAfterTheRequestsLineTime)
 {
+    const int64_t start = port.NowMicros();
     EXPECT_FALSE(Acknowledged());
-    EXPECT_EQ(port.polls, 55);
-    ASSERT_FALSE(port.pauses.empty());
-    EXPECT_EQ(port.pauses.front(), LineTimeMicros(s, 11));
+    EXPECT_EQ(port.PollsSinceRequest(), 55);
+    EXPECT_EQ(port.NowMicros() - start, LineTimeMicros(s, 11) + 55 * PollPauseMicros(s));
 
     port.ResetCounters();
     EXPECT_STREQ(Exchange(), "");
-    EXPECT_EQ(port.polls, 55);
+    EXPECT_EQ(port.PollsSinceRequest(), 55);
+    // Asleep on the port, not woken once per poll: the first character's
+    // wait and the still phase.
+    EXPECT_LE(port.waits, 2);
 }
 
 TEST_F(FrameProtocol, AcknowledgementMustBeExactlyFourCharacters)
@@ -142,6 +145,22 @@ TEST_F(FrameProtocol, PauseOfFivePollsInsideAReplyLosesIt)
     port.Pause(100000);  // let the late tail arrive, to be discarded
     Answer({{3, reply.substr(0, 7)}, {9, reply.substr(7)}});
     EXPECT_STREQ(Exchange(), "077");
+}
+
+TEST_F(FrameProtocol, LateWakeGivesTheNextPhaseItsFullFivePolls)
+{
+    // The head is seen at poll 3; the wait that takes it ends 20 polls late,
+    // as on a busy machine. The tail at poll 26 comes within five polls of
+    // that late wake, so it still belongs to the reply.
+    const std::string reply = ReplyFrame("077");
+    Answer({{3, reply.substr(0, 7)}, {26, reply.substr(7)}});
+    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    EXPECT_STREQ(Exchange(), "077");
+    port.Pause(1000000);
+    // A tail five polls beyond that is lost, late wake or not.
+    Answer({{3, reply.substr(0, 7)}, {30, reply.substr(7)}});
+    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    EXPECT_STREQ(Exchange(), "");
 }
 
 TEST_F(FrameProtocol, TakesTheValueOutOfTheReply)

@@ -1,12 +1,21 @@
 // The POSIX port layer on a real pseudo-terminal: COMn mapping, exclusive
-// access, raw line settings and the received count.
+// access, raw line settings, the received count, the waits, why a port does
+// not open, and the frame trace.
 
 #include "driver/PosixPort.h"
+#include "PseudoTerminal.h"
+
+#include "driver/FrameTrace.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -17,17 +26,15 @@ class PosixPortOnPty : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        master = OpenPseudoTerminal(slavePath);
         ASSERT_GE(master, 0);
-        ASSERT_EQ(::grantpt(master), 0);
-        ASSERT_EQ(::unlockpt(master), 0);
-        slavePath = ::ptsname(master);
         ::setenv("RMK40_COM2", slavePath.c_str(), 1);
     }
     void TearDown() override
     {
         ::unsetenv("RMK40_COM2");
-        ::close(master);
+        if (master >= 0)
+            ::close(master);
     }
 
     int master = -1;
@@ -120,6 +127,167 @@ TEST_F(PosixPortOnPty, PassesEightBitCharactersBothWays)
         got += static_cast<size_t>(n);
     }
     EXPECT_EQ(std::string(echoed, 3), "\xe4\n\r");
+    port.ClosePort(handle);
+}
+
+TEST_F(PosixPortOnPty, WaitEndsWithTheWantedCharactersOrTheDeadline)
+{
+    const int32_t handle = port.OpenPort(1, 128, 128);
+    ASSERT_TRUE(port.ConfigurePort(handle, 9600));
+    EXPECT_EQ(port.WaitForInput(handle, 1, 0), 0);
+    ASSERT_EQ(::write(master, "abc", 3), 3);
+    EXPECT_EQ(port.WaitForInput(handle, 3, 30000000), 3);
+    EXPECT_EQ(port.WaitForInput(handle, 5, 20000), 3);  // two short: the deadline ends it
+    ASSERT_EQ(::write(master, "de", 2), 2);
+    EXPECT_EQ(port.WaitForInput(handle, 5, 30000000), 5);
+    // Reads stay non-blocking whatever the wait left in the line settings.
+    char buffer[8] {};
+    EXPECT_EQ(port.PortRead(handle, buffer, 8), 5);
+    EXPECT_EQ(port.PortRead(handle, buffer, 8), 0);
+    port.ClosePort(handle);
+    // The next opener finds the line as configured, not waiting for five.
+    termios tio {};
+    ASSERT_EQ(::tcgetattr(master, &tio), 0);
+    EXPECT_EQ(tio.c_cc[VMIN], 0);
+}
+
+TEST_F(PosixPortOnPty, HangUpEndsAWaitAtOnceAsPortGone)
+{
+    const int32_t handle = port.OpenPort(1, 128, 128);
+    ASSERT_TRUE(port.ConfigurePort(handle, 9600));
+    ::close(master);  // the far side is gone, as with an adapter pulled
+    master = -1;
+    // Were the hang-up missed, the wait would run its 30 s and report 0.
+    EXPECT_EQ(port.WaitForInput(handle, 1, 30000000), PortLayer::kPortGone);
+    char buffer[4];
+    EXPECT_EQ(port.PortRead(handle, buffer, 4), PortLayer::kPortGone);
+    port.ClosePort(handle);
+}
+
+TEST(PortFailure, ReasonCarriesThePathTheSystemTextAndOneHint)
+{
+    struct Case {
+        int error;
+        const char* hint;
+    };
+    const Case cases[] = {
+        {EACCES, "is the user in the dialout group?"},
+        {EBUSY, "held by another program"},
+        {EWOULDBLOCK, "held by another program"},
+        {ENOENT, "is the adapter plugged in, and RMK40_COMn set to its device?"},
+        {ENOTTY, "not a serial device"},
+        {EINVAL, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DescribePortFailure("/dev/ttyUSB0", c.error), std::string("/dev/ttyUSB0: ") + std::strerror(c.error));
+        EXPECT_EQ(PortFailureHint(c.error), c.hint) << c.error;
+    }
+    EXPECT_EQ(DescribePortFailure("", ENOENT), "");
+    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Permission denied", EACCES),
+              "/dev/ttyUSB0: Permission denied \u2014 is the user in the dialout group?");
+    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Invalid argument", EINVAL), "/dev/ttyUSB0: Invalid argument");
+    for (int missing : {ENOENT, ENODEV, ENXIO, ENOTDIR, EIO})
+        EXPECT_FALSE(PortExistsDespite(missing)) << missing;
+    for (int there : {EACCES, EBUSY, EWOULDBLOCK, ENOTTY})
+        EXPECT_TRUE(PortExistsDespite(there)) << there;
+}
+
+TEST_F(PosixPortOnPty, KeepsWhyThePortDoesNotOpen)
+{
+    // Held by another program: its flock stops us (TIOCEXCL alone would not
+    // stop root, which the tests may run as).
+    const int holder = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(port.PortAvailable(1));
+    EXPECT_EQ(port.LastOpenError(), EWOULDBLOCK);
+    EXPECT_EQ(port.LastOpenFailure(), slavePath + ": " + std::strerror(EWOULDBLOCK));
+    EXPECT_EQ(PortFailureHint(port.LastOpenError()), "held by another program");
+    EXPECT_EQ(port.OpenPort(1, 128, 128), -1);
+    EXPECT_EQ(port.LastOpenError(), EWOULDBLOCK);
+    ::close(holder);
+
+    EXPECT_TRUE(port.PortAvailable(1));
+    EXPECT_EQ(port.LastOpenError(), 0);
+    EXPECT_EQ(port.LastOpenFailure(), "");
+
+    ::setenv("RMK40_COM4", "/nonexistent/ttyUSB7", 1);
+    EXPECT_FALSE(port.PortAvailable(3));
+    EXPECT_EQ(port.LastOpenError(), ENOENT);
+    EXPECT_EQ(port.LastOpenFailure(), std::string("/nonexistent/ttyUSB7: ") + std::strerror(ENOENT));
+
+    char plainFile[] = "/tmp/rmk40-notatty-XXXXXX";
+    const int fd = ::mkstemp(plainFile);
+    ::setenv("RMK40_COM4", plainFile, 1);
+    EXPECT_FALSE(port.PortAvailable(3));
+    EXPECT_EQ(port.LastOpenError(), ENOTTY);
+    ::close(fd);
+    ::unlink(plainFile);
+    ::unsetenv("RMK40_COM4");
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+TEST(FrameTrace, EscapesWhatIsNotPrintable)
+{
+    const std::string bytes = ">01\\\xfc\r";
+    EXPECT_EQ(TraceLine(TraceDirection::Sent, bytes.data(), static_cast<int32_t>(bytes.size())),
+              "TX >01\\x5C\\xFC\\x0D");
+    EXPECT_EQ(TraceLine(TraceDirection::Received, ">011", 4), "RX >011");
+}
+
+TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
+{
+    char tracePath[] = "/tmp/rmk40-trace-XXXXXX";
+    ::close(::mkstemp(tracePath));
+    ::setenv("RMK40_TRACE", tracePath, 1);
+    const int32_t handle = port.OpenPort(1, 128, 128);
+    ASSERT_TRUE(port.ConfigurePort(handle, 9600));
+    port.PortWrite(handle, ">01Q0040184", 11);
+    ASSERT_EQ(::write(master, ">011", 4), 4);
+    ASSERT_EQ(port.WaitForInput(handle, 4, 30000000), 4);
+    char reply[4];
+    ASSERT_EQ(port.PortRead(handle, reply, 4), 4);
+    port.ClosePort(handle);
+    ::unsetenv("RMK40_TRACE");
+    TraceFrame(TraceDirection::Sent, "x", 1);  // trace off: nothing more is added
+
+    std::istringstream lines(ReadAll(tracePath));
+    std::string sent, received, extra;
+    ASSERT_TRUE(std::getline(lines, sent));
+    ASSERT_TRUE(std::getline(lines, received));
+    EXPECT_FALSE(std::getline(lines, extra));
+    // "2026-12-23T20:00:00.123456Z TX ..."
+    ASSERT_GT(sent.size(), 28u);
+    EXPECT_EQ(sent[4], '-');
+    EXPECT_EQ(sent[10], 'T');
+    EXPECT_EQ(sent[26], 'Z');
+    EXPECT_EQ(sent.substr(27), " TX >01Q0040184");
+    EXPECT_EQ(received.substr(27), " RX >011");
+    ::unlink(tracePath);
+}
+
+TEST_F(PosixPortOnPty, TraceThatCannotBeOpenedLeavesTheExchangeAlone)
+{
+    ::setenv("RMK40_TRACE", "/nonexistent/dir/trace.txt", 1);
+    const int32_t handle = port.OpenPort(1, 128, 128);
+    ASSERT_TRUE(port.ConfigurePort(handle, 9600));
+    port.PortWrite(handle, "ab", 2);
+    char echoed[2] {};
+    size_t got = 0;
+    while (got < 2) {
+        const ssize_t n = ::read(master, echoed + got, 2 - got);
+        ASSERT_GT(n, 0);
+        got += static_cast<size_t>(n);
+    }
+    EXPECT_EQ(std::string(echoed, 2), "ab");
+    ::unsetenv("RMK40_TRACE");
     port.ClosePort(handle);
 }
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
@@ -209,6 +210,39 @@ TEST_F(Connected, DamagedRepliesGiveTheFailureResult)
     EXPECT_EQ(RMK40TempFan(1), 1);
     LetLateRepliesPass();
     EXPECT_EQ(RMK40TempFan(9), 1);
+}
+
+TEST(DeviceGone, HangUpIsSeenAtOnceAndTheSameLinkIsFoundAgain)
+{
+    // RMK40_COM1 names a link that the test re-points, as a by-id name of a
+    // USB adapter that was pulled and plugged in again.
+    char directory[] = "/tmp/rmk40-gone-XXXXXX";
+    ASSERT_NE(::mkdtemp(directory), nullptr);
+    const std::string link = std::string(directory) + "/com1";
+    PtyServerOptions options;
+    options.baud = 9600;
+    options.drift = false;
+    options.linkPath = link;
+    auto sim = std::make_unique<PtyServer>(options);
+    ASSERT_TRUE(sim->start());
+    ::setenv("RMK40_COM1", link.c_str(), 1);
+    ASSERT_TRUE(RMK40Init(0));
+    ASSERT_STREQ(RMK40GetSoftVer(), "2.1");
+
+    sim.reset();  // the device and its line vanish
+    EXPECT_EQ(RMK40GetHum(), 0);
+    EXPECT_TRUE(PortGone());
+    EXPECT_STREQ(RMK40GetAlarms(), "");
+
+    sim = std::make_unique<PtyServer>(options);
+    ASSERT_TRUE(sim->start());
+    RMK40Close();
+    EXPECT_FALSE(PortGone());
+    ASSERT_TRUE(RMK40Init(0));
+    EXPECT_STREQ(RMK40GetSoftVer(), "2.1");
+    RMK40Close();
+    sim.reset();
+    ::rmdir(directory);
 }
 
 TEST(LongRequests, FullLengthNameIsAcknowledgedAt2400)

@@ -24,9 +24,9 @@ QMap<QString, QStringList> DesignNames()
     static const QRegularExpression cls(QStringLiteral("<class>([^<]+)</class>"));
     static const QRegularExpression widget(QStringLiteral("<widget class=\"[^\"]+\" name=\"([^\"]+)\""));
     const QDir resources(QStringLiteral(RMK40_SOURCE_DIR "/resources"));
-    for (const char* file :
-         {"main/TForm1.ui", "main/TForm2.ui", "main/TForm5.ui", "main/Tueber.ui", "eventlog/TLOGView.ui",
-          "recording/messLog.ui", "recording/MessT.ui", "setup/AlAkt.ui", "setup/MWerte.ui", "setup/PNames.ui"}) {
+    for (const char* file : {"main/TForm1.ui", "main/TForm2.ui", "main/TForm5.ui", "main/Tueber.ui",
+                             "eventlog/TLOGView.ui", "recording/messLog.ui", "recording/MessT.ui",
+                             "recording/MessDiagramm.ui", "setup/AlAkt.ui", "setup/MWerte.ui", "setup/PNames.ui"}) {
         const QString text = QString::fromUtf8(FileBytes(resources.filePath(QString::fromLatin1(file))));
         const QString name = cls.match(text).captured(1);
         EXPECT_FALSE(name.isEmpty()) << file;

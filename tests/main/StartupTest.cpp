@@ -9,6 +9,12 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QSlider>
+#include <QStandardItemModel>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
@@ -82,6 +88,53 @@ TEST(Startup, PortDialogListsOnlyOpenablePortsAndRefusesTypedEntries)
     EXPECT_EQ(box->currentText(), "COM3");
     dialog.ComClick();
     EXPECT_EQ(dialog.ChosenIndex(), 2);
+}
+
+TEST(Startup, PortDialogShowsAPortThatDoesNotOpenDisabledWithItsReason)
+{
+    MainWindowHarness h(3);
+    // COM2 exists but another program holds it (its flock stops even root);
+    // COM1 and COM4 do not exist at all.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const std::string held = ::ptsname(master);
+    const int holder = ::open(held.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    ::setenv("RMK40_COM2", held.c_str(), 1);
+
+    TForm2& dialog = h.window->PortDialog();
+    dialog.GetComAvail();
+    auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComBox"));
+    ASSERT_EQ(box->count(), 2);
+    EXPECT_EQ(box->itemText(0), "COM2");
+    EXPECT_EQ(box->itemText(1), "COM3");
+    auto* model = qobject_cast<QStandardItemModel*>(box->model());
+    ASSERT_NE(model, nullptr);
+    EXPECT_FALSE(model->item(0)->isEnabled());
+    EXPECT_TRUE(model->item(1)->isEnabled());
+    const QString reason = box->itemData(0, Qt::ToolTipRole).toString();
+    EXPECT_TRUE(reason.startsWith(QString::fromStdString(held) + ": ")) << reason.toStdString();
+    EXPECT_TRUE(reason.endsWith(QStringLiteral("held by another program"))) << reason.toStdString();
+    EXPECT_EQ(box->currentText(), "COM3");  // the first port that opens
+
+    // Typed or chosen, the disabled port is refused like an unlisted one.
+    box->setEditText(QStringLiteral("com2"));
+    dialog.ComClick();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(box->currentText(), "COM3");
+    box->setCurrentIndex(0);
+    dialog.ComClick();
+    EXPECT_EQ(dialog.result(), 0);
+    EXPECT_EQ(box->currentText(), "COM3");
+    dialog.ComClick();
+    EXPECT_EQ(dialog.ChosenIndex(), 2);
+
+    ::close(holder);
+    ::close(master);
+    ::setenv("RMK40_COM2", "/nonexistent/rmk40-test-port", 1);
 }
 
 TEST(Startup, RunsOnlyOnTheFirstActivationAndPlacesTheBars)

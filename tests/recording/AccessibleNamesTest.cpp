@@ -1,6 +1,7 @@
 // A screen reader hears what the two dialogs show, not their design names.
 
 #include "app/recording/MessT.h"
+#include "app/recording/RecordingChartWindow.h"
 #include "app/recording/messLog.h"
 #include "tests/support/AccessibleTree.h"
 
@@ -37,6 +38,18 @@ TEST(AccessibleNamesTest, Viewer)
     TMessTab viewer(settings, {});
     ExpectNamesFromTheScreen(viewer);
     EXPECT_EQ(NameOf(viewer, "MLogOK"), QStringLiteral("OK"));
+}
+
+TEST(AccessibleNamesTest, Chart)
+{
+    MonitorSettings settings;
+    TMessTab viewer(settings, {});
+    RecordingChartWindow& chart = viewer.Chart();
+    ExpectNamesFromTheScreen(chart);
+    EXPECT_EQ(NameOf(chart, "MessDiagramm"), QStringLiteral("Diagramm"));
+    EXPECT_EQ(NameOf(chart, "AllesZeigen"), QStringLiteral("alles zeigen"));
+    EXPECT_EQ(NameOf(chart, "Series2"), QStringLiteral("Phase 1"));
+    EXPECT_EQ(NameOf(chart, "Chart"), QStringLiteral("Messwerte-Diagramm"));
 }
 
 }  // namespace

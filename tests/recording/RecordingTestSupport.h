@@ -6,12 +6,20 @@
 #include "app/recording/RecordingStep.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimeZone>
 
+#include <array>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace rmk40::test {
@@ -69,6 +77,39 @@ inline QByteArray Header()
     return QByteArrayLiteral("\"Datum\",\"Uhrzeit\",\"Temperatur in \xB0"
                              "C\",\"Feuchtigkeit in %\","
                              "\"Phase 1 in V\",\"Phase 2 in V\",\"Phase 3 in V\"\r\n");
+}
+
+// One recorded line as the recording step writes it; an empty optional
+// leaves its column empty.
+using LineValues = std::array<std::optional<int>, 5>;
+
+inline QByteArray RecordedLine(const QDateTime& at, const LineValues& values)
+{
+    QByteArray line = "\"" + at.toString(QStringLiteral("dd.MM.yy")).toLatin1() + "\",\""
+        + at.toString(QStringLiteral("HH:mm:ss")).toLatin1() + "\",";
+    for (const std::optional<int>& value : values)
+        line += (value ? QByteArray::number(*value) : QByteArray()) + ",";
+    return line + "\r\n";
+}
+
+// The recording's clock: times in the recording count from 1970 without a
+// time zone.
+inline QDateTime RecordingClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
+{
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
+}
+
+// Runs the event loop until the condition holds or the deadline passes.
+inline bool WaitFor(const std::function<bool()>& condition, int ms = 20000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 }  // namespace rmk40::test

@@ -5,9 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 
@@ -172,6 +178,160 @@ TEST_F(PtyServerTest, ControlSocketRunsCommands)
     control.stop();
     EXPECT_FALSE(sendControlCommand(path, "dump", &error));
     EXPECT_FALSE(error.empty());
+}
+
+// A raw client of the control socket: connects and sends only what it is told.
+class RawClient {
+public:
+    explicit RawClient(const std::string& path)
+    {
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        connected_ = fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawClient()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    bool connected() const { return connected_; }
+    bool send(const std::string& text)
+    {
+        return ::send(fd_, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+    }
+    void endSending() { ::shutdown(fd_, SHUT_WR); }
+    // Everything the server sends until it closes the connection (30 s at most).
+    std::string readToEnd()
+    {
+        std::string all;
+        char buffer[256];
+        for (;;) {
+            pollfd p {fd_, POLLIN, 0};
+            if (::poll(&p, 1, 30000) <= 0)
+                return all + "<no end>";
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0)
+                return all;
+            all.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    // True while the server keeps the connection open and has sent nothing.
+    bool openAndQuiet()
+    {
+        char c;
+        const ssize_t n = ::recv(fd_, &c, 1, MSG_DONTWAIT);
+        return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+
+private:
+    int fd_ = -1;
+    bool connected_ = false;
+};
+
+class ControlSocketTest : public PtyServerTest {
+protected:
+    void SetUp() override
+    {
+        PtyServerTest::SetUp();
+        path = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl2-" + std::to_string(::getpid()))).string();
+        control = std::make_unique<ControlSocketServer>(
+            path, [this](const std::string& line) { return server->command(line); });
+        ASSERT_TRUE(control->start()) << control->lastError();
+    }
+    void TearDown() override { control->stop(); }
+
+    std::string path;
+    std::unique_ptr<ControlSocketServer> control;
+};
+
+TEST_F(ControlSocketTest, TwoSilentClientsDoNotHoldUpASend)
+{
+    RawClient first(path);
+    RawClient second(path);
+    ASSERT_TRUE(first.connected() && second.connected());
+
+    // The program's own --send, as a test script uses it.
+    const std::string send = std::string(RMK40SIM_PROGRAM) + " --control " + path + " --send \"delay 30\"";
+    std::FILE* program = ::popen(send.c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    char answer[64] = {};
+    ASSERT_NE(std::fgets(answer, sizeof answer, program), nullptr);
+    EXPECT_EQ(::pclose(program), 0);
+    EXPECT_STREQ(answer, "OK\n");
+    EXPECT_EQ(dumped("delay"), "30");
+    // Answered while both silent clients were still connected, not after the
+    // server gave up on them.
+    EXPECT_TRUE(first.openAndQuiet());
+    EXPECT_TRUE(second.openAndQuiet());
+}
+
+TEST_F(ControlSocketTest, EachClientGetsItsOwnAnswers)
+{
+    RawClient quiet(path);
+    RawClient a(path);
+    RawClient b(path);
+    ASSERT_TRUE(a.send("delay 40\nspeed 1\n"));
+    ASSERT_TRUE(b.send("delay 50"));  // the last command may lack its newline
+    b.endSending();
+    EXPECT_EQ(b.readToEnd(), "OK\n");
+    a.endSending();
+    const std::string answers = a.readToEnd();
+    EXPECT_EQ(answers.substr(0, 9), "OK\nERROR ") << answers;
+    EXPECT_EQ(std::count(answers.begin(), answers.end(), '\n'), 2) << answers;
+    EXPECT_TRUE(quiet.openAndQuiet());
+}
+
+TEST_F(ControlSocketTest, OverlongLineIsRefusedAndItsClientDropped)
+{
+    RawClient flood(path);
+    ASSERT_TRUE(flood.send(std::string(ControlSocketServer::kMaxLineLength + 1, 'x')));
+    EXPECT_EQ(flood.readToEnd(),
+              "ERROR line longer than " + std::to_string(ControlSocketServer::kMaxLineLength) + " characters\n");
+    // A line right at the limit is still a command.
+    RawClient longest(path);
+    std::string line = "delay 60";
+    line += std::string(ControlSocketServer::kMaxLineLength - line.size(), ' ');
+    ASSERT_TRUE(longest.send(line + "\n"));
+    longest.endSending();
+    EXPECT_EQ(longest.readToEnd().substr(0, 2), "OK");
+}
+
+TEST_F(ControlSocketTest, ClientsBeyondTheLimitAreTurnedAway)
+{
+    std::vector<std::unique_ptr<RawClient>> holders;
+    for (std::size_t i = 0; i < ControlSocketServer::kMaxClients; ++i) {
+        holders.push_back(std::make_unique<RawClient>(path));
+        ASSERT_TRUE(holders.back()->connected());
+    }
+    // Wait until the server has taken all of them in: one more is turned away.
+    std::string refused;
+    for (int attempt = 0; attempt < 300 && refused.empty(); ++attempt) {
+        RawClient extra(path);
+        extra.send("dump\n");
+        extra.endSending();
+        const std::string answer = extra.readToEnd();
+        if (answer == "ERROR too many control clients\n")
+            refused = answer;
+        else
+            std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(refused, "ERROR too many control clients\n");
+    holders.pop_back();
+    // A place is free again once the server has seen the client leave.
+    std::string error;
+    std::optional<std::string> answer;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        answer = sendControlCommand(path, "delay 70", &error);
+        if (answer && *answer == "OK\n")
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(answer.value_or(error), "OK\n");
 }
 
 TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)

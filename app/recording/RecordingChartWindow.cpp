@@ -1,0 +1,230 @@
+#include "app/recording/RecordingChartWindow.h"
+
+#include "app/recording/RecordingExport.h"
+#include "app/recording/RecordingTableModel.h"
+#include "app/recording/RecordingTimeSearch.h"
+
+#include "ui_MessDiagramm.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+
+namespace rmk40 {
+
+namespace {
+
+constexpr int ProgressAfterMs = 500;
+constexpr int ProgressPollMs = 100;
+// The chart follows the recording on its own only while drawing it again is
+// cheap; a view of months would otherwise read the file every few seconds.
+constexpr qint64 FollowAloneBelowMs = 150;
+
+std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
+{
+    return {ChannelBand {s.TempMin, s.TempMax}, ChannelBand {s.HumMin, s.HumMax}, ChannelBand {s.P1Min, s.P1Max},
+            ChannelBand {s.P2Min, s.P2Max}, ChannelBand {s.P3Min, s.P3Max}};
+}
+
+}  // namespace
+
+RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings,
+                                           ErrorReport report, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::MessDiagramm>()),
+      model_(model),
+      settings_(settings),
+      report_(std::move(report))
+{
+    ui_->setupUi(this);
+    layout()->activate();  // placed before the first showing, like the designed windows
+    chart_ = ui_->Chart;
+    progress_ = ui_->Progress;
+    progress_->setRange(0, 100);
+    const std::array<QCheckBox*, RecordingChannelCount> series {ui_->Series0, ui_->Series1, ui_->Series2, ui_->Series3,
+                                                                ui_->Series4};
+    for (int channel = 0; channel < RecordingChannelCount; ++channel)
+        connect(series[static_cast<std::size_t>(channel)], &QCheckBox::toggled, this,
+                [this, channel](bool on) { chart_->SetSeriesVisible(channel, on); });
+    connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
+    connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
+    connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
+        const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString error = path.isEmpty() ? QString() : SaveImage(path);
+        if (!error.isEmpty() && report_)
+            report_(error);
+    });
+    connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
+        const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        if (!path.isEmpty())
+            ExportShown(path);
+    });
+    connect(ui_->Schliessen, &QPushButton::clicked, this, &QDialog::accept);
+
+    prompt_ = [this](const QString& title, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, title, QString(), filter);
+    };
+    connect(chart_, &RecordingChart::ViewChanged, this, &RecordingChartWindow::Redecimate);
+    connect(chart_, &RecordingChart::ColumnsChanged, this, &RecordingChartWindow::Redecimate);
+    connect(&runner_, &DecimationRunner::Finished, this, [this](const Decimation& decimation) {
+        lastDrawingMs_ = runner_.ElapsedMs();
+        progressTimer_.stop();
+        ShowBusy(exporting_);
+        chart_->SetDecimation(decimation);
+        emit Drawn();
+    });
+    progressTimer_.setInterval(ProgressPollMs);
+    connect(&progressTimer_, &QTimer::timeout, this, &RecordingChartWindow::ShowProgress);
+    connect(&model_, &RecordingTableModel::LinesChanged, this, [this] {
+        if (isVisible() && (refreshing_ || lastDrawingMs_ < FollowAloneBelowMs))
+            TakeLines();
+    });
+}
+
+RecordingChartWindow::~RecordingChartWindow()
+{
+    exportCancel_ = true;  // the thread is joined with its member
+}
+
+void RecordingChartWindow::ShowRecording()
+{
+    show();
+    raise();
+    TakeLines();
+    chart_->ShowAll();
+}
+
+void RecordingChartWindow::Refresh()
+{
+    // A change comes back through LinesChanged; an unchanged file is taken
+    // again all the same, for lines the chart left to this button.
+    refreshing_ = true;
+    const RecordingLines::RefreshResult result = model_.Refresh();
+    refreshing_ = false;
+    if (result == RecordingLines::RefreshResult::Unchanged || result == RecordingLines::RefreshResult::NotOpened)
+        TakeLines();
+}
+
+// Takes the lines as the model has them now: the span, and the pause
+// threshold from the recording's own interval. A view that reached the end
+// of the recording follows it as it grows.
+void RecordingChartWindow::TakeLines()
+{
+    const RecordingLines& lines = model_.Lines();
+    const std::optional<std::pair<qint64, qint64>> span = RecordingTimeSpan(lines);
+    hasTimes_ = span.has_value();
+    chart_->SetBands(BandsOf(settings_));
+    if (!span) {
+        chart_->SetFullSpan(0, 0);
+        chart_->SetDecimation(Decimation {});
+        return;
+    }
+    const bool following = chart_->ViewTo() >= chart_->FullTo() && chart_->FullTo() > chart_->FullFrom();
+    const bool whole = following && chart_->ViewFrom() <= chart_->FullFrom();
+    const qint64 shown = chart_->ViewTo() - chart_->ViewFrom();
+    gapSeconds_ = GapThreshold(TypicalStep(lines));
+    chart_->SetFullSpan(span->first, span->second);
+    if (whole)
+        chart_->SetView(span->first, span->second);
+    else if (following)
+        chart_->SetView(std::max(span->first, span->second - shown), span->second);
+    Redecimate();
+}
+
+void RecordingChartWindow::Redecimate()
+{
+    if (!hasTimes_)
+        return;
+    const RecordingLines& lines = model_.Lines();
+    DecimationRequest request;
+    request.file = lines.Mapping();
+    request.from = chart_->ViewFrom();
+    request.to = chart_->ViewTo();
+    request.begin = lines.LineStart(FirstLineFrom(lines, request.from));
+    request.end = lines.LineStart(FirstLineFrom(lines, request.to + 1));
+    request.columns = chart_->PlotColumns();
+    request.gapSeconds = gapSeconds_;
+    request.beforeReading = beforeReading_;
+    runner_.Start(std::move(request));
+    progressTimer_.start();
+}
+
+void RecordingChartWindow::ShowProgress()
+{
+    if (!runner_.IsRunning()) {
+        progressTimer_.stop();
+        ShowBusy(exporting_);
+        return;
+    }
+    if (runner_.ElapsedMs() < ProgressAfterMs || exporting_)
+        return;
+    progress_->setValue(static_cast<int>(runner_.Progress() * 100));
+    progress_->show();
+}
+
+void RecordingChartWindow::Stop()
+{
+    runner_.Halt();
+    exportCancel_ = true;
+    if (exporter_.joinable())
+        exporter_.join();
+    if (exporting_) {
+        exporting_ = false;
+        ui_->Exportieren->setEnabled(true);
+        ShowBusy(false);
+    }
+    progressTimer_.stop();
+    progress_->hide();
+    hasTimes_ = false;
+    chart_->SetDecimation(Decimation {});
+}
+
+QString RecordingChartWindow::SaveImage(const QString& path)
+{
+    if (!chart_->grab().save(path, "PNG"))
+        return QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path);
+    return {};
+}
+
+void RecordingChartWindow::ExportShown(const QString& path)
+{
+    if (exporting_)
+        return;
+    exporting_ = true;
+    exportCancel_ = false;
+    ui_->Exportieren->setEnabled(false);
+    ShowBusy(true);
+    ExportRange range = ExportRangeOf(model_.Lines(), chart_->ViewFrom(), chart_->ViewTo());
+    // The window joins the thread before it goes, so it is alive here; a
+    // report still queued when it goes is dropped with it.
+    exporter_ = std::jthread([this, range = std::move(range), path] {
+        const QString error = ExportRecording(range, path, &exportCancel_);
+        QMetaObject::invokeMethod(
+            this, [this, error] { FinishExport(error); }, Qt::QueuedConnection);
+    });
+}
+
+void RecordingChartWindow::FinishExport(const QString& error)
+{
+    if (!exporting_)
+        return;  // stopped meanwhile
+    if (exporter_.joinable())
+        exporter_.join();
+    exporting_ = false;
+    ui_->Exportieren->setEnabled(true);
+    ShowBusy(false);
+    if (!error.isEmpty() && report_)
+        report_(error);
+    emit Exported(error);
+}
+
+// An export shows the progress bar running without a share.
+void RecordingChartWindow::ShowBusy(bool busy)
+{
+    progress_->setRange(0, busy ? 0 : 100);
+    progress_->setVisible(busy || (runner_.IsRunning() && runner_.ElapsedMs() >= ProgressAfterMs));
+}
+
+}  // namespace rmk40
