@@ -7,7 +7,7 @@ packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
           fonts-dejavu-core fonts-liberation xdg-utils scdoc
-          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi)
+          xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng)
 if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream systemd man-db)
 fi

@@ -257,6 +257,7 @@ void PtyServer::schedule(const Reply& reply)
         }
     }
     lineFreeAt_ = when;
+    unsent_ = outgoing_.size();
 }
 
 void PtyServer::sendDue(TimePoint now)
@@ -270,6 +271,7 @@ void PtyServer::sendDue(TimePoint now)
         }
         outgoing_.pop_front();
     }
+    unsent_ = outgoing_.size();
 }
 
 void PtyServer::handleSlaveEvents()

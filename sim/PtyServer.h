@@ -47,6 +47,10 @@ public:
     /// Runs one control command (thread-safe).
     std::string command(const std::string& line);
 
+    /// True while characters of a reply still wait for their time on the
+    /// line (thread-safe); a test waits for a late reply to be through.
+    bool sending() const { return unsent_.load() > 0; }
+
 private:
     struct ScheduledByte {
         TimePoint when;
@@ -79,6 +83,7 @@ private:
     std::string lastError_;
     std::thread thread_;
     std::atomic<bool> stopping_ {false};
+    std::atomic<std::size_t> unsent_ {0};  // mirrors outgoing_.size()
     bool linkMade_ = false;
 };
 

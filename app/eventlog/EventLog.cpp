@@ -13,31 +13,25 @@ namespace rmk40 {
 
 namespace {
 
-QByteArray Encode(const QStringList& lines)
+QByteArray EncodeLine(const QString& line)
 {
-    QByteArray bytes;
-    for (const QString& line : lines) {
-        if (line.isEmpty())
-            continue;
-        const std::string encoded = ToWindows1252(line);
-        bytes.append(encoded.data(), static_cast<qsizetype>(encoded.size()));
-        bytes.append("\r\n");
-    }
-    return bytes;
+    const std::string encoded = ToWindows1252(line);
+    return QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())) + "\r\n";
 }
 
 // Writes all bytes and closes; the platform's reason on failure, else empty.
-QString WriteAndClose(QFile& file, const QByteArray& bytes)
+// A failed write (a full disk may take part of it) is cut back off, so that
+// the file keeps only whole lines.
+QString WriteWholeAndClose(QFile& file, const QByteArray& bytes)
 {
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.close();
-        return reason.isEmpty() ? QStringLiteral("write failed") : reason;
-    }
-    if (!file.flush())
-        return file.errorString();
+    const qint64 before = file.size();
+    QString reason;
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        reason = file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
+    if (!reason.isEmpty())
+        file.resize(before);
     file.close();
-    return {};
+    return reason;
 }
 
 // Drops the bytes up to and with the first line break, so that a cut-off
@@ -75,15 +69,34 @@ QString EventLog::WriteFailureText(const QString& reason) const
     return QStringLiteral("Kann nicht nach %1 schreiben\n%2").arg(path_, reason);
 }
 
-EventLog::AppendResult EventLog::Append(const QStringList& lines)
+void EventLog::Keep(const QStringList& lines)
 {
-    QFile file(path_);
-    QString reason;
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        reason = file.errorString();
-    else
-        reason = WriteAndClose(file, Encode(lines));
+    for (const QString& line : lines) {
+        if (line.isEmpty())
+            continue;
+        pending_.push_back(EncodeLine(line));
+        if (pending_.size() > PendingLimit)
+            pending_.pop_front();
+    }
+}
 
+QString EventLog::AppendPending()
+{
+    QByteArray bytes;
+    for (const QByteArray& line : pending_)
+        bytes += line;
+    // Unbuffered: nothing of a failed write may linger for close() to retry.
+    QFile file(path_);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+        return file.errorString();
+    const QString reason = WriteWholeAndClose(file, bytes);
+    if (reason.isEmpty())
+        pending_.clear();
+    return reason;
+}
+
+EventLog::AppendResult EventLog::Outcome(const QString& reason)
+{
     if (reason.isEmpty()) {
         appendFailureReported_ = false;
         return {true, {}};
@@ -94,14 +107,28 @@ EventLog::AppendResult EventLog::Append(const QStringList& lines)
     return {false, WriteFailureText(reason)};
 }
 
+EventLog::AppendResult EventLog::Append(const QStringList& lines)
+{
+    Keep(lines);
+    return Outcome(AppendPending());
+}
+
+EventLog::AppendResult EventLog::WritePending()
+{
+    if (pending_.empty())
+        return {true, {}};
+    return Outcome(AppendPending());
+}
+
 QString EventLog::Clear()
 {
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return WriteFailureText(file.errorString());
-    const QString reason = WriteAndClose(file, Encode({EventLogLine::Cleared(format_, clock_.Now())}));
+    const QString reason = WriteWholeAndClose(file, EncodeLine(EventLogLine::Cleared(format_, clock_.Now())));
     if (!reason.isEmpty())
         return WriteFailureText(reason);
+    pending_.clear();
     appendFailureReported_ = false;
     return {};
 }

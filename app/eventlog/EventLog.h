@@ -1,13 +1,18 @@
 #pragma once
 // The event log file "RMK40ERR.LOG" in the current directory: Windows-1252
 // text, every line ended by CR LF. The file is opened only for one append
-// burst, one clear or one load; no handle is kept in between.
+// burst, one clear or one load; no handle is kept in between. Lines that
+// cannot be written (a full disk, a file that cannot be opened) wait in
+// memory, in order, and go out with the next write that succeeds.
 
 #include "app/platform/Clock.h"
 #include "app/platform/DateTimeFormat.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <deque>
 
 namespace rmk40 {
 
@@ -16,6 +21,8 @@ public:
     static QString FileName() { return QStringLiteral("RMK40ERR.LOG"); }
     // The viewer shows at most the last this many bytes of a larger file.
     static constexpr qint64 DefaultViewLimit = 8 * 1024 * 1024;
+    // Lines kept while the file cannot be written; beyond it the oldest go.
+    static constexpr std::size_t PendingLimit = 1000;
 
     struct AppendResult {
         bool written = false;
@@ -39,12 +46,19 @@ public:
     QString EndLine(int position, const QString& caption) const;
 
     // Appends the lines of one tick in one open and close, in the given
-    // order; empty texts are skipped. A missing file is created, so an empty
-    // list still leaves the file there.
+    // order, after any lines still waiting; empty texts are skipped. A
+    // missing file is created, so an empty list still leaves the file there.
+    // On failure the file keeps its whole lines and the new lines wait.
     AppendResult Append(const QStringList& lines);
 
-    // Creates the file anew, holding only the "Cleared on ..." line. Returns
-    // the error text for the operator, empty on success.
+    // Lines that wait for the file to become writable again.
+    std::size_t PendingLines() const { return pending_.size(); }
+    // Tries the waiting lines again; touches no file when none wait.
+    AppendResult WritePending();
+
+    // Creates the file anew, holding only the "Cleared on ..." line; lines
+    // still waiting are older than the clear and go with it. Returns the
+    // error text for the operator, empty on success.
     QString Clear();
 
     // The whole file for the viewer (its end beyond maxBytes, starting at a
@@ -54,11 +68,15 @@ public:
 private:
     QString Stamp() const;
     QString WriteFailureText(const QString& reason) const;
+    void Keep(const QStringList& lines);
+    QString AppendPending();
+    AppendResult Outcome(const QString& reason);
 
     const Clock& clock_;
     DateTimeFormat format_;
     QString path_;
     bool appendFailureReported_ = false;
+    std::deque<QByteArray> pending_;  // encoded lines with their CR LF
 };
 
 }  // namespace rmk40

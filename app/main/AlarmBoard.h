@@ -1,7 +1,10 @@
 #pragma once
 // Where each evaluated position of the AlarmStatusString shows on the board.
 
+#include "app/main/ProgramState.h"
+
 #include <array>
+#include <string_view>
 
 namespace rmk40 {
 
@@ -27,5 +30,15 @@ inline constexpr std::array<AlarmBoardEntry, 13> kAlarmBoard {{
     {13, "LEDD3", "ATD3"},
     {14, "LEDSec", nullptr},
 }};
+
+// True for a status text the polling can take as news: "0", "1" or "X" at
+// each of the 15 positions. Anything else answers no alarm query: the empty
+// text of a lost reply, or on a busy line the late reply to an earlier
+// request read in its place ("077"), which would end every standing alarm.
+inline bool IsAlarmStatus(std::string_view status)
+{
+    return status.size() == static_cast<std::size_t>(AlarmSourceCount)
+        && status.find_first_not_of("01X") == std::string_view::npos;
+}
 
 }  // namespace rmk40

@@ -36,8 +36,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QRandomGenerator>
+#include <QShortcut>
 
 #include <cstring>
 #include <span>
@@ -75,7 +77,7 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
       ui_(std::make_unique<Ui::TForm1>()),
       platform_(platform),
       eventLog_(platform.clock),
-      recording_(settings_, readings_, [this](const QString& error) { ShowError(error); })
+      recording_(settings_, readings_, [this](const QString& error) { recordingNotice_.Show(error); })
 {
     ui_->setupUi(this);
     NameBoardControls(*ui_);
@@ -127,6 +129,16 @@ void TForm1::ConnectHandlers()
     connect(ui_->FanBar, &QSlider::actionTriggered, this, &TForm1::SetTFan);
     connect(ui_->TAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetTAlarm);
     connect(ui_->HumAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetHAlarm);
+    connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, &TForm1::OpenMenuBar);
+}
+
+// F10 opens the first menu, as on the desktops: the program can be worked
+// from the keyboard without knowing the menus' accelerators.
+void TForm1::OpenMenuBar()
+{
+    const QList<QAction*> menus = menuBar()->actions();
+    if (!menus.isEmpty())
+        menuBar()->setActiveAction(menus.first());
 }
 
 bool TForm1::event(QEvent* event)
@@ -368,10 +380,13 @@ void TForm1::DeviceTick()
 
 void TForm1::EvaluateAlarms(const char* status)
 {
-    // An alarm query without answer is no news: treating its empty text as a
-    // change would log a standing humidity alarm as ended.
-    if (status[0] == '\0' || std::strcmp(status, state_.PreviousAlarmStatus) == 0)
+    // An alarm query without answer is no news: treating its empty text (or
+    // another request's late reply) as a change would log a standing
+    // humidity alarm as ended.
+    if (!IsAlarmStatus(status) || std::strcmp(status, state_.PreviousAlarmStatus) == 0) {
+        ReportEventLog(eventLog_.WritePending());  // lines kept from a full disk
         return;
+    }
 
     QStringList lines;
     for (const AlarmBoardEntry& entry : kAlarmBoard) {
@@ -395,8 +410,13 @@ void TForm1::EvaluateAlarms(const char* status)
     }
     const EventLog::AppendResult appended = eventLog_.Append(lines);
     std::strncpy(state_.PreviousAlarmStatus, status, sizeof state_.PreviousAlarmStatus - 1);
-    if (!appended.reportOnce.isEmpty())
-        ShowError(appended.reportOnce);  // told once; later ticks stay quiet
+    ReportEventLog(appended);
+}
+
+void TForm1::ReportEventLog(const EventLog::AppendResult& result)
+{
+    if (!result.reportOnce.isEmpty())
+        eventLogNotice_.Show(result.reportOnce);  // told once; later ticks stay quiet
 }
 
 void TForm1::StartReaction(int position)
@@ -511,8 +531,10 @@ void TForm1::Closed()
         try {
             SaveSettings(settings_);
         } catch (const SettingsError& error) {
+            // The program stays open, so it goes on watching the cabinet.
+            timer2_.start();
             ShowError(FromWindows1252(error.what()));
-            return;  // the program stays open, polling stopped
+            return;
         }
     }
     timer2_.stop();
@@ -536,9 +558,9 @@ void TForm1::CLOGClick()
     }
     timer2_.stop();
     const QString error = eventLog_.Clear();
+    timer2_.start();  // before the error box: polling goes on under it
     if (!error.isEmpty())
         ShowError(error);
-    timer2_.start();
 }
 
 void TForm1::Help()
@@ -636,10 +658,10 @@ void TForm1::MMess()
     ui_->MessLab->show();
     if (const auto interval = TMessM::TimerInterval(settings_.Interval))
         timer1_.setInterval(*interval);
-    // The first line is written at the start; a file error (told once)
-    // leaves the timer as it was.
-    if (MessInterval() == RecordingStep::Outcome::Failed)
-        return;
+    // The first line is written at the start; after a file error (told
+    // once) the timer still runs, so the recording goes on when the disk
+    // takes lines again.
+    MessInterval();
     if (TMessM::TimerRuns(timer1_.interval()))
         timer1_.start();
     else

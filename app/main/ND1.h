@@ -7,7 +7,9 @@
 #include "app/eventlog/EventLog.h"
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
+#include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
+#include "app/platform/WindowModalNotice.h"
 #include "app/recording/DriverReadings.h"
 #include "app/recording/RecordingStep.h"
 #include "app/settings/MonitorSettings.h"
@@ -105,6 +107,7 @@ private:
     void DemoTick();
     void DeviceTick();
     void EvaluateAlarms(const char* status);
+    void ReportEventLog(const EventLog::AppendResult& result);
     void ShowOutputStates();
     void ShowMeasurements();
     void FollowDeviceThresholds();
@@ -119,6 +122,7 @@ private:
     TLED& Led(const char* name) const;
     QString CaptionOf(const char* label) const;
     void StartReaction(int position);
+    void OpenMenuBar();
     void ShowError(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui_;
@@ -127,6 +131,9 @@ private:
     ProgramState state_;
     DateTimeFormat format_;
     EventLog eventLog_;
+    // Faults found by the ticks are told without stopping them.
+    WindowModalNotice eventLogNotice_ {*this, ApplicationTitle()};
+    WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     QTimer timer1_;
     QTimer timer2_;
     char initialStatus_[32] {};  // the current status text until the first query

@@ -15,13 +15,22 @@ QString ReasonOf(const QFile& file)
     return reason.isEmpty() ? QStringLiteral("Unbekannter Fehler") : reason;
 }
 
-// Writes all bytes; the platform's reason on failure, else empty.
+// Writes all bytes; the platform's reason on failure, else empty. What a
+// failed write left (a full disk may take part of it) is cut back off, so
+// that the file keeps only whole lines.
 QString WriteAll(QFile& file, const QByteArray& bytes)
 {
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        return ReasonOf(file);
-    return {};
+    const qint64 before = file.size();
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return {};
+    const QString reason = ReasonOf(file);
+    file.resize(before);
+    return reason;
 }
+
+// Unbuffered: nothing of a failed write may linger for close() to retry.
+constexpr QIODevice::OpenMode AppendMode
+    = QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered;
 
 QByteArray HeaderWithLineBreak()
 {
@@ -45,20 +54,20 @@ RecordingFile::RecordingFile(QString path) : path_(std::move(path))
 QString RecordingFile::OpenForAppend(QFile& file) const
 {
     file.setFileName(path_);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    if (file.open(AppendMode))
         return {};
     if (QFileInfo::exists(path_))
         return ReasonOf(file);
     // Missing: create it with its header. NewOnly keeps a file that another
     // program created meanwhile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (QFileInfo::exists(path_) && file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        if (QFileInfo::exists(path_) && file.open(AppendMode))
             return {};
         return ReasonOf(file);
     }
     const QString reason = WriteAll(file, HeaderWithLineBreak());
     if (!reason.isEmpty())
-        file.close();
+        file.remove();  // ours and headerless: the next step creates it again
     return reason;
 }
 
@@ -72,7 +81,7 @@ QString RecordingFile::AppendLine(QFile& file, std::string_view line)
 QString RecordingFile::Clear() const
 {
     QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
         return ReasonOf(file);
     const QString reason = WriteAll(file, HeaderWithLineBreak());
     file.close();

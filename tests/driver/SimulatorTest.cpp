@@ -93,8 +93,29 @@ protected:
     }
     void SetUp() override { sim->command("fault clear"); }
 
-    // A late reply occupies the line until it is through; let it pass.
-    static void LetLateRepliesPass() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
+    // A late reply occupies the line until it is through: wait until the
+    // simulator has sent its last character and the port's input has stood
+    // still for a while (the terminal hands characters on in its own time).
+    static void LetLateRepliesPass()
+    {
+        using namespace std::chrono_literals;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (sim->sending() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(sim->sending()) << "the simulator is still sending";
+        int32_t last = -1;
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() < deadline) {
+            const int32_t waiting = Driver().Port->BytesWaiting(Driver().PortHandle);
+            if (waiting != last) {
+                last = waiting;
+                since = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - since >= 200ms) {
+                return;
+            }
+            std::this_thread::sleep_for(5ms);
+        }
+    }
 
     static std::string Dumped(const std::string& key) { return Dump(*sim)[key]; }
 
@@ -204,9 +225,11 @@ TEST_F(Connected, DamagedRepliesGiveTheFailureResult)
     sim->command("fault split 7 300");
     EXPECT_EQ(RMK40GetHum(), 0);
     LetLateRepliesPass();
-    // A character trailing the acknowledgement arrives after it was taken;
-    // the next exchange, once it has arrived, throws it away.
+    // A character trailing the acknowledgement arrives after it was taken
+    // (the pause makes sure of that on a busy machine, where the driver may
+    // look late); the next exchange, once it has arrived, throws it away.
     sim->command("fault extra 1");
+    sim->command("fault split 4 200");
     EXPECT_EQ(RMK40TempFan(1), 1);
     LetLateRepliesPass();
     EXPECT_EQ(RMK40TempFan(9), 1);

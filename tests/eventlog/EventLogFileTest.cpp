@@ -2,6 +2,7 @@
 
 #include "tests/platform/PlatformFakes.h"
 #include "tests/platform/ScopedCurrentDirectory.h"
+#include "tests/support/SmallTmpfs.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,6 +120,84 @@ TEST_F(EventLogTest, UnopenableLogIsReportedOnceUntilItWorksAgain)
     ASSERT_TRUE(QFile::remove("RMK40ERR.LOG"));
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
     EXPECT_FALSE(log_.Append({log_.EndLine(0, {})}).reportOnce.isEmpty());
+}
+
+TEST_F(EventLogTest, LinesThatCannotBeWrittenWaitAndFollowInOrder)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    EXPECT_FALSE(log_.Append({log_.BeginLine(0, {})}).written);
+    clock_.now = clock_.now.addSecs(2);
+    EXPECT_FALSE(log_.Append({log_.EndLine(0, {}), log_.BeginLine(1, {})}).written);
+    EXPECT_FALSE(log_.WritePending().written);
+    EXPECT_EQ(log_.PendingLines(), 3u);
+
+    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
+    const EventLog::AppendResult later = log_.WritePending();
+    EXPECT_TRUE(later.written);
+    EXPECT_TRUE(later.reportOnce.isEmpty());
+    EXPECT_EQ(log_.PendingLines(), 0u);
+    EXPECT_EQ(ReadLog(),
+              QByteArray("21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
+                         "21.12.99 at 14:05:11: Feuchtigkeit - OK !\r\n"
+                         "21.12.99 at 14:05:11: Temperatur - Alarm !\r\n"));
+
+    // Nothing waiting: the file is not even opened.
+    ASSERT_TRUE(QFile::remove("RMK40ERR.LOG"));
+    EXPECT_TRUE(log_.WritePending().written);
+    EXPECT_FALSE(QFile::exists("RMK40ERR.LOG"));
+}
+
+TEST_F(EventLogTest, AtMostTheLastThousandLinesWait)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    const int lines = static_cast<int>(EventLog::PendingLimit) + 5;
+    for (int i = 0; i < lines; ++i)
+        log_.Append({log_.BeginLine(2, QString::number(i))});
+    EXPECT_EQ(log_.PendingLines(), EventLog::PendingLimit);
+    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
+    EXPECT_TRUE(log_.WritePending().written);
+    const QList<QByteArray> written = ReadLog().split('\n');
+    ASSERT_EQ(written.size(), lines - 5 + 1);
+    EXPECT_EQ(written.first(), "21.12.99 at 14:05:09: 5 - Alarm !\r");
+    EXPECT_EQ(written[written.size() - 2], "21.12.99 at 14:05:09: " + QByteArray::number(lines - 1) + " - Alarm !\r");
+}
+
+TEST_F(EventLogTest, AClearDropsTheLinesThatWaited)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
+    log_.Append({log_.BeginLine(1, {})});
+    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
+    ASSERT_EQ(log_.Clear(), QString());
+    EXPECT_EQ(log_.PendingLines(), 0u);
+    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).written);
+    EXPECT_EQ(ReadLog(),
+              QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
+                         "clock !\r\n"
+                         "21.12.99 at 14:05:09: Temperatur - OK !\r\n"));
+}
+
+TEST_F(EventLogTest, AFullDiskKeepsWholeLinesAndTheLinesFollowLater)
+{
+    test::SmallTmpfs disk(directory_.Path());
+    RMK40_REQUIRE_MOUNTED(disk);
+    // Six bytes short of a block: the line begun fits only in part.
+    const QByteArray old = QByteArray(4088, 'x') + "\r\n";
+    ASSERT_TRUE(WriteLog(old));
+    ASSERT_TRUE(disk.Fill());
+    const EventLog::AppendResult first = log_.Append({log_.BeginLine(0, {}), log_.BeginLine(1, {})});
+    EXPECT_FALSE(first.written);
+    EXPECT_TRUE(first.reportOnce.startsWith("Kann nicht nach RMK40ERR.LOG schreiben"))
+        << first.reportOnce.toStdString();
+    EXPECT_EQ(ReadLog(), old);
+    EXPECT_TRUE(log_.Append({log_.EndLine(0, {})}).reportOnce.isEmpty());
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_TRUE(log_.WritePending().written);
+    EXPECT_EQ(ReadLog(),
+              old
+                  + "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
+                    "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n"
+                    "21.12.99 at 14:05:09: Feuchtigkeit - OK !\r\n");
 }
 
 TEST_F(EventLogTest, ClearThatCannotWriteGivesTheErrorText)

@@ -3,6 +3,8 @@
 
 #include "MainWindowHarness.h"
 
+#include "../support/SmallTmpfs.h"
+
 #include "app/recording/RecordingFile.h"
 #include "app/setup/AlAkt.h"
 #include "components/sfan.h"
@@ -10,6 +12,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QSlider>
 
 namespace rmk40::test {
@@ -49,7 +53,8 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     EXPECT_TRUE(h.window->State().SettingsChanged);
 
     h.sim->command("raise humidity");
-    h.Tick(2);
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    h.Tick();  // the alarm lasts: no second start
     EXPECT_EQ(h.launcher.commandLines, QStringList {"/opt/reaktion/feuchte"});
 
     // Opening the dialog with a device forgets the standing alarms: the next
@@ -60,7 +65,7 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     h.Tick();  // unchanged status: nothing happens yet
     EXPECT_EQ(h.launcher.commandLines.size(), 1);
     h.sim->command("raise temperature");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[1] == 1; }));
     EXPECT_EQ(h.launcher.commandLines.size(), 2);
     EXPECT_EQ(QString::fromLatin1(h.Log()).count(QStringLiteral("Feuchtigkeit - Alarm !")), 2);
     EXPECT_FALSE(QString::fromLatin1(h.Log()).contains(QStringLiteral("Feuchtigkeit - OK !")));
@@ -91,11 +96,16 @@ TEST(InputNames, DeviceNamesAreReadAgainAfterTheDialog)
 {
     MainWindowHarness h(1);
     h.Start(QStringLiteral("COM1"));
-    WhenModal([](QWidget* dialog) {
-        In<QLineEdit>(dialog, "M2Name")->setText(QStringLiteral("USV 2 Netz Süd"));
-        Click(dialog, "NameSet");
-    });
-    h.window->MName();
+    // The board reads the names once after the dialog; on a busy machine a
+    // reply can be lost, and the operator would open the dialog again.
+    QDeadlineTimer deadline(30000);
+    do {
+        WhenModal([](QWidget* dialog) {
+            In<QLineEdit>(dialog, "M2Name")->setText(QStringLiteral("USV 2 Netz Süd"));
+            Click(dialog, "NameSet");
+        });
+        h.window->MName();
+    } while (h.Text("ATMain2") != QString::fromUtf8("USV 2 Netz Süd") && !deadline.hasExpired());
     EXPECT_EQ(h.Dump()["name.1207"],
               "USV 2 Netz S\xfc"
               "d");
@@ -218,6 +228,30 @@ TEST_F(Recording, LongerIntervalsRunTimer1AndClearingEndsTheRecording)
     EXPECT_EQ(FileBytes(h.dir.FilePath(RecordingFile::FileName())).size(), 103);
 }
 
+TEST_F(Recording, AStepThatCannotBeWrittenIsToldOnceAndRecordingGoesOn)
+{
+    SmallTmpfs disk(h.dir.Path());
+    RMK40_REQUIRE_MOUNTED(disk);
+    h.sim->command("temp 27C");
+    h.Start(QStringLiteral("COM1"));
+    h.Tick();
+    ASSERT_TRUE(disk.Fill());
+    StartRecording(1);  // "30s": the first step fails
+    EXPECT_TRUE(h.window->Settings().RecordingActive);
+    EXPECT_TRUE(h.window->Timer1().isActive());
+    ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
+    EXPECT_FALSE(QFile::exists(h.dir.FilePath(RecordingFile::FileName())));  // no file without its header
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Failed);
+    h.OpenMessageBoxes().first()->accept();
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Failed);
+    EXPECT_TRUE(h.OpenMessageBoxes().isEmpty());  // told once
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Written);  // Timer1's step
+    EXPECT_EQ(Lines().size(), 3);
+    EXPECT_EQ(Lines()[1], "\"21.12.99\",\"14:05:09\",27,,,,\r");
+}
+
 TEST(RecordingDemo, StartShowsTheIndicatorButWritesNothing)
 {
     MainWindowHarness h;
@@ -230,6 +264,28 @@ TEST(RecordingDemo, StartShowsTheIndicatorButWritesNothing)
     EXPECT_TRUE(h.Child<QLabel>("MessLab")->isVisibleTo(h.window.get()));
     h.Tick(2);
     EXPECT_FALSE(QFile::exists(h.dir.FilePath(RecordingFile::FileName())));
+}
+
+TEST(Keyboard, F10OpensTheFirstMenu)
+{
+    MainWindowHarness h;
+    h.Start();
+    h.window->show();
+    h.window->activateWindow();
+    // The shortcut needs the window to be the application's active one,
+    // which a busy machine can make late.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == h.window.get(); }, 30000));
+    QMenuBar* bar = h.window->menuBar();
+    ASSERT_FALSE(bar->actions().isEmpty());
+    QAction* first = bar->actions().first();
+    const QString caption = first->text();
+
+    QTest::keyClick(h.window.get(), Qt::Key_F10);
+    EXPECT_EQ(bar->activeAction(), first);
+    ASSERT_NE(first->menu(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([first] { return first->menu()->isVisible(); }, 10000));
+    EXPECT_EQ(first->text(), caption);
+    first->menu()->close();
 }
 
 }  // namespace

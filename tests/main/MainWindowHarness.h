@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -96,6 +97,30 @@ public:
     {
         for (int i = 0; i < count; ++i)
             window->Timer2Timer();
+    }
+
+    // Ticks until the condition holds. On a loaded machine the paced
+    // simulator can miss an exchange, and a tick then sees no news.
+    bool TickUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            Tick();
+            QCoreApplication::processEvents();
+        }
+        return true;
+    }
+
+    // The message boxes now open over the window.
+    QList<QMessageBox*> OpenMessageBoxes() const
+    {
+        QList<QMessageBox*> open;
+        for (QMessageBox* box : window->findChildren<QMessageBox*>())
+            if (box->isVisible())
+                open << box;
+        return open;
     }
 
     template <typename T>

@@ -2,6 +2,8 @@
 
 #include "MainWindowHarness.h"
 
+#include "app/main/AlarmBoard.h"
+
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/settings/TextBuffer.h"
 #include "components/Trend.h"
@@ -9,9 +11,9 @@
 #include "components/sled.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QSlider>
-#include <QThread>
 
 namespace rmk40::test {
 namespace {
@@ -24,7 +26,8 @@ protected:
         h.sim->command("hum 40");
         h.Start(QStringLiteral("COM1"));
         ASSERT_FALSE(h.window->State().DemoMode);
-        h.Tick();  // the first tick always counts as a change
+        // The first answered tick always counts as a change.
+        ASSERT_TRUE(h.TickUntil([this] { return h.window->State().PreviousAlarmStatus[0] != '\0'; }));
     }
 
     TLED::TLEDEinAusType Led(const char* name) { return h.Child<TLED>(name)->LEDEinAus(); }
@@ -47,9 +50,10 @@ TEST_F(DevicePolling, AlarmBeginsAndEnds)
     ASSERT_EQ(h.beeper.beeps, 0);
     ASSERT_EQ(Led("LEDHum"), TLED::Aus);
 
+    // A tick whose alarm query went unanswered beeps and logs nothing, so
+    // ticking until the change is seen keeps every count exact.
     h.sim->command("raise humidity");
-    h.Tick();
-    EXPECT_EQ(Led("LEDHum"), TLED::Ein);
+    ASSERT_TRUE(h.TickUntil([&] { return Led("LEDHum") == TLED::Ein; }));
     EXPECT_EQ(h.beeper.beeps, 1);
     ASSERT_EQ(h.launcher.commandLines.size(), 1);
     EXPECT_EQ(h.launcher.starts[0].program, "/opt/reaktion/feuchte");
@@ -58,7 +62,7 @@ TEST_F(DevicePolling, AlarmBeginsAndEnds)
     // A second alarm while the first lasts: one beep per "1", one new line.
     h.sim->command("raise temperature");
     h.sim->command("input digital1 on");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return Led("LEDTemp") == TLED::Ein; }));
     EXPECT_EQ(h.beeper.beeps, 4);
     EXPECT_EQ(h.launcher.commandLines.size(), 1);
     EXPECT_EQ(Led("LEDTemp"), TLED::Ein);
@@ -66,7 +70,7 @@ TEST_F(DevicePolling, AlarmBeginsAndEnds)
 
     h.sim->command("clear all");
     h.sim->command("input digital1 off");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return Led("LEDHum") == TLED::Aus; }));
     for (const char* led : {"LEDHum", "LEDTemp", "LEDD1"})
         EXPECT_EQ(Led(led), TLED::Aus) << led;
     EXPECT_EQ(h.beeper.beeps, 4);
@@ -105,7 +109,7 @@ TEST_F(DevicePolling, AlarmBeginsAndEndsAreNotified)
 TEST_F(DevicePolling, UnchangedStatusTouchesNoFile)
 {
     h.sim->command("raise security");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
     const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
     const QByteArray before = h.Log();
     ASSERT_TRUE(before.contains("Sicherheits - Alarm !"));
@@ -120,7 +124,7 @@ TEST_F(DevicePolling, PositionsNineAndTenAloneWriteNoLine)
     const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
     QFile::remove(log);
     h.sim->command("raise spare9");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().PreviousAlarmStatus[9] == '1'; }));
     EXPECT_TRUE(QFileInfo::exists(log));  // opened and closed
     EXPECT_TRUE(h.Log().isEmpty());
     EXPECT_EQ(h.beeper.beeps, 0);
@@ -129,8 +133,7 @@ TEST_F(DevicePolling, PositionsNineAndTenAloneWriteNoLine)
 TEST_F(DevicePolling, UnansweredAlarmQueryIsNoNews)
 {
     h.sim->command("raise humidity");
-    h.Tick();
-    ASSERT_EQ(LogLines().size(), 1);
+    ASSERT_TRUE(h.TickUntil([&] { return LogLines().size() == 1; }));
     h.sim->command("fault drop 1");  // the tick's first reply is the alarm list
     h.Tick();
     EXPECT_EQ(Led("LEDHum"), TLED::Ein);
@@ -138,6 +141,80 @@ TEST_F(DevicePolling, UnansweredAlarmQueryIsNoNews)
     EXPECT_STREQ(h.window->State().PreviousAlarmStatus, "1000X0000000000");
     h.Tick();
     EXPECT_EQ(LogLines(), QStringList {"21.12.99 at 14:05:09: Feuchtigkeit - Alarm !"});
+}
+
+TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
+{
+    const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(QDir().mkdir(log));  // cannot be appended to
+    CopyText(h.window->Settings().TAlarmF, "/opt/reaktion/temperatur");
+    h.window->Settings().TAlarmE = true;
+    h.window->show();
+
+    // A box run from inside the tick would hold it until closed: the guard
+    // closes it late, so that such a fault fails the test instead of hanging it.
+    bool heldTheTick = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&heldTheTick] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            heldTheTick = true;
+            box->reject();
+        }
+    });
+    guard.start(20000);
+    h.sim->command("raise humidity");
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    guard.stop();
+    EXPECT_FALSE(heldTheTick);
+    ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
+    QMessageBox* box = h.OpenMessageBoxes().first();
+    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben")))
+        << box->text().toStdString();
+    EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+
+    // The polling timer's ticks go on under the open box: values change,
+    // the next alarm is processed and its reaction starts; no second box.
+    h.sim->command("temp 31C");
+    h.sim->command("raise temperature");
+    h.window->Timer2().start();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->State().AlarmState[1] == 1; }, 30000));
+    h.window->Timer2().stop();
+    EXPECT_EQ(Led("LEDTemp"), TLED::Ein);
+    ASSERT_EQ(h.launcher.starts.size(), 1);
+    EXPECT_EQ(h.launcher.starts[0].program, "/opt/reaktion/temperatur");
+    EXPECT_EQ(h.OpenMessageBoxes(), QList<QMessageBox*> {box});
+
+    // Once the log takes lines again, the two kept lines follow in order.
+    box->accept();
+    ASSERT_TRUE(QDir().rmdir(log));
+    h.Tick();
+    EXPECT_EQ(
+        LogLines(),
+        (QStringList {"21.12.99 at 14:05:09: Feuchtigkeit - Alarm !", "21.12.99 at 14:05:09: Temperatur - Alarm !"}));
+    EXPECT_TRUE(h.OpenMessageBoxes().isEmpty());
+}
+
+TEST(AlarmStatusText, OnlyFifteenMarksAreNews)
+{
+    const struct {
+        const char* text;
+        bool news;
+    } cases[] = {
+        {"1000X0000000000", true},
+        {"000000000000000", true},
+        {"XXXXXXXXXXXXXXX", true},
+        {"", false},
+        {"077", false},
+        {"1000X000000000", false},
+        {"1000X00000000000", false},
+        {"1000Y0000000000", false},
+        {"1000 0000000000", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsAlarmStatus(c.text), c.news) << c.text;
 }
 
 TEST_F(DevicePolling, ValuesChartsAndThresholdsFollowTheDevice)
@@ -148,7 +225,12 @@ TEST_F(DevicePolling, ValuesChartsAndThresholdsFollowTheDevice)
     h.sim->command("threshold 1011 095");
     h.sim->command("threshold 2404 122");
     h.sim->command("threshold 2402 095");
-    h.Tick();
+    // Until a tick with every exchange answered.
+    ASSERT_TRUE(h.TickUntil([&] {
+        return h.Text("Temp") == "31°C" && h.Text("Humin") == "57%" && h.Text("Phase1") == "229V"
+            && h.Text("Phase2") == "231V" && h.Text("TFan") == "35°C" && h.Text("TAlarm") == "50°C"
+            && h.Text("HAlarm") == "95%";
+    }));
     EXPECT_EQ(h.Text("Temp"), "31°C");
     EXPECT_EQ(h.Text("Humin"), "57%");
     EXPECT_EQ(h.Text("Phase1"), "229V");
@@ -175,14 +257,20 @@ TEST_F(DevicePolling, OutputMarksAndFan)
     h.sim->command("threshold 1011 077");
     h.sim->command("temp 30C");
     h.sim->command("input security on");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] {
+        return h.Child<TFAN>("FanStatus")->FANSet() == TFAN::FANEin
+            && h.Child<QLabel>("SecAlarm")->isVisibleTo(h.window.get());
+    }));
     EXPECT_EQ(h.Child<TFAN>("FanStatus")->FANSet(), TFAN::FANEin);
     EXPECT_TRUE(h.Child<QLabel>("FanAlarm")->isVisibleTo(h.window.get()));
     EXPECT_TRUE(h.Child<QLabel>("SecAlarm")->isVisibleTo(h.window.get()));
     EXPECT_FALSE(h.Child<QLabel>("D1Alarm")->isVisibleTo(h.window.get()));
     h.sim->command("temp 20C");
     h.sim->command("input security off");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] {
+        return h.Child<TFAN>("FanStatus")->FANSet() == TFAN::FANAus
+            && !h.Child<QLabel>("SecAlarm")->isVisibleTo(h.window.get());
+    }));
     EXPECT_EQ(h.Child<TFAN>("FanStatus")->FANSet(), TFAN::FANAus);
     EXPECT_FALSE(h.Child<QLabel>("FanAlarm")->isVisibleTo(h.window.get()));
     EXPECT_FALSE(h.Child<QLabel>("SecAlarm")->isVisibleTo(h.window.get()));
@@ -196,7 +284,7 @@ TEST_F(DevicePolling, BarMovedByTheOperatorSetsTheDevice)
     EXPECT_EQ(h.window->Settings().HumAlarm, 1);
     EXPECT_TRUE(h.window->State().SettingsChanged);
     EXPECT_EQ(h.Dump()["threshold.2402"], "095");
-    h.Tick();
+    ASSERT_TRUE(h.TickUntil([&] { return h.Child<TTrend>("TrendHum")->TwinValues()[99] == 95; }));
     EXPECT_EQ(h.Text("HAlarm"), "95%");
     EXPECT_EQ(h.Child<TTrend>("TrendHum")->TwinValues()[99], 95);
 }
@@ -217,10 +305,10 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     h.window->Settings().SecAlarmE = true;
 
     h.sim->command("raise security");
-    h.Tick(3);
-    for (int i = 0; i < 100 && !QFileInfo::exists(out); ++i)
-        QThread::msleep(20);
-    QThread::msleep(100);
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
+    h.Tick(2);  // the alarm lasts: no second start
+    // The detached program runs in its own time; a busy machine may take long.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FileBytes(out).endsWith('\n'); }, 30000));
     EXPECT_EQ(FileBytes(out), "Sicherheit\n");
 }
 

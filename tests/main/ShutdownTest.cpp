@@ -92,7 +92,7 @@ TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
     EXPECT_TRUE(error.startsWith("Kann nicht nach ")) << error.toStdString();
     EXPECT_TRUE(error.contains("RMK40.INI schreiben"));
     EXPECT_TRUE(h.window->isVisible());
-    EXPECT_FALSE(h.window->Timer2().isActive());
+    EXPECT_TRUE(h.window->Timer2().isActive());  // still watching the cabinet
     EXPECT_EQ(FileBytes(IniPath(h)), "[RMK40 Grenzwerte]\r\nTempFan=0\r\n");
     ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -126,6 +126,28 @@ TEST(EventLogCommands, ClearWithADeviceLeavesOneLine)
               "Cleared on 21.12.99 at 14:05:09 o\xb4"
               "clock !\r\n"
               "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
+}
+
+TEST(EventLogCommands, ClearThatCannotWriteLeavesPollingRunningUnderItsBox)
+{
+    MainWindowHarness h(1);
+    h.Start(QStringLiteral("COM1"));
+    h.window->Timer2().start();
+    ASSERT_TRUE(QDir().mkdir(h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"))));
+    QString error;
+    bool pollingUnderTheBox = false;
+    WhenModal([&](QWidget* modal) {
+        pollingUnderTheBox = h.window->Timer2().isActive();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        error = box->text();
+        box->accept();
+    });
+    h.window->CLOGClick();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben"))) << error.toStdString();
+    EXPECT_TRUE(pollingUnderTheBox);
+    EXPECT_TRUE(h.window->Timer2().isActive());
+    h.window->Timer2().stop();
 }
 
 // Without a desktop viewer the help comes up in the program's own window,

@@ -27,6 +27,12 @@ run() {
   return $rc
 }
 
+# A home and runtime folder of its own: the accessibility bus puts its socket
+# there, and another run on the same machine must not remove ours.
+mkdir -p "$work/home" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
+
 export -f run
 export display work program here
 dbus-run-session -- bash -c 'run 1 with-ids && run 0 without-ids'

@@ -6,7 +6,10 @@
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingStep.h"
 
+#include "tests/support/SmallTmpfs.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace rmk40::test {
@@ -192,6 +195,40 @@ TEST(RecordingFileTest, ClearLeavesTheHeaderLineOnly)
     EXPECT_EQ(scratch.Read(), Header());
     EXPECT_EQ(scratch.Read().size(), 103);
     EXPECT_EQ(RecordingFile::HeaderLine().size(), 101);
+}
+
+TEST_F(RecordingStepTest, AFullDiskKeepsWholeLinesAndTheRecordingGoesOnAfter)
+{
+    SmallTmpfs disk(QFileInfo(scratch.FilePath()).absolutePath());
+    RMK40_REQUIRE_MOUNTED(disk);
+    settings.Temp = true;
+    // Six bytes short of a block: the line begun fits only in part.
+    const QByteArray old = Header() + QByteArray(4090 - Header().size() - 2, ',') + "\r\n";
+    scratch.Write(old);
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
+    EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
+    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(scratch.Read(), old);
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_EQ(Step(), RecordingStep::Outcome::Written);
+    EXPECT_EQ(scratch.Read(), old + "\"21.12.99\",\"14:03:07\",23,,,,,\r\n");
+}
+
+TEST_F(RecordingStepTest, AHeaderThatDoesNotFitLeavesNoFile)
+{
+    ASSERT_TRUE(QFile::remove(scratch.FilePath()));
+    SmallTmpfs disk(QFileInfo(scratch.FilePath()).absolutePath());
+    RMK40_REQUIRE_MOUNTED(disk);
+    settings.Temp = true;
+    ASSERT_TRUE(disk.Fill());
+    EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
+    EXPECT_FALSE(QFile::exists(scratch.FilePath()));
+
+    ASSERT_TRUE(disk.Free());
+    EXPECT_EQ(Step(), RecordingStep::Outcome::Written);
+    EXPECT_EQ(scratch.Read(), Header() + "\"21.12.99\",\"14:03:07\",23,,,,,\r\n");
 }
 
 }  // namespace

@@ -9,8 +9,11 @@
 #include "app/settings/TextBuffer.h"
 #include "app/setup/PNames.h"
 
+#include <QDeadlineTimer>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace rmk40::test {
@@ -24,7 +27,32 @@ protected:
 };
 
 using DemoNames = NamesDialog<::testing::Test>;
-using DeviceNames = NamesDialog<DeviceFixture>;
+
+class DeviceNames : public NamesDialog<DeviceFixture> {
+protected:
+    // Shows the dialog and runs the steps in it once it shows what read()
+    // expects. The dialog reads the device once as it opens; on a busy
+    // machine a reply can be lost, and the dialog is then left with its
+    // abort button and opened again, for up to 30 s.
+    bool ShowNamesOnceRead(const std::function<bool()>& read, const std::function<void()>& steps)
+    {
+        QDeadlineTimer deadline(30000);
+        for (;;) {
+            bool ran = false;
+            WhileModal attempt(form, [&] {
+                if (!read() && !deadline.hasExpired()) {
+                    Click(form, "BitBtn2");
+                    return;
+                }
+                ran = true;
+                steps();
+            });
+            const bool result = form.ShowNames(false);
+            if (ran)
+                return result;
+        }
+    }
+};
 
 struct CachedEdit {
     const char* edit;
@@ -101,7 +129,14 @@ TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
 {
     Sim("name 1201 Einspeisung L1");
     Sim("name 1212 Containert\xfcr");
-    WhileModal steps(form, [&] {
+    const auto read = [&] {
+        return Edit(form, "P1Name").text() == QStringLiteral("Einspeisung L1")
+            && Edit(form, "D3Name").text() == QStringLiteral("Containertür")
+            && Edit(form, "DoorName").text() == QStringLiteral("Türkontakt");
+    };
+    bool ran = false;
+    const bool set = ShowNamesOnceRead(read, [&] {
+        ran = true;
         EXPECT_EQ(Edit(form, "P1Name").text(), QStringLiteral("Einspeisung L1"));
         EXPECT_EQ(Edit(form, "D3Name").text(), QStringLiteral("Containertür"));
         EXPECT_EQ(Edit(form, "DoorName").text(), QStringLiteral("Türkontakt"));
@@ -112,8 +147,8 @@ TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
         Edit(form, "M2Name").clear();  // an empty edit reads the device's name
         Click(form, "NameSet");
     });
-    EXPECT_TRUE(form.ShowNames(false));
-    EXPECT_TRUE(steps.Ran());
+    EXPECT_TRUE(set);
+    EXPECT_TRUE(ran);
     EXPECT_EQ(Dumped("name.1201"), "Netz L1");
     EXPECT_EQ(Dumped("name.1210"),
               "Rauchgas-Melder S\xfc"
@@ -129,7 +164,11 @@ TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
 TEST_F(DeviceNames, AbsentInputsAreDisabledAndShowTheNotUsedText)
 {
     Sim("unused digital2");
-    WhileModal steps(form, [&] {
+    const auto absentRead = [&] {
+        return !Edit(form, "P3Name").isEnabled() && !Edit(form, "D2Name").isEnabled()
+            && Edit(form, "D2Name").text() == QStringLiteral("Digital 2 nicht verwendet");
+    };
+    const bool set = ShowNamesOnceRead(absentRead, [&] {
         EXPECT_FALSE(Edit(form, "P3Name").isEnabled());
         EXPECT_EQ(Edit(form, "P3Name").text(), QStringLiteral("Phase 3 nicht verwendet"));
         EXPECT_FALSE(Edit(form, "D2Name").isEnabled());
@@ -139,21 +178,28 @@ TEST_F(DeviceNames, AbsentInputsAreDisabledAndShowTheNotUsedText)
             EXPECT_TRUE(Edit(form, present).isEnabled()) << present;
         Click(form, "NameSet");
     });
-    EXPECT_TRUE(form.ShowNames(false));
+    EXPECT_TRUE(set);
     // The not-used text is sent as well; the device refuses it, so the edit empties.
     EXPECT_EQ(Edit(form, "P3Name").text(), QString());
     EXPECT_EQ(Dumped("name.1203"), "Phase 3 Hauptverteiler");
 
     Sim("used phase3 digital2");
-    WhileModal again(form, [&] {
+    const auto usedRead = [&] {
+        return Edit(form, "P3Name").isEnabled()
+            && Edit(form, "P3Name").text() == QStringLiteral("Phase 3 Hauptverteiler")
+            && Edit(form, "D2Name").text() == QStringLiteral("Bewegungsmelder");
+    };
+    bool ran = false;
+    const bool setAgain = ShowNamesOnceRead(usedRead, [&] {
+        ran = true;
         EXPECT_TRUE(Edit(form, "P3Name").isEnabled());
         EXPECT_EQ(Edit(form, "P3Name").text(), QStringLiteral("Phase 3 Hauptverteiler"));
         EXPECT_FALSE(Edit(form, "D2Name").isEnabled());  // no other edit is enabled again
         EXPECT_EQ(Edit(form, "D2Name").text(), QStringLiteral("Bewegungsmelder"));
         Click(form, "BitBtn2");
     });
-    EXPECT_FALSE(form.ShowNames(false));
-    EXPECT_TRUE(again.Ran());
+    EXPECT_FALSE(setAgain);
+    EXPECT_TRUE(ran);
 }
 
 TEST_F(DeviceNames, LongNamesAreCutToWhatTheDeviceTakes)

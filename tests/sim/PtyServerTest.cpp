@@ -109,7 +109,10 @@ TEST_F(PtyServerTest, HostCanReopenAfterTakingExclusiveAccess)
         for (int round = 0; round < 3; ++round) {
             HostPort host;
             bool opened = false;
-            for (int attempt = 0; attempt < 100 && !opened; ++attempt) {
+            // The server frees the port once it has seen the close: on a busy
+            // machine that can take a while.
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (!opened && std::chrono::steady_clock::now() < deadline) {
                 opened = host.open(path, 2400);
                 if (!opened)
                     std::this_thread::sleep_for(10ms);
@@ -353,7 +356,8 @@ TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
         EXPECT_EQ(host.exchange(request('G', "1003"), 16), ">01A009\"1.0\"024C");
     }
     std::string error;
-    for (int attempt = 0; attempt < 50 && !std::filesystem::exists(control); ++attempt)
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!std::filesystem::exists(control) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
     const std::string client = std::string(RMK40SIM_PROGRAM) + " --control " + control + " --send quit > /dev/null";
     EXPECT_EQ(std::system(client.c_str()), 0);
