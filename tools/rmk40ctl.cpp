@@ -3,9 +3,9 @@
 // once or every two seconds, as text or JSON.
 
 #include "app/platform/Windows1252.h"
+#include "cabinet/LibraryDevice.h"
+#include "cabinet/ThresholdScale.h"
 #include "driver/PosixPort.h"
-
-#include <rmk40.h>
 
 #include <chrono>
 #include <csignal>
@@ -55,10 +55,16 @@ bool ParseOptions(int argc, char** argv, Options& o)
     return o.com >= 1 && o.com <= 9;
 }
 
-// A library text, copied at once and turned into UTF-8.
-std::string Text(const char* libraryText)
+using rmk40::Answer;
+using rmk40::Device;
+using rmk40::NamedInput;
+using rmk40::Output;
+using rmk40::Threshold;
+
+// A device text in UTF-8; the empty text for no answer.
+std::string Text(const Answer<std::string>& deviceText)
 {
-    return rmk40::Windows1252ToUtf8(libraryText ? libraryText : "");
+    return rmk40::Windows1252ToUtf8(deviceText.value_or(std::string()));
 }
 
 std::string JsonString(const std::string& s)
@@ -79,9 +85,19 @@ std::string JsonString(const std::string& s)
     return out + "\"";
 }
 
-const char* Level(int32_t level, const char* const labels[], int32_t count)
+// "25 °C", or "?" for no answer.
+std::string Level(Threshold which, int32_t level)
 {
-    return level >= 0 && level < count ? labels[level] : "?";
+    const rmk40::ThresholdScale& scale = rmk40::ScaleOf(which);
+    if (!scale.HasStep(level))
+        return "?";
+    return std::to_string(scale.ValueOf(level)) + " " + rmk40::Windows1252ToUtf8(scale.Unit);
+}
+
+// The library's read-back failure 9 stands for no answer in the JSON.
+int32_t LevelNumber(const Answer<int>& level)
+{
+    return level.value_or(rmk40::ThresholdReadBack);
 }
 
 struct Reading {
@@ -97,46 +113,45 @@ struct Identity {
     std::vector<std::pair<std::string, std::string>> names;
 };
 
-Reading Read()
+// Every phase is asked: the library answers an absent one itself, with 0.
+Reading Read(Device& device)
 {
     Reading r {};
-    r.alarms = Text(RMK40GetAlarms());
-    r.fan = RMK40GetFanStatus();
-    r.secAlarm = RMK40GetSecAlarm();
-    r.dig1 = RMK40GetDig1Alarm();
-    r.temperature = RMK40GetTemp();
-    r.humidity = RMK40GetHum();
-    r.fanLevel = RMK40TempFan(9);
-    r.tempAlarmLevel = RMK40TempAlarm(9);
-    r.humAlarmLevel = RMK40HumAlarm(9);
+    r.alarms = Text(device.ReadAlarmStatus().Text);
+    r.fan = device.OutputOn(Output::Fan);
+    r.secAlarm = device.OutputOn(Output::SecurityAlarm);
+    r.dig1 = device.OutputOn(Output::Digital1);
+    r.temperature = device.Temperature().value_or(0);
+    r.humidity = device.Humidity().value_or(0);
+    r.fanLevel = LevelNumber(device.ReadThreshold(Threshold::Fan));
+    r.tempAlarmLevel = LevelNumber(device.ReadThreshold(Threshold::TemperatureAlarm));
+    r.humAlarmLevel = LevelNumber(device.ReadThreshold(Threshold::HumidityAlarm));
     for (int32_t p = 0; p < 3; ++p)
-        r.phases[p] = RMK40GetPhase(p);
+        r.phases[p] = device.Phase(p).value_or(0);
     return r;
 }
 
-Identity ReadIdentity()
+// The names under their keys, in the device's order.
+constexpr std::pair<const char*, NamedInput> kNameKeys[] = {
+    {"phase1", NamedInput::Phase1},       {"phase2", NamedInput::Phase2},
+    {"phase3", NamedInput::Phase3},       {"ups1Battery", NamedInput::Ups1Battery},
+    {"ups1Mains", NamedInput::Ups1Mains}, {"ups2Battery", NamedInput::Ups2Battery},
+    {"ups2Mains", NamedInput::Ups2Mains}, {"digital1", NamedInput::Digital1},
+    {"digital2", NamedInput::Digital2},   {"digital3", NamedInput::Digital3},
+    {"security", NamedInput::Security},   {"door", NamedInput::Door},
+};
+
+Identity ReadIdentity(Device& device)
 {
     Identity id;
-    id.manufacturer = Text(RMK40GetManufact());
-    id.model = Text(RMK40GetModel());
-    id.firmware = Text(RMK40GetSoftVer());
-    id.serial = Text(RMK40GetSerIdent());
-    for (int32_t i = 0; i < 3; ++i)
-        id.names.emplace_back("phase" + std::to_string(i + 1), Text(RMK40PhaseName(i, "")));
-    for (int32_t i = 0; i < 2; ++i) {
-        id.names.emplace_back("ups" + std::to_string(i + 1) + "Battery", Text(RMK40BatteryName(i, "")));
-        id.names.emplace_back("ups" + std::to_string(i + 1) + "Mains", Text(RMK40MainName(i, "")));
-    }
-    for (int32_t i = 0; i < 3; ++i)
-        id.names.emplace_back("digital" + std::to_string(i + 1), Text(RMK40DigitalName(i, "")));
-    id.names.emplace_back("security", Text(RMK40SecName("")));
-    id.names.emplace_back("door", Text(RMK40DoorName("")));
+    id.manufacturer = Text(device.Identity(rmk40::IdentityField::Manufacturer));
+    id.model = Text(device.Identity(rmk40::IdentityField::Model));
+    id.firmware = Text(device.Identity(rmk40::IdentityField::Firmware));
+    id.serial = Text(device.Identity(rmk40::IdentityField::Serial));
+    for (const auto& [key, input] : kNameKeys)
+        id.names.emplace_back(key, Text(device.ReadName(input)));
     return id;
 }
-
-const char* const kFanLevels[] = {"25 °C", "30 °C", "35 °C", "40 °C"};
-const char* const kTempLevels[] = {"35 °C", "40 °C", "45 °C", "50 °C"};
-const char* const kHumLevels[] = {"90 %", "95 %"};
 
 void PrintText(const Identity& id, const Reading& r, bool withIdentity)
 {
@@ -148,8 +163,9 @@ void PrintText(const Identity& id, const Reading& r, bool withIdentity)
     }
     std::printf("Temperature:   %d °C\nHumidity:      %d %%\nPhases:        %d V  %d V  %d V\n", r.temperature,
                 r.humidity, r.phases[0], r.phases[1], r.phases[2]);
-    std::printf("Thresholds:    fan %s, temperature alarm %s, humidity alarm %s\n", Level(r.fanLevel, kFanLevels, 4),
-                Level(r.tempAlarmLevel, kTempLevels, 4), Level(r.humAlarmLevel, kHumLevels, 2));
+    std::printf("Thresholds:    fan %s, temperature alarm %s, humidity alarm %s\n",
+                Level(Threshold::Fan, r.fanLevel).c_str(), Level(Threshold::TemperatureAlarm, r.tempAlarmLevel).c_str(),
+                Level(Threshold::HumidityAlarm, r.humAlarmLevel).c_str());
     std::printf("Outputs:       fan %s, security alarm %s, digital 1 %s\n", r.fan ? "on" : "off",
                 r.secAlarm ? "on" : "off", r.dig1 ? "on" : "off");
     std::printf("Alarm status:  %s\n", r.alarms.empty() ? "(no answer)" : r.alarms.c_str());
@@ -197,16 +213,17 @@ int main(int argc, char** argv)
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
-    if (!RMK40Init(o.com - 1)) {
-        RMK40Close();
+    rmk40::LibraryDevice device;
+    if (!device.Open(o.com - 1)) {
+        device.Close();
         ReportNoDevice(o.com);
         return 1;
     }
     // The names' not-in-use texts come from the alarm status: read it first.
-    RMK40GetAlarms();
-    const Identity id = ReadIdentity();
+    device.ReadAlarmStatus();
+    const Identity id = ReadIdentity(device);
     for (int n = 1; !stopRequested; ++n) {
-        const Reading r = Read();
+        const Reading r = Read(device);
         if (o.json)
             PrintJson(id, r);
         else
@@ -218,6 +235,6 @@ int main(int argc, char** argv)
         for (int tenth = 0; tenth < 20 && !stopRequested; ++tenth)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    RMK40Close();
+    device.Close();
     return 0;
 }

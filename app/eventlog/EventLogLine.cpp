@@ -1,19 +1,17 @@
 #include "app/eventlog/EventLogLine.h"
 
+#include "cabinet/AlarmSources.h"
+
 namespace rmk40 {
 
 namespace {
 
-constexpr int kHumidity = 0;
-constexpr int kTemperature = 1;
-constexpr int kSecurity = 14;
-
 QString Source(int position, const QString& caption, bool begins)
 {
-    switch (position) {
-    case kHumidity: return QStringLiteral("Feuchtigkeit");
-    case kTemperature: return QStringLiteral("Temperatur");
-    case kSecurity:
+    switch (SourceAt(position)->Kind) {
+    case AlarmSourceKind::Humidity: return QStringLiteral("Feuchtigkeit");
+    case AlarmSourceKind::Temperature: return QStringLiteral("Temperatur");
+    case AlarmSourceKind::Security:
         // The begin and the end line use different words.
         return begins ? QStringLiteral("Sicherheits") : QStringLiteral("Sicherheit");
     default: return caption;
@@ -32,7 +30,8 @@ QString Line(int position, const QString& caption, const QString& stamp, bool be
 
 bool EventLogLine::HasLine(int position)
 {
-    return position >= 0 && position <= kSecurity && position != 9 && position != 10;
+    const AlarmSource* source = SourceAt(position);
+    return source != nullptr && source->Evaluated();
 }
 
 QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& moment)

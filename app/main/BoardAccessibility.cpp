@@ -1,6 +1,7 @@
 #include "app/main/BoardAccessibility.h"
 
 #include "components/ComponentsAccessibility.h"
+#include "components/sled.h"
 
 #include "ui_TForm1.h"
 
@@ -108,7 +109,7 @@ void Caption(QWidget& widget, const QString& caption, QLabel& shownBy)
 
 }  // namespace
 
-void NameBoardControls(Ui::TForm1& board)
+void NameBoardControls(Ui::TForm1& board, const AlarmBoard& alarms)
 {
     static const bool installed = [] {
         QAccessible::installFactory(BoardFactory);
@@ -136,15 +137,8 @@ void NameBoardControls(Ui::TForm1& board)
     board.FanStatus->setAccessibleName(CaptionOf(*board.LabelLuefter));
 
     // Each LED reads as the caption beside it, also when the device renames the input.
-    const std::pair<QWidget*, QLabel*> leds[] = {
-        {board.LEDTemp, board.ATTemp},   {board.LEDHum, board.ATHum},   {board.LEDSec, board.ATSec},
-        {board.LEDP1, board.ATP1},       {board.LEDP2, board.ATP2},     {board.LEDP3, board.ATP3},
-        {board.LEDMain1, board.ATMain1}, {board.LEDBat1, board.ATBat1}, {board.LEDMain2, board.ATMain2},
-        {board.LEDBat2, board.ATBat2},   {board.LEDD1, board.ATD1},     {board.LEDD2, board.ATD2},
-        {board.LEDD3, board.ATD3},
-    };
-    for (const auto& [led, caption] : leds)
-        rmk40components::setAccessibleCaption(led, caption);
+    for (const AlarmBoardEntry& entry : alarms.All())
+        rmk40components::setAccessibleCaption(entry.Led, entry.Caption);
 
     // An open menu reads as its title, as the menu bar shows it.
     for (QMenu* menu : board.MainMenu1->findChildren<QMenu*>())

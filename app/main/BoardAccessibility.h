@@ -6,12 +6,14 @@
 // open menu by its title.
 // The LEDs are named by their caption labels, as these show now.
 
+#include "app/main/AlarmBoard.h"
+
 namespace Ui {
 class TForm1;
 }  // namespace Ui
 
 namespace rmk40 {
 
-void NameBoardControls(Ui::TForm1& board);
+void NameBoardControls(Ui::TForm1& board, const AlarmBoard& alarms);
 
 }  // namespace rmk40

@@ -2,7 +2,6 @@
 
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
-#include "app/main/AlarmBoard.h"
 #include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
@@ -18,6 +17,7 @@
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
+#include "app/settings/NameCache.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/SettingsError.h"
 #include "app/settings/SettingsFile.h"
@@ -25,6 +25,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -32,17 +33,14 @@
 
 #include "ui_TForm1.h"
 
-#include <rmk40.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
-#include <QRandomGenerator>
 #include <QShortcut>
 
-#include <cstring>
-#include <span>
+#include <algorithm>
+#include <stdexcept>
 
 namespace rmk40 {
 
@@ -65,22 +63,48 @@ QString Volts(int value)
     return QString::number(value) + QStringLiteral("V");
 }
 
-int Draw(int choices)
+QString StepCaption(Threshold which, int index)
 {
-    return QRandomGenerator::global()->bounded(choices);
+    return FromWindows1252(ScaleOf(which).Caption(index));
 }
+
+std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
+{
+    auto ui = std::make_unique<Ui::TForm1>();
+    ui->setupUi(&window);
+    return ui;
+}
+
+// The main window's captions show the device's names in this order.
+constexpr NamedInput kNameReadOrder[] = {
+    NamedInput::Phase1,      NamedInput::Phase2,    NamedInput::Phase3,      NamedInput::Ups1Mains,
+    NamedInput::Ups1Battery, NamedInput::Ups2Mains, NamedInput::Ups2Battery, NamedInput::Digital1,
+    NamedInput::Digital2,    NamedInput::Digital3,
+};
 
 }  // namespace
 
 TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
+    : TForm1(platform, std::make_unique<LibraryDevice>(), nullptr, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, Device& device, QWidget* parent) : TForm1(platform, nullptr, &device, parent)
+{
+}
+
+TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent)
     : QMainWindow(parent),
-      ui_(std::make_unique<Ui::TForm1>()),
+      ui_(SetUpDesign(*this)),
       platform_(platform),
+      board_(*this),
+      thresholds_(ResolveThresholdControls()),
+      ownDevice_(std::move(ownDevice)),
+      device_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock),
       recording_(settings_, readings_, [this](const QString& error) { recordingNotice_.Show(error); })
 {
-    ui_->setupUi(this);
-    NameBoardControls(*ui_);
+    NameBoardControls(*ui_, board_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -92,20 +116,35 @@ TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
     // The program's other windows, in their order of creation.
     recordingSetup_ = std::make_unique<TMessM>(
         settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
-    limits_ = std::make_unique<TWerte>(settings_, this);
-    names_ = std::make_unique<TPName>(settings_, this);
+    limits_ = std::make_unique<TWerte>(settings_, device_, this);
+    names_ = std::make_unique<TPName>(settings_, device_, this);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
         settings_, [this](const QString& error) { ShowError(error); }, RecordingFile::FileName(), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
-    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
+    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, device_, fileChooser_, this);
 
     ConnectHandlers();
 }
 
 TForm1::~TForm1() = default;
+
+// The bars must span their scales: a bar position is a step.
+std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
+{
+    const std::array<ThresholdControl, 3> controls = {{
+        {Threshold::Fan, ui_->FanBar, ui_->TFan, nullptr, &MonitorSettings::TempFan},
+        {Threshold::TemperatureAlarm, ui_->TAlarmBar, ui_->TAlarm, ui_->TrendTemp, &MonitorSettings::TempAlarm},
+        {Threshold::HumidityAlarm, ui_->HumAlarmBar, ui_->HAlarm, ui_->TrendHum, &MonitorSettings::HumAlarm},
+    }};
+    for (const ThresholdControl& control : controls)
+        if (control.Bar->minimum() != 0 || control.Bar->maximum() != ScaleOf(control.Which).StepCount - 1)
+            throw std::runtime_error("the bar " + control.Bar->objectName().toStdString()
+                                     + " does not span its threshold's steps");
+    return controls;
+}
 
 void TForm1::ConnectHandlers()
 {
@@ -183,21 +222,11 @@ void TForm1::Create()
     ui_->TrendP2->Clear();
     ui_->TrendP3->Clear();
 
-    settings_.RecordingActive = false;
-    settings_.Temp = settings_.TempGrenz = settings_.Hum = settings_.HumGrenz = false;
-    settings_.P1 = settings_.P1Grenz = settings_.P2 = settings_.P2Grenz = settings_.P3 = settings_.P3Grenz = false;
-    settings_.TempMin = 20;
-    settings_.TempMax = 35;
-    settings_.HumMin = 30;
-    settings_.HumMax = 90;
-    settings_.P1Min = settings_.P2Min = settings_.P3Min = 220;
-    settings_.P1Max = settings_.P2Max = settings_.P3Max = 235;
-    settings_.Interval = 6;
+    ResetRecording(settings_);
 
     state_.ScreenSaverWasActive = platform_.screenSaver.SuspendIfActive();
-    std::memset(initialStatus_, 0, sizeof initialStatus_);
-    std::memset(state_.PreviousAlarmStatus, 0, sizeof state_.PreviousAlarmStatus);
-    alarmStatus_ = initialStatus_;
+    status_ = {};
+    std::fill(std::begin(state_.PreviousAlarmStatus), std::end(state_.PreviousAlarmStatus), '\0');
 
     RemoveStraySaveFiles();
     LoadSettings(settings_);
@@ -210,9 +239,9 @@ void TForm1::Create()
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
     } else {
         state_.PortIndex = chosen;
-        if (RMK40Init(state_.PortIndex)) {
+        if (device_.Open(state_.PortIndex)) {
             ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
-            RMK40GetAlarms();  // the driver keeps it for the names' not-in-use marks
+            device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
         } else {
             EnterDemoMode(QStringLiteral("RMK40-Error"), QStringLiteral("Kann RMK40 nicht initialisieren !"));
         }
@@ -221,9 +250,10 @@ void TForm1::Create()
     state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
-        for (const AlarmBoardEntry& entry : kAlarmBoard)
-            if (entry.position != 4)  // phase 3 is shown as not in use
-                Led(entry.led).SetLEDEinAus(TLED::Aus);
+        const AlarmSource& phase3 = SourceOf(AlarmSourceKind::Phase, 3);  // shown as not in use
+        for (const AlarmBoardEntry& entry : board_.All())
+            if (entry.Source != &phase3)
+                entry.Led->SetLEDEinAus(TLED::Aus);
         CopyCaptionsToNameCache();
     } else {
         StartWithDevice();
@@ -241,71 +271,58 @@ void TForm1::EnterDemoMode(const QString& banner, const QString& status)
     ui_->StatusBar1->showMessage(status);
 }
 
-std::array<TForm1::CachedName, 10> TForm1::NameCache()
+Device& TForm1::Cabinet()
 {
-    return {{
-        {ui_->ATP1, settings_.NameP1},
-        {ui_->ATP2, settings_.NameP2},
-        {ui_->ATP3, settings_.NameP3},
-        {ui_->ATD1, settings_.NameD1},
-        {ui_->ATD2, settings_.NameD2},
-        {ui_->ATD3, settings_.NameD3},
-        {ui_->ATMain1, settings_.NameMain1},
-        {ui_->ATBat1, settings_.NameBat1},
-        {ui_->ATMain2, settings_.NameMain2},
-        {ui_->ATBat2, settings_.NameBat2},
-    }};
+    if (state_.DemoMode)
+        return demo_;
+    return device_;
 }
 
 void TForm1::CopyCaptionsToNameCache()
 {
-    for (const auto& [label, name] : NameCache())
-        CopyText(name, ToWindows1252(label->text()));
+    for (const AlarmBoardEntry& entry : board_.All())
+        if (const CachedName cached = NameCacheEntry(*entry.Source))
+            CopyText(settings_.*cached, ToWindows1252(entry.Caption->text()));
 }
 
 void TForm1::StartWithDevice()
 {
-    ui_->FVersion->setText(FromWindows1252(RMK40GetSoftVer()) + QStringLiteral(")"));
+    ui_->FVersion->setText(AnsweredText(device_.Identity(IdentityField::Firmware)) + QStringLiteral(")"));
     ui_->FVersion->show();
     ui_->FLabel->show();
     ShowDeviceNames();
-    for (const AlarmBoardEntry& entry : kAlarmBoard)
-        Led(entry.led).SetLEDEinAus(TLED::Deact);
-    alarmStatus_ = RMK40GetAlarms();
-    for (const AlarmBoardEntry& entry : kAlarmBoard)
-        if (alarmStatus_[entry.position] == '0')
-            Led(entry.led).SetLEDEinAus(TLED::Aus);
+    for (const AlarmBoardEntry& entry : board_.All())
+        entry.Led->SetLEDEinAus(TLED::Deact);
+    status_ = device_.ReadAlarmStatus();
+    for (const AlarmBoardEntry& entry : board_.All())
+        if (status_.At(entry.Source->Position) == '0')
+            entry.Led->SetLEDEinAus(TLED::Aus);
 }
 
 void TForm1::ShowDeviceNames()
 {
-    ui_->ATP1->setText(FromWindows1252(RMK40PhaseName(0, "")));
-    ui_->ATP2->setText(FromWindows1252(RMK40PhaseName(1, "")));
-    ui_->ATP3->setText(FromWindows1252(RMK40PhaseName(2, "")));
-    ui_->ATMain1->setText(FromWindows1252(RMK40MainName(0, "")));
-    ui_->ATBat1->setText(FromWindows1252(RMK40BatteryName(0, "")));
-    ui_->ATMain2->setText(FromWindows1252(RMK40MainName(1, "")));
-    ui_->ATBat2->setText(FromWindows1252(RMK40BatteryName(1, "")));
-    ui_->ATD1->setText(FromWindows1252(RMK40DigitalName(0, "")));
-    ui_->ATD2->setText(FromWindows1252(RMK40DigitalName(1, "")));
-    ui_->ATD3->setText(FromWindows1252(RMK40DigitalName(2, "")));
+    for (const NamedInput input : kNameReadOrder) {
+        const QString name = AnsweredText(device_.ReadName(input));
+        for (const AlarmBoardEntry& entry : board_.All())
+            if (entry.Source->NamedByDevice() && NamedInputOf(*entry.Source) == input)
+                entry.Caption->setText(name);
+    }
 }
 
 void TForm1::PlaceBarsFromSettings()
 {
-    if (settings_.TempFan >= 0 && settings_.TempFan <= 3)
-        ui_->FanBar->setValue(3 - settings_.TempFan);
-    if (settings_.TempAlarm >= 0 && settings_.TempAlarm <= 3)
-        ui_->TAlarmBar->setValue(3 - settings_.TempAlarm);
-    if (settings_.HumAlarm >= 0 && settings_.HumAlarm <= 1)
-        ui_->HumAlarmBar->setValue(1 - settings_.HumAlarm);
+    for (const ThresholdControl& control : thresholds_) {
+        const ThresholdScale& scale = ScaleOf(control.Which);
+        const std::int32_t stored = settings_.*control.Stored;
+        if (scale.HasStep(stored))
+            control.Bar->setValue(scale.BarPosition(stored));
+    }
 }
 
 void TForm1::ShowThresholdCaptions()
 {
-    ui_->TFan->setText(Degrees(40 - 5 * ui_->FanBar->value()));
-    ui_->TAlarm->setText(Degrees(50 - 5 * ui_->TAlarmBar->value()));
-    ui_->HAlarm->setText(Percent(95 - 5 * ui_->HumAlarmBar->value()));
+    for (const ThresholdControl& control : thresholds_)
+        control.Caption->setText(StepCaption(control.Which, ScaleOf(control.Which).IndexAtBar(control.Bar->value())));
 }
 
 // --- polling cycle ------------------------------------------------------------
@@ -319,97 +336,67 @@ void TForm1::Timer2Timer()
     const QDateTime now = platform_.clock.Now();
     ui_->LDate->setText(format_.ShortDate(now.date()));
     ui_->LTime->setText(format_.LongTime(now.time()));
-    if (state_.DemoMode)
-        DemoTick();
-    else
-        DeviceTick();
+    ShowSnapshot(Cabinet().Poll());
     ticking_ = false;
 }
 
-void TForm1::DemoTick()
+// The demonstration cabinet answers no status and no thresholds: its tick
+// shows values and the fan only, and the bars stand as the operator left them.
+void TForm1::ShowSnapshot(const Snapshot& snapshot)
 {
-    TTrend& temperature = *ui_->TrendTemp;
-    if (state_.DemoCycle > 20) {
-        temperature.AddValue(26 + Draw(2));
-        if (state_.DemoCycle == 40 && ui_->FanStatus->FANSet() == TFAN::FANAus)
-            ui_->FanStatus->SetFANSet(TFAN::FANEin);
-        if (!ui_->FanSetM->isChecked())
-            --state_.DemoCycle;
+    const bool withDevice = !state_.DemoMode;
+    if (withDevice) {
+        if (settings_.RecordingActive)
+            ui_->MessLab->setVisible(ui_->MessLab->isHidden());
+        status_ = snapshot.Status;
+        ui_->SecAlarm->setVisible(snapshot.OutputsAtStatus.SecurityAlarm);
+        ui_->D1Alarm->setVisible(snapshot.OutputsAtStatus.Digital1);
+        EvaluateAlarms(tracker_.Track(snapshot.Status));
+        ShowOutputStates(snapshot.Outputs);
+    } else {
+        ShowDemoFan(snapshot.Outputs);
     }
-    if (state_.DemoCycle <= 20) {
-        temperature.AddValue(24 - Draw(2));
-        if (state_.DemoCycle == 20 && ui_->FanStatus->FANSet() == TFAN::FANEin)
-            ui_->FanStatus->SetFANSet(TFAN::FANAus);
-        --state_.DemoCycle;
-    }
-    if (state_.DemoCycle == 0)
-        state_.DemoCycle = 40;
-
-    ui_->TFan->setText(Degrees(40 - 5 * ui_->FanBar->value()));
-    const int alarmLine = 50 - 5 * ui_->TAlarmBar->value();
-    temperature.AddTwinValue(alarmLine);
-    ui_->TAlarm->setText(Degrees(alarmLine));
-    ui_->TrendHum->AddValue(34 + Draw(3));
-    const int humidityLine = 95 - 5 * ui_->HumAlarmBar->value();
-    ui_->TrendHum->AddTwinValue(humidityLine);
-    ui_->HAlarm->setText(Percent(humidityLine));
-
-    const int phase1 = 216 + Draw(3);
-    const int phase2 = 220 + Draw(3);
-    ui_->TrendP1->AddValue(phase1);
-    ui_->Phase1->setText(Volts(phase1));
-    ui_->TrendP2->AddValue(phase2);
-    ui_->Phase2->setText(Volts(phase2));
-}
-
-void TForm1::DeviceTick()
-{
-    if (settings_.RecordingActive)
-        ui_->MessLab->setVisible(ui_->MessLab->isHidden());
-    alarmStatus_ = RMK40GetAlarms();
-    ui_->SecAlarm->setVisible(RMK40GetSecAlarm());
-    ui_->D1Alarm->setVisible(RMK40GetDig1Alarm());
-    EvaluateAlarms(alarmStatus_);
-    ShowOutputStates();
-    ShowMeasurements();
-    FollowDeviceThresholds();
-    ShowPhases(alarmStatus_);
-    if (settings_.RecordingActive && TMessM::RecordsWithPollingCycle(timer1_.interval()))
+    ShowMeasurements(snapshot);
+    if (withDevice)
+        FollowDeviceThresholds(snapshot);
+    else
+        FollowBars();
+    ShowPhases(snapshot);
+    if (withDevice && settings_.RecordingActive && TMessM::RecordsWithPollingCycle(timer1_.interval()))
         MessInterval();
 }
 
-void TForm1::EvaluateAlarms(const char* status)
+void TForm1::EvaluateAlarms(const AlarmChange& change)
 {
     // An alarm query without answer is no news: treating its empty text (or
     // another request's late reply) as a change would log a standing
     // humidity alarm as ended.
-    if (!IsAlarmStatus(status) || std::strcmp(status, state_.PreviousAlarmStatus) == 0) {
+    if (!change.Changed) {
         ReportEventLog(eventLog_.WritePending());  // lines kept from a full disk
         return;
     }
 
     QStringList lines;
-    for (const AlarmBoardEntry& entry : kAlarmBoard) {
-        const int p = entry.position;
-        const QString caption = entry.caption ? CaptionOf(entry.caption) : QString();
-        if (status[p] == '1') {
+    for (const AlarmEvent& event : change.Events) {
+        const int p = event.Source->Position;
+        const AlarmBoardEntry& entry = board_.Of(*event.Source);
+        switch (event.What) {
+        case AlarmEvent::Kind::Begins:
             platform_.beeper.Beep();
-            if (state_.AlarmState[p] == 0) {
-                lines << eventLog_.BeginLine(p, caption);
-                platform_.notifier.AlarmBegan(p, lines.last());
-                state_.AlarmState[p] = 1;
-                Led(entry.led).SetLEDEinAus(TLED::Ein);
-                StartReaction(p);
-            }
-        } else if (state_.AlarmState[p] == 1) {
-            lines << eventLog_.EndLine(p, caption);
+            lines << eventLog_.BeginLine(p, CaptionOf(*event.Source));
+            platform_.notifier.AlarmBegan(p, lines.last());
+            entry.Led->SetLEDEinAus(TLED::Ein);
+            StartReaction(p);
+            break;
+        case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
+        case AlarmEvent::Kind::Ends:
+            lines << eventLog_.EndLine(p, CaptionOf(*event.Source));
             platform_.notifier.AlarmEnded(p, lines.last());
-            state_.AlarmState[p] = 0;
-            Led(entry.led).SetLEDEinAus(TLED::Aus);
+            entry.Led->SetLEDEinAus(TLED::Aus);
+            break;
         }
     }
     const EventLog::AppendResult appended = eventLog_.Append(lines);
-    std::strncpy(state_.PreviousAlarmStatus, status, sizeof state_.PreviousAlarmStatus - 1);
     ReportEventLog(appended);
 }
 
@@ -430,94 +417,116 @@ void TForm1::StartReaction(int position)
     }
 }
 
-void TForm1::ShowOutputStates()
+void TForm1::ShowOutputStates(const OutputStates& outputs)
 {
-    const int fan = RMK40GetFanStatus() ? 1 : 0;
+    const int fan = outputs.Fan ? 1 : 0;
     if (fan != state_.LastFanStatus) {
         ui_->FanStatus->SetFANSet(fan ? TFAN::FANEin : TFAN::FANAus);
         ui_->FanAlarm->setVisible(fan == 1);
     }
     state_.LastFanStatus = fan;
 
-    const int security = RMK40GetSecAlarm() ? 1 : 0;
+    const int security = outputs.SecurityAlarm ? 1 : 0;
     if (security != state_.LastSecAlarm)
         ui_->SecAlarm->setVisible(security == 1);
     state_.LastSecAlarm = security;
 
-    const int digital = RMK40GetDig1Alarm() ? 1 : 0;
+    const int digital = outputs.Digital1 ? 1 : 0;
     if (digital != state_.LastDig1Alarm)
         ui_->D1Alarm->setVisible(digital == 1);
     state_.LastDig1Alarm = digital;
 }
 
-void TForm1::ShowMeasurements()
+// The demonstration's fan shows on the icon only; the marks are the output
+// commands' alone.
+void TForm1::ShowDemoFan(const OutputStates& outputs)
 {
-    const int celsius = RMK40GetTemp();
-    ui_->TrendTemp->AddValue(celsius);
-    ui_->Temp->setText(Degrees(celsius));
-    const int humidity = RMK40GetHum();
-    ui_->TrendHum->AddValue(humidity);
-    ui_->Humin->setText(Percent(humidity));
+    const TFAN::TFanSet shown = outputs.Fan ? TFAN::FANEin : TFAN::FANAus;
+    if (ui_->FanStatus->FANSet() != shown)
+        ui_->FanStatus->SetFANSet(shown);
 }
 
-void TForm1::FollowDeviceThresholds()
+// The demonstration keeps the design's value captions.
+void TForm1::ShowMeasurements(const Snapshot& snapshot)
 {
-    const int fan = RMK40TempFan(9);
-    if (fan >= 0 && fan <= 3) {
-        ui_->FanBar->setValue(3 - fan);
-        ui_->TFan->setText(Degrees(25 + 5 * fan));
+    if (snapshot.EarlierTemperature)
+        ui_->TrendTemp->AddValue(*snapshot.EarlierTemperature);
+    if (snapshot.Temperature) {
+        ui_->TrendTemp->AddValue(*snapshot.Temperature);
+        if (!state_.DemoMode)
+            ui_->Temp->setText(Degrees(*snapshot.Temperature));
     }
-    const int alarm = RMK40TempAlarm(9);
-    if (alarm >= 0 && alarm <= 3) {
-        ui_->TAlarmBar->setValue(3 - alarm);
-        ui_->TAlarm->setText(Degrees(35 + 5 * alarm));
-        ui_->TrendTemp->AddTwinValue(35 + 5 * alarm);
-    }
-    const int humidity = RMK40HumAlarm(9);
-    if (humidity == 0 || humidity == 1) {
-        ui_->HumAlarmBar->setValue(1 - humidity);
-        ui_->HAlarm->setText(Percent(90 + 5 * humidity));
-        ui_->TrendHum->AddTwinValue(90 + 5 * humidity);
+    if (snapshot.Humidity) {
+        ui_->TrendHum->AddValue(*snapshot.Humidity);
+        if (!state_.DemoMode)
+            ui_->Humin->setText(Percent(*snapshot.Humidity));
     }
 }
 
-void TForm1::ShowPhases(const char* status)
+// The bars follow the device's steps; a bar moved here is no operator change.
+void TForm1::FollowDeviceThresholds(const Snapshot& snapshot)
+{
+    for (const ThresholdControl& control : thresholds_) {
+        const Answer<int>& index = snapshot.ThresholdOf(control.Which);
+        if (!index)
+            continue;
+        const ThresholdScale& scale = ScaleOf(control.Which);
+        control.Bar->setValue(scale.BarPosition(*index));
+        control.Caption->setText(StepCaption(control.Which, *index));
+        if (control.Chart != nullptr)
+            control.Chart->AddTwinValue(scale.ValueOf(*index));
+    }
+}
+
+void TForm1::FollowBars()
+{
+    for (const ThresholdControl& control : thresholds_) {
+        const ThresholdScale& scale = ScaleOf(control.Which);
+        const int index = scale.IndexAtBar(control.Bar->value());
+        if (control.Chart != nullptr)
+            control.Chart->AddTwinValue(scale.ValueOf(index));
+        control.Caption->setText(StepCaption(control.Which, index));
+    }
+}
+
+// A phase without a value (absent, not simulated) keeps its label and chart.
+void TForm1::ShowPhases(const Snapshot& snapshot)
 {
     TTrend* charts[] = {ui_->TrendP1, ui_->TrendP2, ui_->TrendP3};
     QLabel* labels[] = {ui_->Phase1, ui_->Phase2, ui_->Phase3};
-    for (int i = 0; i < 3; ++i) {
-        if (status[2 + i] == 'X')
+    for (std::size_t i = 0; i < 3; ++i) {
+        if (!snapshot.Phases[i])
             continue;
-        const int volts = RMK40GetPhase(i);
-        charts[i]->AddValue(volts);
-        labels[i]->setText(Volts(volts));
+        charts[i]->AddValue(*snapshot.Phases[i]);
+        labels[i]->setText(Volts(*snapshot.Phases[i]));
     }
 }
 
 // --- threshold bars -------------------------------------------------------------
 
 // The bar's top position is the highest step: the index counts from the bottom.
-void TForm1::StoreBarStep(const QSlider& bar, std::int32_t& field, std::int32_t (*command)(std::int32_t))
+void TForm1::StoreBarStep(const ThresholdControl& control)
 {
-    field = bar.maximum() - bar.sliderPosition();
+    const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
+    settings_.*control.Stored = index;
     state_.SettingsChanged.Set();
     if (!state_.DemoMode)
-        command(field);
+        device_.SetThreshold(control.Which, index);
 }
 
 void TForm1::SetTFan()
 {
-    StoreBarStep(*ui_->FanBar, settings_.TempFan, RMK40TempFan);
+    StoreBarStep(thresholds_[0]);
 }
 
 void TForm1::SetTAlarm()
 {
-    StoreBarStep(*ui_->TAlarmBar, settings_.TempAlarm, RMK40TempAlarm);
+    StoreBarStep(thresholds_[1]);
 }
 
 void TForm1::SetHAlarm()
 {
-    StoreBarStep(*ui_->HumAlarmBar, settings_.HumAlarm, RMK40HumAlarm);
+    StoreBarStep(thresholds_[2]);
 }
 
 // --- shutdown, log, help, about -------------------------------------------------
@@ -538,7 +547,7 @@ void TForm1::Closed()
         }
     }
     timer2_.stop();
-    RMK40Close();
+    device_.Close();
     if (state_.ScreenSaverWasActive)
         platform_.screenSaver.Restore();
     closing_ = true;
@@ -602,14 +611,15 @@ void TForm1::MName()
 
 void TForm1::ShowNamesFromCache()
 {
-    for (const auto& [label, name] : NameCache())
-        label->setText(FromWindows1252(TextOf(name)));
+    for (const AlarmBoardEntry& entry : board_.All())
+        if (const CachedName cached = NameCacheEntry(*entry.Source))
+            entry.Caption->setText(FromWindows1252(TextOf(settings_.*cached)));
 }
 
-void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, bool (*command)(),
+void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
                           const std::function<void(bool forcing)>& demoEffect)
 {
-    const bool forced = state_.DemoMode ? item.text() == einCaption : command();
+    const bool forced = Cabinet().ToggleOutput(output);
     item.setText(forced ? autoCaption : einCaption);
     item.setChecked(forced);
     if (state_.DemoMode)
@@ -618,27 +628,27 @@ void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QStrin
 
 void TForm1::FanSet()
 {
-    ToggleOutput(*ui_->FanSetM, QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO"), RMK40SetFanStatus,
-                 [this](bool forcing) { state_.DemoCycle = forcing ? 40 : 20; });
+    // The demonstration's counter follows its forced fan by itself.
+    ToggleOutput(*ui_->FanSetM, QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO"), Output::Fan, [](bool) {});
 }
 
 void TForm1::SecSet()
 {
     ToggleOutput(*ui_->SecSetM, QStringLiteral("Sicherheitsalarm EIN"), QStringLiteral("Sicherheitsalarm AUTO"),
-                 RMK40SetSecAlarm, [this](bool forcing) { ui_->SecAlarm->setVisible(forcing); });
+                 Output::SecurityAlarm, [this](bool forcing) { ui_->SecAlarm->setVisible(forcing); });
 }
 
 void TForm1::SetDig1()
 {
     ToggleOutput(*ui_->Dig1SetM, QStringLiteral("Digitalausgang1 EIN"), QStringLiteral("Digitalausgang1 AUTO"),
-                 RMK40SetDig1Alarm, [this](bool forcing) { ui_->D1Alarm->setVisible(forcing); });
+                 Output::Digital1, [this](bool forcing) { ui_->D1Alarm->setVisible(forcing); });
 }
 
 // --- recording ------------------------------------------------------------------
 
 RecordingStep::Outcome TForm1::MessInterval()
 {
-    return recording_.MessInterval(state_.DemoMode, alarmStatus_, ui_->LDate->text(), ui_->LTime->text());
+    return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text());
 }
 
 void TForm1::MMess()
@@ -675,14 +685,10 @@ void TForm1::ShowError(const QString& text)
     QMessageBox::critical(this, ApplicationTitle(), text);
 }
 
-TLED& TForm1::Led(const char* name) const
+// The caption an event-log line names: the input's name as the board shows it.
+QString TForm1::CaptionOf(const AlarmSource& source) const
 {
-    return *findChild<TLED*>(QString::fromLatin1(name));
-}
-
-QString TForm1::CaptionOf(const char* label) const
-{
-    return findChild<QLabel*>(QString::fromLatin1(label))->text();
+    return source.NamedByDevice() ? board_.Of(source).Caption->text() : QString();
 }
 
 }  // namespace rmk40

@@ -5,15 +5,18 @@
 // begins and ends, starts the reaction programs, and ends the program.
 
 #include "app/eventlog/EventLog.h"
+#include "app/main/AlarmBoard.h"
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
 #include "app/platform/WindowModalNotice.h"
-#include "app/recording/DriverReadings.h"
+#include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/QtFileChooser.h"
+#include "cabinet/AlarmTracker.h"
+#include "cabinet/DemoDevice.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -21,8 +24,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-#include <span>
-#include <utility>
 
 namespace Ui {
 class TForm1;
@@ -30,7 +31,7 @@ class TForm1;
 
 class QLabel;
 class QSlider;
-class TLED;
+class TTrend;
 
 namespace rmk40 {
 
@@ -48,7 +49,10 @@ class TForm1 : public QMainWindow {
     Q_OBJECT
 
 public:
+    // Watches the cabinet behind the driver library.
     explicit TForm1(MonitorPlatform platform, QWidget* parent = nullptr);
+    // Watches device instead, which must outlive the window.
+    TForm1(MonitorPlatform platform, Device& device, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // The start-up sequence; runs once, on the first activation.
@@ -92,43 +96,60 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Device* device, QWidget* parent);
+
+    // A threshold's bar, its caption and the chart that draws its line.
+    struct ThresholdControl {
+        Threshold Which;
+        QSlider* Bar;
+        QLabel* Caption;
+        TTrend* Chart;  // nullptr: no line
+        std::int32_t MonitorSettings::*Stored;
+    };
+
     void ConnectHandlers();
+    std::array<ThresholdControl, 3> ResolveThresholdControls() const;
     void PlaceBarsFromSettings();
     void ShowThresholdCaptions();
     void StartWithDevice();
     void EnterDemoMode(const QString& banner, const QString& status);
-    // The ten alarm-table captions and their entries of the name cache.
-    using CachedName = std::pair<QLabel*, std::span<char>>;
-    std::array<CachedName, 10> NameCache();
+    // The cabinet being watched: the device, or the demonstration's.
+    Device& Cabinet();
     void CopyCaptionsToNameCache();
     void ShowDeviceNames();
-    void ShowInitialLeds();
 
-    void DemoTick();
-    void DeviceTick();
-    void EvaluateAlarms(const char* status);
+    void ShowSnapshot(const Snapshot& snapshot);
+    void EvaluateAlarms(const AlarmChange& change);
     void ReportEventLog(const EventLog::AppendResult& result);
-    void ShowOutputStates();
-    void ShowMeasurements();
-    void FollowDeviceThresholds();
-    void ShowPhases(const char* status);
-    void StoreBarStep(const QSlider& bar, std::int32_t& field, std::int32_t (*command)(std::int32_t));
+    void ShowOutputStates(const OutputStates& outputs);
+    void ShowDemoFan(const OutputStates& outputs);
+    void ShowMeasurements(const Snapshot& snapshot);
+    void FollowDeviceThresholds(const Snapshot& snapshot);
+    void FollowBars();
+    void ShowPhases(const Snapshot& snapshot);
+    void StoreBarStep(const ThresholdControl& control);
     void ShowNamesFromCache();
-    // One of the three output toggles: with a device the driver's answer
-    // decides, in demonstration mode every click toggles.
-    void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, bool (*command)(),
+    // One of the three output toggles: the cabinet's answer decides (the
+    // demonstration's toggles on every click).
+    void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
                       const std::function<void(bool forcing)>& demoEffect);
 
-    TLED& Led(const char* name) const;
-    QString CaptionOf(const char* label) const;
+    QString CaptionOf(const AlarmSource& source) const;
     void StartReaction(int position);
     void OpenMenuBar();
     void ShowError(const QString& text);
 
     std::unique_ptr<Ui::TForm1> ui_;
     MonitorPlatform platform_;
+    AlarmBoard board_;
+    std::array<ThresholdControl, 3> thresholds_;
     MonitorSettings settings_;
     ProgramState state_;
+    std::unique_ptr<Device> ownDevice_;
+    Device& device_;
+    DemoDevice demo_ {state_.DemoCycle};
+    AlarmTracker tracker_ {state_};
+    AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)
     DateTimeFormat format_;
     EventLog eventLog_;
     // Faults found by the ticks are told without stopping them.
@@ -136,13 +157,11 @@ private:
     WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     QTimer timer1_;
     QTimer timer2_;
-    char initialStatus_[32] {};  // the current status text until the first query
-    const char* alarmStatus_ = initialStatus_;
     bool started_ = false;
     bool ticking_ = false;
     bool closing_ = false;
     QtFileChooser fileChooser_;
-    DriverReadings readings_;
+    DeviceReadings readings_ {device_};
     RecordingStep recording_;
 
     // The other windows, created at start in the program's window order.

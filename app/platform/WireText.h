@@ -2,6 +2,7 @@
 // Windows-1252 bytes (the device's and the files' texts) to and from QString.
 
 #include "app/platform/Windows1252.h"
+#include "cabinet/Answer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -22,6 +23,12 @@ inline std::string ToWindows1252(const QString& text)
 {
     const QList<uint> ucs4 = text.toUcs4();
     return EncodeWindows1252(std::u32string(ucs4.begin(), ucs4.end()));
+}
+
+// A text the device answered; the empty text for no answer.
+inline QString AnsweredText(const Answer<std::string>& text)
+{
+    return text ? FromWindows1252(*text) : QString();
 }
 
 }  // namespace rmk40

@@ -33,10 +33,10 @@ public:
     RecordingStep(const MonitorSettings& settings, ReadingsSource& readings, ErrorReport report = {},
                   QString path = RecordingFile::FileName());
 
-    // alarmStatusBuffer: the 32-byte buffer of the last alarm query (the
-    // pointer RMK40GetAlarms returned, or the main window's 32-byte holder
-    // before the first query); 32 bytes are read from it. Null counts as no
-    // marks. date and time: the texts of LDate and LTime.
+    // alarmStatusBuffer: the 32 marks of the last alarm status
+    // (AlarmStatus::Marks, all zero before the first query); 32 bytes are
+    // read from it. Null counts as no marks. date and time: the texts of
+    // LDate and LTime.
     Outcome MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date, const QString& time);
 
     // The line a step would write, with the device asked (no file access).

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "app/settings/MonitorSettings.h"
+#include "cabinet/AlarmSources.h"
 
 namespace rmk40 {
 
@@ -20,23 +21,31 @@ struct ReactionRowDefinition {
     std::string_view SwitchKey;   // key in section "RMK40 Rea_Enable"
 };
 
+constexpr ReactionRowDefinition RowOfSource(char (MonitorSettings::*program)[ReactionProgramSize],
+                                            bool MonitorSettings::*enabled, int position)
+{
+    const AlarmSource& source = AlarmSources[static_cast<std::size_t>(position)];
+    return {program, enabled, position, source.ReactionKey, source.SwitchKey};
+}
+
 // The rows in their fixed order: the order of the reactions dialog from top to
-// bottom and of the settings file. The phase-3 program is stored under
-// "3AlarmF" but switched by "P3AlarmE"; files in the field carry these keys.
+// bottom and of the settings file. The keys are the sources' (the phase-3
+// program is stored under "3AlarmF" but switched by "P3AlarmE"; files in the
+// field carry these keys).
 inline constexpr std::array<ReactionRowDefinition, ReactionRowCount> ReactionRowDefinitions = {{
-    {&MonitorSettings::TAlarmF, &MonitorSettings::TAlarmE, 1, "TAlarmF", "TAlarmE"},
-    {&MonitorSettings::HAlarmF, &MonitorSettings::HAlarmE, 0, "HAlarmF", "HAlarmE"},
-    {&MonitorSettings::P1AlarmF, &MonitorSettings::P1AlarmE, 2, "P1AlarmF", "P1AlarmE"},
-    {&MonitorSettings::P2AlarmF, &MonitorSettings::P2AlarmE, 3, "P2AlarmF", "P2AlarmE"},
-    {&MonitorSettings::P3AlarmF, &MonitorSettings::P3AlarmE, 4, "3AlarmF", "P3AlarmE"},
-    {&MonitorSettings::D1AlarmF, &MonitorSettings::D1AlarmE, 11, "D1AlarmF", "D1AlarmE"},
-    {&MonitorSettings::D2AlarmF, &MonitorSettings::D2AlarmE, 12, "D2AlarmF", "D2AlarmE"},
-    {&MonitorSettings::D3AlarmF, &MonitorSettings::D3AlarmE, 13, "D3AlarmF", "D3AlarmE"},
-    {&MonitorSettings::SecAlarmF, &MonitorSettings::SecAlarmE, 14, "SecAlarmF", "SecAlarmE"},
-    {&MonitorSettings::USV1MF, &MonitorSettings::USV1ME, 6, "USV1MF", "USV1ME"},
-    {&MonitorSettings::USV1BF, &MonitorSettings::USV1BE, 5, "USV1BF", "USV1BE"},
-    {&MonitorSettings::USV2MF, &MonitorSettings::USV2ME, 8, "USV2MF", "USV2ME"},
-    {&MonitorSettings::USV2BF, &MonitorSettings::USV2BE, 7, "USV2BF", "USV2BE"},
+    RowOfSource(&MonitorSettings::TAlarmF, &MonitorSettings::TAlarmE, 1),
+    RowOfSource(&MonitorSettings::HAlarmF, &MonitorSettings::HAlarmE, 0),
+    RowOfSource(&MonitorSettings::P1AlarmF, &MonitorSettings::P1AlarmE, 2),
+    RowOfSource(&MonitorSettings::P2AlarmF, &MonitorSettings::P2AlarmE, 3),
+    RowOfSource(&MonitorSettings::P3AlarmF, &MonitorSettings::P3AlarmE, 4),
+    RowOfSource(&MonitorSettings::D1AlarmF, &MonitorSettings::D1AlarmE, 11),
+    RowOfSource(&MonitorSettings::D2AlarmF, &MonitorSettings::D2AlarmE, 12),
+    RowOfSource(&MonitorSettings::D3AlarmF, &MonitorSettings::D3AlarmE, 13),
+    RowOfSource(&MonitorSettings::SecAlarmF, &MonitorSettings::SecAlarmE, 14),
+    RowOfSource(&MonitorSettings::USV1MF, &MonitorSettings::USV1ME, 6),
+    RowOfSource(&MonitorSettings::USV1BF, &MonitorSettings::USV1BE, 5),
+    RowOfSource(&MonitorSettings::USV2MF, &MonitorSettings::USV2ME, 8),
+    RowOfSource(&MonitorSettings::USV2BF, &MonitorSettings::USV2BE, 7),
 }};
 
 // One row seen through the settings record: its program buffer (fill it with

@@ -25,7 +25,6 @@ constexpr std::string_view TemperatureProgramDefault = "INI-File not found !";
 struct IntegerKey {
     std::string_view Key;
     std::int32_t MonitorSettings::*Field;
-    std::int32_t Default;
 };
 
 struct BooleanKey {
@@ -36,9 +35,9 @@ struct BooleanKey {
 // The keys in the order in which they are read and written; a new file is
 // created in this order.
 constexpr std::array<IntegerKey, 3> ThresholdKeys = {{
-    {"TempFan", &MonitorSettings::TempFan, 0},
-    {"TempAlarm", &MonitorSettings::TempAlarm, 0},
-    {"HumAlarm", &MonitorSettings::HumAlarm, 0},
+    {"TempFan", &MonitorSettings::TempFan},
+    {"TempAlarm", &MonitorSettings::TempAlarm},
+    {"HumAlarm", &MonitorSettings::HumAlarm},
 }};
 
 constexpr std::array<BooleanKey, 10> RecordingFlagKeys = {{
@@ -55,18 +54,25 @@ constexpr std::array<BooleanKey, 10> RecordingFlagKeys = {{
 }};
 
 constexpr std::array<IntegerKey, 11> RecordingValueKeys = {{
-    {"TempMin", &MonitorSettings::TempMin, 20},
-    {"HumMin", &MonitorSettings::HumMin, 30},
-    {"TempMax", &MonitorSettings::TempMax, 35},
-    {"HumMax", &MonitorSettings::HumMax, 90},
-    {"P1Min", &MonitorSettings::P1Min, 220},
-    {"P2Min", &MonitorSettings::P2Min, 220},
-    {"P3Min", &MonitorSettings::P3Min, 220},
-    {"P1Max", &MonitorSettings::P1Max, 235},
-    {"P2Max", &MonitorSettings::P2Max, 235},
-    {"P3Max", &MonitorSettings::P3Max, 235},
-    {"Interval", &MonitorSettings::Interval, 6},
+    {"TempMin", &MonitorSettings::TempMin},
+    {"HumMin", &MonitorSettings::HumMin},
+    {"TempMax", &MonitorSettings::TempMax},
+    {"HumMax", &MonitorSettings::HumMax},
+    {"P1Min", &MonitorSettings::P1Min},
+    {"P2Min", &MonitorSettings::P2Min},
+    {"P3Min", &MonitorSettings::P3Min},
+    {"P1Max", &MonitorSettings::P1Max},
+    {"P2Max", &MonitorSettings::P2Max},
+    {"P3Max", &MonitorSettings::P3Max},
+    {"Interval", &MonitorSettings::Interval},
 }};
+
+// A key missing from the file keeps the record's start value.
+const MonitorSettings& Defaults()
+{
+    static const MonitorSettings defaults;
+    return defaults;
+}
 
 std::string_view ProgramDefault(const ReactionRowDefinition& row)
 {
@@ -78,7 +84,7 @@ void LoadIntegers(MonitorSettings& settings, const TIniFile& ini, std::string_vi
                   const std::array<IntegerKey, N>& keys)
 {
     for (const IntegerKey& key : keys)
-        settings.*key.Field = ini.ReadInteger(section, key.Key, key.Default);
+        settings.*key.Field = ini.ReadInteger(section, key.Key, Defaults().*key.Field);
 }
 
 template <std::size_t N>
@@ -95,7 +101,7 @@ void LoadSettings(MonitorSettings& settings, const TIniFile& ini)
 {
     LoadIntegers(settings, ini, ThresholdSection, ThresholdKeys);
     for (const BooleanKey& key : RecordingFlagKeys)
-        settings.*key.Field = ini.ReadBool(RecordingSection, key.Key, false);
+        settings.*key.Field = ini.ReadBool(RecordingSection, key.Key, Defaults().*key.Field);
     LoadIntegers(settings, ini, RecordingSection, RecordingValueKeys);
     for (const ReactionRowDefinition& row : ReactionRowDefinitions)
         CopyText(settings.*row.Program, ini.ReadString(ProgramSection, row.ProgramKey, ProgramDefault(row)));
@@ -115,6 +121,15 @@ void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
     for (const ReactionRowDefinition& row : ReactionRowDefinitions)
         writes.push_back(TIniFile::BoolWrite(SwitchSection, row.SwitchKey, settings.*row.Enabled));
     ini.WriteValues(writes);
+}
+
+void ResetRecording(MonitorSettings& settings)
+{
+    settings.RecordingActive = false;
+    for (const BooleanKey& key : RecordingFlagKeys)
+        settings.*key.Field = Defaults().*key.Field;
+    for (const IntegerKey& key : RecordingValueKeys)
+        settings.*key.Field = Defaults().*key.Field;
 }
 
 void LoadSettings(MonitorSettings& settings)

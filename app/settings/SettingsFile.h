@@ -15,6 +15,10 @@ void LoadSettings(MonitorSettings& settings, const TIniFile& ini);
 // the file cannot be written; it then stays as it was.
 void SaveSettings(const MonitorSettings& settings, const TIniFile& ini);
 
+// Back to the start values: recording stopped, the recording configuration
+// (quantities, limits, interval) as a fresh record has it.
+void ResetRecording(MonitorSettings& settings);
+
 // The same for the settings file of the current directory (CurrentIniPath),
 // the path being formed anew at each call.
 void LoadSettings(MonitorSettings& settings);

@@ -3,43 +3,44 @@
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/WireText.h"
 #include "app/settings/MonitorSettings.h"
+#include "app/settings/NameCache.h"
+#include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
-#include "app/setup/AlarmStatusMarks.h"
 #include "app/setup/DialogGlyphs.h"
 #include "app/setup/FileChooser.h"
 #include "app/setup/OpenDialogFilter.h"
 #include "app/setup/WorkingDirectoryKeeper.h"
 #include "ui_AlAkt.h"
 
-#include <rmk40.h>
+#include "cabinet/Device.h"
 
 #include <utility>
 
 namespace rmk40 {
 namespace {
 
-// Where a row's chooser title (and, for the input rows, its label caption in
-// demonstration mode) comes from: a fixed text, or the name cache.
-struct RowTitle {
-    const char* FixedText;  // UTF-8; used when CachedName is null
-    char (MonitorSettings::*CachedName)[InputNameSize];
+// The chooser titles of the rows whose source has a fixed caption; the
+// others take the source's name-cache entry.
+std::string_view FixedTitle(const AlarmSource& source)
+{
+    switch (source.Kind) {
+    case AlarmSourceKind::Temperature: return "Ext. Datei für Temperaturalarm";
+    case AlarmSourceKind::Humidity: return "Ext. Datei für Feuchtigkeitsalarm";
+    default: return "Sicherheitsalarm";
+    }
+}
+
+// The device's names for the input rows are read in this order.
+constexpr NamedInput kNameReadOrder[] = {
+    NamedInput::Phase1,      NamedInput::Phase2,    NamedInput::Phase3,      NamedInput::Digital1,
+    NamedInput::Digital2,    NamedInput::Digital3,  NamedInput::Ups1Battery, NamedInput::Ups1Mains,
+    NamedInput::Ups2Battery, NamedInput::Ups2Mains,
 };
 
-constexpr std::array<RowTitle, ReactionRowCount> kRowTitles = {{
-    {"Ext. Datei für Temperaturalarm", nullptr},
-    {"Ext. Datei für Feuchtigkeitsalarm", nullptr},
-    {nullptr, &MonitorSettings::NameP1},
-    {nullptr, &MonitorSettings::NameP2},
-    {nullptr, &MonitorSettings::NameP3},
-    {nullptr, &MonitorSettings::NameD1},
-    {nullptr, &MonitorSettings::NameD2},
-    {nullptr, &MonitorSettings::NameD3},
-    {"Sicherheitsalarm", nullptr},
-    {nullptr, &MonitorSettings::NameMain1},
-    {nullptr, &MonitorSettings::NameBat1},
-    {nullptr, &MonitorSettings::NameMain2},
-    {nullptr, &MonitorSettings::NameBat2},
-}};
+const AlarmSource& SourceOfRow(std::size_t row)
+{
+    return *SourceAt(ReactionRowDefinitions[row].StatusPosition);
+}
 
 const char* const kProgramFilter = "ausführbare Dateien|*.BAT; *.EXE; *.COM";
 
@@ -66,23 +67,20 @@ QString ProgramCommandLine(const QString& path, int maxLength)
     return quoted.size() <= maxLength ? quoted : path;
 }
 
-QString DeviceText(const char* text)
-{
-    return FromWindows1252(text != nullptr ? text : "");
-}
-
-QString CachedText(const MonitorSettings& settings, char (MonitorSettings::*name)[InputNameSize])
+QString CachedText(const MonitorSettings& settings, CachedName name)
 {
     return FromWindows1252(TextOf(settings.*name));
 }
 
 }  // namespace
 
-TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent)
+TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, Device& device, FileChooser& chooser,
+               QWidget* parent)
     : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TForm3>()),
       settings_(settings),
       alarmState_(alarmState),
+      device_(device),
       chooser_(chooser)
 {
     ui_->setupUi(this);
@@ -139,31 +137,27 @@ bool TForm3::ShowReactions(bool demoMode)
 
 void TForm3::EnablePresentInputs()
 {
-    const AbsentInputs absent = AbsentInputsOf(RMK40GetAlarms());
+    const AlarmStatus status = device_.ReadAlarmStatus();
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
-        rows_[row].Switch->setEnabled(!absent[ReactionRowDefinitions[row].StatusPosition]);
+        rows_[row].Switch->setEnabled(!status.Absent(ReactionRowDefinitions[row].StatusPosition));
 }
 
 // The device's names for the input rows, read in the device's own order.
 void TForm3::ShowDeviceNames()
 {
-    ui_->P1Label->setText(DeviceText(RMK40PhaseName(0, "")));
-    ui_->P2Label->setText(DeviceText(RMK40PhaseName(1, "")));
-    ui_->P3Label->setText(DeviceText(RMK40PhaseName(2, "")));
-    ui_->D1Label->setText(DeviceText(RMK40DigitalName(0, "")));
-    ui_->D2Label->setText(DeviceText(RMK40DigitalName(1, "")));
-    ui_->D3Label->setText(DeviceText(RMK40DigitalName(2, "")));
-    ui_->B1Label->setText(DeviceText(RMK40BatteryName(0, "")));
-    ui_->M1Label->setText(DeviceText(RMK40MainName(0, "")));
-    ui_->B2Label->setText(DeviceText(RMK40BatteryName(1, "")));
-    ui_->M2Label->setText(DeviceText(RMK40MainName(1, "")));
+    for (const NamedInput input : kNameReadOrder) {
+        const QString name = AnsweredText(device_.ReadName(input));
+        for (std::size_t row = 0; row < ReactionRowCount; ++row)
+            if (NamedInputOf(SourceOfRow(row)) == input)
+                rows_[row].Label->setText(name);
+    }
 }
 
 void TForm3::ShowCachedNames()
 {
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
-        if (kRowTitles[row].CachedName != nullptr)
-            rows_[row].Label->setText(CachedText(settings_, kRowTitles[row].CachedName));
+        if (const CachedName entry = NameCacheEntry(SourceOfRow(row)))
+            rows_[row].Label->setText(CachedText(settings_, entry));
 }
 
 // An edit reads as its row's caption, the switch, which shows no text, as the
@@ -201,10 +195,11 @@ void TForm3::SetzenClick()
 
 QString TForm3::ChooserTitle(std::size_t row) const
 {
-    const RowTitle& title = kRowTitles[row];
-    if (title.CachedName != nullptr)
-        return CachedText(settings_, title.CachedName);
-    return QString::fromUtf8(title.FixedText);
+    const AlarmSource& source = SourceOfRow(row);
+    if (const CachedName entry = NameCacheEntry(source))
+        return CachedText(settings_, entry);
+    const std::string_view title = FixedTitle(source);
+    return QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size()));
 }
 
 // The working directory is restored also after a cancel: the chooser may have

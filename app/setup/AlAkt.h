@@ -3,9 +3,9 @@
 // its program edit, a browse button and the switch that enables the program.
 // The rows are those of ReactionTable; they change only when "Setzen" is pressed.
 
-#include "app/main/ProgramState.h"
 #include "app/platform/ButtonsOnlyDialog.h"
 #include "app/settings/ReactionTable.h"
+#include "cabinet/AlarmTracker.h"
 
 #include <QString>
 
@@ -24,6 +24,7 @@ class TForm3;
 
 namespace rmk40 {
 
+class Device;
 class FileChooser;
 struct MonitorSettings;
 
@@ -31,8 +32,9 @@ class TForm3 : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings, alarmState and chooser must outlive the dialog.
-    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent = nullptr);
+    // settings, alarmState, device and chooser must outlive the dialog.
+    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, Device& device, FileChooser& chooser,
+           QWidget* parent = nullptr);
     ~TForm3() override;
 
     // Fills the dialog and shows it modally. With a device (demoMode false) it
@@ -82,6 +84,7 @@ private:
     std::unique_ptr<Ui::TForm3> ui_;
     MonitorSettings& settings_;
     AlarmStateTable& alarmState_;
+    Device& device_;
     FileChooser& chooser_;
     std::array<RowControls, ReactionRowCount> rows_;
 };

@@ -4,17 +4,19 @@
 #include "app/setup/DialogGlyphs.h"
 #include "ui_MWerte.h"
 
-#include <rmk40.h>
+#include "app/platform/WireText.h"
+#include "cabinet/Device.h"
+#include "cabinet/ThresholdScale.h"
 
 namespace rmk40 {
 namespace {
 
-// The step texts: "25°C" ... for count steps of 5 from first.
-void FillSteps(QComboBox& list, int first, int count, const QString& unit)
+// The step texts: "25°C" ...
+void FillSteps(QComboBox& list, const ThresholdScale& scale)
 {
     list.clear();
-    for (int step = 0; step < count; ++step)
-        list.addItem(QString::number(first + 5 * step) + unit);
+    for (int step = 0; step < scale.StepCount; ++step)
+        list.addItem(FromWindows1252(scale.Caption(step)));
 }
 
 // The selected step, −1 for none. Typed text selects nothing: the list counts
@@ -25,19 +27,19 @@ int SelectedStep(const QComboBox& list)
     return index >= 0 && list.itemText(index) == list.currentText() ? index : -1;
 }
 
-// Selects step index; an index outside the list (as 9, the driver's failure
-// result) leaves it without selection and empty.
-void SelectStep(QComboBox& list, int index)
+// Selects step index; an index outside the list or no answer leaves it
+// without selection and empty.
+void SelectStep(QComboBox& list, Answer<int> index)
 {
-    list.setCurrentIndex(index >= 0 && index < list.count() ? index : -1);
+    list.setCurrentIndex(index && *index >= 0 && *index < list.count() ? *index : -1);
     if (list.currentIndex() < 0)
         list.setEditText(QString());
 }
 
 }  // namespace
 
-TWerte::TWerte(MonitorSettings& settings, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TWerte>()), settings_(settings)
+TWerte::TWerte(MonitorSettings& settings, Device& device, QWidget* parent)
+    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TWerte>()), settings_(settings), device_(device)
 {
     ui_->setupUi(this);
     // Completion would turn a typed text into an item; typed text selects none.
@@ -51,35 +53,36 @@ TWerte::TWerte(MonitorSettings& settings, QWidget* parent)
 
 TWerte::~TWerte() = default;
 
+std::array<TWerte::LimitList, 3> TWerte::Lists()
+{
+    return {{
+        {*ui_->FanComboBox, Threshold::Fan, &MonitorSettings::TempFan},
+        {*ui_->TAlarmComboBox, Threshold::TemperatureAlarm, &MonitorSettings::TempAlarm},
+        {*ui_->HumComboBox, Threshold::HumidityAlarm, &MonitorSettings::HumAlarm},
+    }};
+}
+
 bool TWerte::ShowLimits(bool demoMode)
 {
     demoMode_ = demoMode;
-    const QString celsius = QStringLiteral("°C");
-    FillSteps(*ui_->FanComboBox, 25, 4, celsius);
-    SelectStep(*ui_->FanComboBox, settings_.TempFan);
-    FillSteps(*ui_->TAlarmComboBox, 35, 4, celsius);
-    SelectStep(*ui_->TAlarmComboBox, settings_.TempAlarm);
-    FillSteps(*ui_->HumComboBox, 90, 2, QStringLiteral("%"));
-    SelectStep(*ui_->HumComboBox, settings_.HumAlarm);
-    if (!demoMode) {
-        SelectStep(*ui_->FanComboBox, RMK40TempFan(9));
-        SelectStep(*ui_->TAlarmComboBox, RMK40TempAlarm(9));
-        SelectStep(*ui_->HumComboBox, RMK40HumAlarm(9));
+    for (const LimitList& limit : Lists()) {
+        FillSteps(limit.List, ScaleOf(limit.Which));
+        SelectStep(limit.List, settings_.*limit.Stored);
     }
+    if (!demoMode)
+        for (const LimitList& limit : Lists())
+            SelectStep(limit.List, device_.ReadThreshold(limit.Which));
     ui_->FanComboBox->setFocus();
     return exec() != QDialog::Rejected;
 }
 
 void TWerte::SetWerte()
 {
-    if (!demoMode_) {
-        SelectStep(*ui_->FanComboBox, RMK40TempFan(SelectedStep(*ui_->FanComboBox)));
-        SelectStep(*ui_->TAlarmComboBox, RMK40TempAlarm(SelectedStep(*ui_->TAlarmComboBox)));
-        SelectStep(*ui_->HumComboBox, RMK40HumAlarm(SelectedStep(*ui_->HumComboBox)));
-    }
-    settings_.TempFan = SelectedStep(*ui_->FanComboBox);
-    settings_.TempAlarm = SelectedStep(*ui_->TAlarmComboBox);
-    settings_.HumAlarm = SelectedStep(*ui_->HumComboBox);
+    if (!demoMode_)
+        for (const LimitList& limit : Lists())
+            SelectStep(limit.List, device_.SetThreshold(limit.Which, SelectedStep(limit.List)));
+    for (const LimitList& limit : Lists())
+        settings_.*limit.Stored = SelectedStep(limit.List);
     accept();
 }
 

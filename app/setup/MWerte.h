@@ -4,22 +4,29 @@
 
 #include "app/platform/ButtonsOnlyDialog.h"
 
+#include "cabinet/ThresholdScale.h"
+
+#include <array>
+#include <cstdint>
 #include <memory>
 
 namespace Ui {
 class TWerte;
 }  // namespace Ui
 
+class QComboBox;
+
 namespace rmk40 {
 
+class Device;
 struct MonitorSettings;
 
 class TWerte : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings must outlive the dialog.
-    explicit TWerte(MonitorSettings& settings, QWidget* parent = nullptr);
+    // settings and device must outlive the dialog.
+    TWerte(MonitorSettings& settings, Device& device, QWidget* parent = nullptr);
     ~TWerte() override;
 
     // Fills the lists with their steps and selects the stored ones (an index
@@ -35,8 +42,17 @@ public slots:
     void SetWerte();
 
 private:
+    // The three lists in the order the device is asked.
+    struct LimitList {
+        QComboBox& List;
+        Threshold Which;
+        std::int32_t MonitorSettings::*Stored;
+    };
+    std::array<LimitList, 3> Lists();
+
     std::unique_ptr<Ui::TWerte> ui_;
     MonitorSettings& settings_;
+    Device& device_;
     bool demoMode_ = true;
 };
 

@@ -2,12 +2,12 @@
 
 #include "app/platform/WireText.h"
 #include "app/settings/MonitorSettings.h"
+#include "app/settings/NameCache.h"
 #include "app/settings/TextBuffer.h"
-#include "app/setup/AlarmStatusMarks.h"
 #include "app/setup/DialogGlyphs.h"
 #include "ui_PNames.h"
 
-#include <rmk40.h>
+#include "cabinet/Device.h"
 
 #include <string>
 
@@ -17,32 +17,17 @@ namespace {
 // One edit of the dialog, in the order the names are written to the device.
 struct NameRow {
     QLineEdit* Ui::TPName::*Edit;
-    const char* (*Call)(const char* name);               // empty name reads, any other writes
-    int AbsentPosition;                                  // "X" here in the status: input absent
-    char (MonitorSettings::*CachedName)[InputNameSize];  // null: not cached
+    NamedInput Input;
 };
 
-const NameRow kNameRows[] = {
-    {&Ui::TPName::P1Name, [](const char* name) { return RMK40PhaseName(0, name); }, 2, &MonitorSettings::NameP1},
-    {&Ui::TPName::P2Name, [](const char* name) { return RMK40PhaseName(1, name); }, 3, &MonitorSettings::NameP2},
-    {&Ui::TPName::P3Name, [](const char* name) { return RMK40PhaseName(2, name); }, 4, &MonitorSettings::NameP3},
-    {&Ui::TPName::D1Name, [](const char* name) { return RMK40DigitalName(0, name); }, 11, &MonitorSettings::NameD1},
-    {&Ui::TPName::D2Name, [](const char* name) { return RMK40DigitalName(1, name); }, 12, &MonitorSettings::NameD2},
-    {&Ui::TPName::D3Name, [](const char* name) { return RMK40DigitalName(2, name); }, 13, &MonitorSettings::NameD3},
-    {&Ui::TPName::B1Name, [](const char* name) { return RMK40BatteryName(0, name); }, 5, &MonitorSettings::NameBat1},
-    {&Ui::TPName::M1Name, [](const char* name) { return RMK40MainName(0, name); }, 6, &MonitorSettings::NameMain1},
-    {&Ui::TPName::B2Name, [](const char* name) { return RMK40BatteryName(1, name); }, 7, &MonitorSettings::NameBat2},
-    {&Ui::TPName::M2Name, [](const char* name) { return RMK40MainName(1, name); }, 8, &MonitorSettings::NameMain2},
-    {&Ui::TPName::SecName, [](const char* name) { return RMK40SecName(name); }, 14, nullptr},
-    {&Ui::TPName::DoorName, [](const char* name) { return RMK40DoorName(name); }, 14, nullptr},
+constexpr NameRow kNameRows[] = {
+    {&Ui::TPName::P1Name, NamedInput::Phase1},      {&Ui::TPName::P2Name, NamedInput::Phase2},
+    {&Ui::TPName::P3Name, NamedInput::Phase3},      {&Ui::TPName::D1Name, NamedInput::Digital1},
+    {&Ui::TPName::D2Name, NamedInput::Digital2},    {&Ui::TPName::D3Name, NamedInput::Digital3},
+    {&Ui::TPName::B1Name, NamedInput::Ups1Battery}, {&Ui::TPName::M1Name, NamedInput::Ups1Mains},
+    {&Ui::TPName::B2Name, NamedInput::Ups2Battery}, {&Ui::TPName::M2Name, NamedInput::Ups2Mains},
+    {&Ui::TPName::SecName, NamedInput::Security},   {&Ui::TPName::DoorName, NamedInput::Door},
 };
-
-constexpr int kPhase3Position = 4;
-
-QString DeviceText(const char* text)
-{
-    return FromWindows1252(text != nullptr ? text : "");
-}
 
 // The edit's text as the device takes it: Windows-1252, cut to the request's limit.
 std::string DeviceName(const QString& text)
@@ -55,8 +40,8 @@ std::string DeviceName(const QString& text)
 
 }  // namespace
 
-TPName::TPName(MonitorSettings& settings, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TPName>()), settings_(settings)
+TPName::TPName(MonitorSettings& settings, Device& device, QWidget* parent)
+    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TPName>()), settings_(settings), device_(device)
 {
     ui_->setupUi(this);
     ShowInformationPicture(*ui_->Image1);
@@ -81,13 +66,13 @@ bool TPName::ShowNames(bool demoMode)
 
 void TPName::ReadDeviceNames()
 {
-    const AbsentInputs absent = AbsentInputsOf(RMK40GetAlarms());
+    const AlarmStatus status = device_.ReadAlarmStatus();
     for (const NameRow& row : kNameRows)
-        ((*ui_).*row.Edit)->setText(DeviceText(row.Call("")));
+        ((*ui_).*row.Edit)->setText(AnsweredText(device_.ReadName(row.Input)));
     for (const NameRow& row : kNameRows)
-        if (absent[row.AbsentPosition])
+        if (status.Absent(StatusSourceOf(row.Input).Position))
             ((*ui_).*row.Edit)->setEnabled(false);
-    if (!absent[kPhase3Position])
+    if (!status.PhaseAbsent(2))
         ui_->P3Name->setEnabled(true);
 }
 
@@ -105,7 +90,7 @@ void TPName::WriteDeviceNames()
     for (const NameRow& row : kNameRows) {
         QLineEdit* edit = (*ui_).*row.Edit;
         const std::string name = DeviceName(edit->text());
-        edit->setText(DeviceText(row.Call(name.c_str())));
+        edit->setText(AnsweredText(device_.WriteName(row.Input, name)));
     }
 }
 
@@ -113,8 +98,8 @@ void TPName::WriteDeviceNames()
 void TPName::FillNameCache()
 {
     for (const NameRow& row : kNameRows)
-        if (row.CachedName != nullptr)
-            CopyText(settings_.*row.CachedName, ToWindows1252(((*ui_).*row.Edit)->text()));
+        if (const CachedName entry = NameCacheEntry(StatusSourceOf(row.Input)))
+            CopyText(settings_.*entry, ToWindows1252(((*ui_).*row.Edit)->text()));
 }
 
 }  // namespace rmk40

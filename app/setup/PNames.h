@@ -13,6 +13,7 @@ class TPName;
 
 namespace rmk40 {
 
+class Device;
 struct MonitorSettings;
 
 // Longest name the device takes in one request (Windows-1252 bytes).
@@ -22,8 +23,8 @@ class TPName : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings must outlive the dialog.
-    explicit TPName(MonitorSettings& settings, QWidget* parent = nullptr);
+    // settings and device must outlive the dialog.
+    TPName(MonitorSettings& settings, Device& device, QWidget* parent = nullptr);
     ~TPName() override;
 
     // Remembers the mode for NameSetClick. With a device (demoMode false) fills
@@ -49,6 +50,7 @@ private:
 
     std::unique_ptr<Ui::TPName> ui_;
     MonitorSettings& settings_;
+    Device& device_;
     bool demoMode_ = true;
 };
 

@@ -4,13 +4,13 @@
 //
 //   bench_monitor [seconds of polling per mode, default 60]
 
-#include "../../tests/platform/PlatformFakes.h"
+#include "bench/main/QuietPlatform.h"
 
 #include "app/main/ND1.h"
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include <rmk40.h>
+#include "cabinet/LibraryDevice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -29,7 +29,7 @@
 namespace {
 
 using namespace rmk40;
-using namespace rmk40::test;
+using namespace rmk40::bench;
 
 // Request and reply characters of one device tick with all three phases in
 // use: 14 requests of 15 characters; the alarm list (40), five output
@@ -67,12 +67,12 @@ void AnswerPortDialog(const QString& port)
 }
 
 struct Board {
-    RecordingProcessLauncher launcher;
-    CountingBeeper beeper;
-    FakeScreenSaver screenSaver;
+    QuietLauncher launcher;
+    QuietBeeper beeper;
+    QuietScreenSaver screenSaver;
     HelpViewer help {launcher};
-    FixedClock clock {QDateTime::currentDateTime()};
-    RecordingAlarmNotifier notifier;
+    SystemClock clock;
+    QuietNotifier notifier;
     TForm1 window {MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier}};
 
     explicit Board(const QString& port)
@@ -137,7 +137,7 @@ int main(int argc, char** argv)
         std::printf("device tick at 9600 baud: %.1f ms, line time %.1f ms, ratio %.3f\n", tickMs, lineMs,
                     tickMs / lineMs);
         PrintCpu("device mode", seconds, PollFor(seconds, board));
-        RMK40Close();
+        LibraryDevice().Close();  // the library has one module state
     }
     {
         Board board(QString {});

@@ -2,6 +2,8 @@
 // files (RMK40_GALLERY_DIR) so that they can be looked at: the main
 // window's board, all lamps, both fans, the five charts, the styles and the
 // rotated labels.
+#include "app/platform/WireText.h"
+#include "cabinet/AlarmSources.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -140,27 +142,15 @@ QLabel* makeText(QWidget* parent, const QString& text, QPoint pos, const QFont& 
     return l;
 }
 
-struct LedPlace {
-    const char* name;
-    QPoint pos;
-    const char* caption;
-    TLED::TLEDEinAusType state;
-};
-const LedPlace kAlarmTable[] = {
-    {"LEDTemp", {8, 8}, "Temperatur", TLED::Aus},
-    {"LEDHum", {8, 32}, "Feuchtigkeit", TLED::Aus},
-    {"LEDSec", {8, 56}, "Sicherheit", TLED::Ein},
-    {"LEDP1", {136, 8}, "Phase 1", TLED::Aus},
-    {"LEDP2", {136, 32}, "Phase 2", TLED::Aus},
-    {"LEDP3", {136, 56}, "Phase 3 nicht verwendet", TLED::Deact},
-    {"LEDMain1", {296, 32}, "Phase 1 mit Tr.-Schutz", TLED::Aus},
-    {"LEDBat1", {296, 56}, "APC-Battery", TLED::Aus},
-    {"LEDMain2", {448, 32}, "Phase 2 mit FI-Schutz", TLED::Ein},
-    {"LEDBat2", {448, 56}, "Talvorn-Battery", TLED::Aus},
-    {"LEDD1", {600, 8}, "Rauchgas-Melder", TLED::Aus},
-    {"LEDD2", {600, 32}, "Bewegungsmelder", TLED::Aus},
-    {"LEDD3", {600, 56}, "Containertür", TLED::Deact},
-};
+// The alarm table as the catalogue places it, with a few alarms standing.
+TLED::TLEDEinAusType GalleryState(const rmk40::AlarmSource& source)
+{
+    if (source.MachineName == "security" || source.MachineName == "ups2_mains")
+        return TLED::Ein;
+    if (source.MachineName == "phase3" || source.MachineName == "digital3")
+        return TLED::Deact;
+    return TLED::Aus;
+}
 
 }  // namespace
 
@@ -214,12 +204,13 @@ TEST(Gallery, MainWindowBoard)
     panel->setGeometry(8, 392, 769, 81);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
-    for (const auto& led : kAlarmTable) {
+    for (const rmk40::AlarmSource* source : rmk40::EvaluatedSources()) {
+        const QPoint pos(source->BoardX, source->BoardY);
         auto* l = new TLED(panel);
-        l->setObjectName(QString::fromLatin1(led.name));
-        l->move(led.pos);
-        l->setLEDEinAus(led.state);
-        makeText(panel, QString::fromUtf8(led.caption), led.pos + QPoint(22, 1), arial(12));
+        l->setObjectName(QString::fromLatin1(source->Led.data(), static_cast<qsizetype>(source->Led.size())));
+        l->move(pos);
+        l->setLEDEinAus(GalleryState(*source));
+        makeText(panel, rmk40::FromWindows1252(source->DefaultName), pos + QPoint(22, 1), arial(12));
     }
     makeText(panel, QStringLiteral("USV1"), {296, 8}, arial(12, true));
     makeText(panel, QStringLiteral("USV2"), {448, 8}, arial(12, true));

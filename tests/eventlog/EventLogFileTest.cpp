@@ -1,7 +1,7 @@
 #include "app/eventlog/EventLog.h"
 
-#include "tests/platform/PlatformFakes.h"
-#include "tests/platform/ScopedCurrentDirectory.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/SmallTmpfs.h"
 
 #include <QDir>

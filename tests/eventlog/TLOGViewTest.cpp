@@ -1,9 +1,9 @@
 #include "app/eventlog/TLOGView.h"
 
 #include "app/eventlog/EventLog.h"
-#include "tests/platform/PlatformFakes.h"
-#include "tests/platform/ScopedCurrentDirectory.h"
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,7 +13,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "../support/ModalDialogs.h"
+#include "tests/support/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // A main window on the offscreen platform with fake platform layers, in a
 // fresh current directory, and optionally the simulated device on a port.
 
-#include "../platform/PlatformFakes.h"
-#include "../platform/ScopedCurrentDirectory.h"
-#include "../support/ModalDialogs.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 
 #include "app/main/ND1.h"
 #include "app/main/Unit2.h"
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include <rmk40.h>
+#include "cabinet/LibraryDevice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,7 +72,7 @@ public:
     ~MainWindowHarness()
     {
         window.reset();
-        RMK40Close();
+        LibraryDevice().Close();  // the library has one module state
     }
 
     // Runs the start-up with the port dialog closed by its close box

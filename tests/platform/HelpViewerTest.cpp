@@ -1,7 +1,7 @@
 #include "app/platform/HelpViewer.h"
 
-#include "tests/platform/PlatformFakes.h"
-#include "tests/platform/ScopedCurrentDirectory.h"
+#include "tests/support/PlatformFakes.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpWindow.h"

@@ -1,6 +1,6 @@
 #include "app/platform/DetachedProcessLauncher.h"
 
-#include "tests/platform/PlatformFakes.h"
+#include "tests/support/PlatformFakes.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -2,11 +2,10 @@
 
 #include "RecordingTestSupport.h"
 
-#include "app/recording/DriverReadings.h"
+#include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
+#include "cabinet/LibraryDevice.h"
 #include "sim/PtyServer.h"
-
-#include <rmk40.h>
 
 #include <gtest/gtest.h>
 
@@ -25,22 +24,25 @@ TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
     sim.command("temp 25C");
     sim.command("hum 50");
     sim.command("phases 230 229 231");
-    ASSERT_TRUE(RMK40Init(0));
+    LibraryDevice device;
+    ASSERT_TRUE(device.Open(0));
 
     ScratchDir scratch;
     MonitorSettings settings;
     settings.RecordingActive = true;
     settings.Temp = settings.Hum = settings.P1 = settings.P2 = settings.P3 = true;
-    DriverReadings readings;
+    DeviceReadings readings(device);
     RecordingStep step(settings, readings, {}, scratch.FilePath());
     const QString date = QStringLiteral("21.12.99");
     const QString time = QStringLiteral("14:03:07");
 
     // A fresh device has phase 3 not in use.
-    EXPECT_EQ(step.MessInterval(false, RMK40GetAlarms(), date, time), RecordingStep::Outcome::Written);
+    EXPECT_EQ(step.MessInterval(false, device.ReadAlarmStatus().Marks.data(), date, time),
+              RecordingStep::Outcome::Written);
     sim.command("used phase3");
-    EXPECT_EQ(step.MessInterval(false, RMK40GetAlarms(), date, time), RecordingStep::Outcome::Written);
-    RMK40Close();
+    EXPECT_EQ(step.MessInterval(false, device.ReadAlarmStatus().Marks.data(), date, time),
+              RecordingStep::Outcome::Written);
+    device.Close();
     sim.stop();
 
     EXPECT_EQ(scratch.Read(),

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "SettingsTestData.h"
 
 namespace rmk40 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "TestFiles.h"
+#include "SettingsTestData.h"
 
 namespace rmk40 {
 namespace {

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "TestFiles.h"
+#include "SettingsTestData.h"
 #include "app/settings/FileReplace.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/SettingsError.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <sys/stat.h>
 
-#include "TestFiles.h"
+#include "SettingsTestData.h"
 #include "app/settings/SettingsError.h"
 
 namespace rmk40 {

@@ -1,15 +1,16 @@
 // The alarm-reactions dialog: filling from the settings and the device,
 // storing, aborting, browsing for a program and the length limit.
 
-#include "DeviceFixture.h"
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -68,7 +69,8 @@ protected:
     MonitorSettings settings;
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
-    TForm3 form {settings, alarmState, chooser};
+    LibraryDevice device;
+    TForm3 form {settings, alarmState, device, chooser};
 };
 
 using DemoReactions = ReactionsDialog<::testing::Test>;

@@ -4,12 +4,13 @@
 
 #include "DialogControls.h"
 #include "FakeFileChooser.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 #include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
@@ -32,9 +33,10 @@ protected:
     MonitorSettings settings;
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
-    TForm3 reactions {settings, alarmState, chooser};
-    TWerte limits {settings};
-    TPName names {settings};
+    LibraryDevice device;
+    TForm3 reactions {settings, alarmState, device, chooser};
+    TWerte limits {settings, device};
+    TPName names {settings, device};
     const Dialog dialogs[3] = {
         {reactions,
          [this] { return reactions.ShowReactions(true); },

@@ -1,12 +1,13 @@
 // The limits dialog: the stored and the device's steps, typed text, storing,
 // aborting, and a device that does not acknowledge.
 
-#include "DeviceFixture.h"
 #include "DialogControls.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/MWerte.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,8 @@ protected:
     std::array<int, 3> Stored() const { return {settings.TempFan, settings.TempAlarm, settings.HumAlarm}; }
 
     MonitorSettings settings;
-    TWerte form {settings};
+    LibraryDevice device;
+    TWerte form {settings, device};
 };
 
 using DemoLimits = LimitsDialog<::testing::Test>;

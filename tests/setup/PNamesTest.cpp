@@ -1,13 +1,14 @@
 // The input-names dialog: the name cache in demonstration mode, the device's
 // names with a device, absent inputs and the length limits.
 
-#include "DeviceFixture.h"
 #include "DialogControls.h"
-#include "WhileModal.h"
+#include "tests/support/ModalDialogs.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/PNames.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <QDeadlineTimer>
 
@@ -23,7 +24,8 @@ template <typename Base>
 class NamesDialog : public Base {
 protected:
     MonitorSettings settings;
-    TPName form {settings};
+    LibraryDevice device;
+    TPName form {settings, device};
 };
 
 using DemoNames = NamesDialog<::testing::Test>;

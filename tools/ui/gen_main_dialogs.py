@@ -1,12 +1,15 @@
 #!/usr/bin/env python3
 """Writes the designs of the main window's small dialogs: the port dialog
-TForm2, the save prompt TForm5 and the about box Tueber (resources/main/)."""
+TForm2, the save prompt TForm5 and the about box Tueber (resources/main/).
+
+Run from anywhere: python3 tools/ui/gen_main_dialogs.py [RESOURCES_DIR]
+"""
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from uixml import boolean, enum, font, number, palette_text, pretty, rect, string, ui, widget
+from uixml import boolean, enum, font, number, palette_text, pretty, rect, resources_root, string, ui, widget
 
 NAVY = (0, 0, 128)
 CUSTOM = [('TRotateLabel', 'QLabel', 'components/JLLabel.h')]
@@ -57,9 +60,10 @@ def about_box():
 
 
 if __name__ == '__main__':
-    root = os.path.join(os.path.dirname(__file__), '..', '..', 'resources', 'main')
+    root = os.path.join(resources_root(sys.argv), 'main')
+    os.makedirs(root, exist_ok=True)
     for name, top in (('TForm2', port_dialog()), ('TForm5', save_prompt()), ('Tueber', about_box())):
         path = os.path.join(root, f'{name}.ui')
         with open(path, 'w', encoding='utf-8') as f:
-            f.write(pretty(ui(name, top, CUSTOM if name == 'TForm2' else ())))
+            f.write(pretty(ui(name, top, CUSTOM if name == 'TForm2' else ()), 'tools/ui/gen_main_dialogs.py'))
         print(path)

@@ -2,15 +2,17 @@
 """Writes resources/main/TForm1.ui, the main window's design.
 
 Positions and sizes are the board's fixed layout (client coordinates below
-the menu). Run from anywhere: python3 tools/ui/gen_main_window.py
+the menu); the alarm table's rows come from cabinet/AlarmSources.def. Run from
+anywhere: python3 tools/ui/gen_main_window.py [RESOURCES_DIR]
 """
 
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+from alarm_sources import board_sources
 from uixml import (boolean, color, enum, font, number, palette_text, pretty, rect,
-                   string, ui, widget)
+                   resources_root, string, ui, widget)
 
 NAVY = (0, 0, 128)
 RED = (255, 0, 0)
@@ -79,26 +81,11 @@ def mark(name, x, y):
                  palette_text(RED), boolean('visible', False))
 
 
-ALARM_TABLE = [  # LED, x, y, caption label, caption
-    ('LEDTemp', 8, 8, 'ATTemp', 'Temperatur'),
-    ('LEDHum', 8, 32, 'ATHum', 'Feuchtigkeit'),
-    ('LEDSec', 8, 56, 'ATSec', 'Sicherheit'),
-    ('LEDP1', 136, 8, 'ATP1', 'Phase 1'),
-    ('LEDP2', 136, 32, 'ATP2', 'Phase 2'),
-    ('LEDP3', 136, 56, 'ATP3', 'Phase 3 nicht verwendet'),
-    ('LEDMain1', 296, 32, 'ATMain1', 'Phase 1 mit Tr.-Schutz'),
-    ('LEDBat1', 296, 56, 'ATBat1', 'APC-Battery'),
-    ('LEDMain2', 448, 32, 'ATMain2', 'Phase 2 mit FI-Schutz'),
-    ('LEDBat2', 448, 56, 'ATBat2', 'Talvorn-Battery'),
-    ('LEDD1', 600, 8, 'ATD1', 'Rauchgas-Melder'),
-    ('LEDD2', 600, 32, 'ATD2', 'Bewegungsmelder'),
-    ('LEDD3', 600, 56, 'ATD3', 'Containertür'),
-]
-
-
 def alarm_panel():
     children = []
-    for led_name, x, y, caption_name, caption in ALARM_TABLE:
+    for source in board_sources():
+        led_name, x, y = source['led'], source['board_x'], source['board_y']
+        caption_name, caption = source['caption'], source['default_name']
         children.append(led(led_name, x, y))
         width = 96 if x < 136 else (150 if x < 600 else 150)
         children.append(label(caption_name, x + 22, y + 1, width, 16, caption, font(12, family='Arial')))
@@ -240,8 +227,8 @@ def main_window():
 
 
 if __name__ == '__main__':
-    root = os.path.join(os.path.dirname(__file__), '..', '..')
-    path = os.path.join(root, 'resources', 'main', 'TForm1.ui')
+    path = os.path.join(resources_root(sys.argv), 'main', 'TForm1.ui')
+    os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, 'w', encoding='utf-8') as f:
-        f.write(pretty(ui('TForm1', main_window(), CUSTOM)))
+        f.write(pretty(ui('TForm1', main_window(), CUSTOM), 'tools/ui/gen_main_window.py from cabinet/AlarmSources.def'))
     print(path)

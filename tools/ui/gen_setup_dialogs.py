@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the designs of the three device set-up dialogs into this folder:
+"""Writes the designs of the three device set-up dialogs into resources/setup:
 AlAkt.ui (TForm3, alarm reactions), MWerte.ui (TWerte, limits) and
 PNames.ui (TPName, input names).
 
@@ -7,7 +7,7 @@ Positions and sizes are client coordinates. A fixed caption beside an edit or
 list is its buddy, so that a screen reader names the control by what it reads
 on the screen (the reaction rows, which show device names, are named by the
 dialog). Run from anywhere:
-python3 resources/setup/gen_setup_dialogs.py
+python3 tools/ui/gen_setup_dialogs.py [RESOURCES_DIR]
 """
 
 import os
@@ -15,8 +15,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-OUT = os.path.join(HERE, '..', '..', 'resources', 'setup')
-from uixml import boolean, buddy, enum, number, pretty, rect, string, ui, widget  # noqa: E402
+from uixml import boolean, buddy, enum, number, pretty, rect, resources_root, string, ui, widget  # noqa: E402
 
 
 def font(bold=False, underline=False):
@@ -177,10 +176,12 @@ def names():
 
 
 def main():
+    out = os.path.join(resources_root(sys.argv), 'setup')
+    os.makedirs(out, exist_ok=True)
     for file_name, cls, top in [('AlAkt.ui', 'TForm3', reactions()), ('MWerte.ui', 'TWerte', limits()),
                                 ('PNames.ui', 'TPName', names())]:
-        with open(os.path.join(OUT, file_name), 'w', encoding='utf-8') as f:
-            f.write(pretty(ui(cls, top)))
+        with open(os.path.join(out, file_name), 'w', encoding='utf-8') as f:
+            f.write(pretty(ui(cls, top), 'tools/ui/gen_setup_dialogs.py'))
 
 
 if __name__ == '__main__':

@@ -1,0 +1,33 @@
+#pragma once
+// The exporter's command line.
+
+#include <chrono>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rmk40::exporter {
+
+struct ExporterOptions {
+    // COMn gives port index n-1; a device path is served as COM1 (the process
+    // owns one port, so it sets RMK40_COM1 to the path).
+    int portIndex = 0;
+    std::string devicePath;  // empty for a COMn name
+    std::string portName;    // as given, for messages and the landing page
+    std::string listen = "127.0.0.1:9745";
+    std::chrono::milliseconds interval {2000};
+};
+
+struct ShowHelp { };
+struct ShowVersion { };
+struct UsageError {
+    std::string message;
+};
+
+using ParsedCommandLine = std::variant<ExporterOptions, ShowHelp, ShowVersion, UsageError>;
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+extern const char* const kUsage;
+
+}  // namespace rmk40::exporter

@@ -1,0 +1,95 @@
+// rmk40-exporter: one RMK40 cabinet as a Prometheus scrape target. One
+// process serves one serial port; a thread of its own polls the cabinet, and
+// every scrape gets the last poll's metrics without touching the line.
+
+#include "exporter/DeviceCabinet.h"
+#include "exporter/ExporterOptions.h"
+#include "exporter/LandingPage.h"
+#include "exporter/MetricsServer.h"
+#include "exporter/PollLoop.h"
+#include "exporter/PortProblem.h"
+#include "exporter/PublishedMetrics.h"
+
+#include "cabinet/LibraryDevice.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <pthread.h>
+
+namespace {
+
+using namespace rmk40::exporter;
+
+constexpr int kUsageExit = 2;
+constexpr int kRuntimeExit = 1;
+
+void Log(const std::string& line)
+{
+    std::fprintf(stderr, "rmk40-exporter: %s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+// Blocked in every thread; the main thread waits for them.
+sigset_t StopSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGINT);
+    sigaddset(&signals, SIGTERM);
+    return signals;
+}
+
+int Serve(const ExporterOptions& options)
+{
+    if (!options.devicePath.empty())
+        ::setenv("RMK40_COM1", options.devicePath.c_str(), 1);
+    const sigset_t stopSignals = StopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    auto published = std::make_shared<PublishedMetrics>();
+    auto listening = MetricsServer::Listen(options.listen, LandingPage(options.portName, RMK40_VERSION), published);
+    if (auto* error = std::get_if<std::string>(&listening)) {
+        Log(*error);
+        return kRuntimeExit;
+    }
+    const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
+
+    rmk40::LibraryDevice device;
+    DeviceCabinet cabinet(device, options.portIndex, PortProblem);
+    PollLoop loop(
+        cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
+        [&](const std::string& line) { Log(options.portName + ": " + line); });
+    Log("serving " + options.portName + " on port " + std::to_string(server->boundPort()) + " at /metrics");
+    loop.start();
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    loop.stop();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        std::printf("rmk40-exporter %s\n", RMK40_VERSION);
+        return 0;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "rmk40-exporter: %s\nTry 'rmk40-exporter --help'.\n", error->message.c_str());
+        return kUsageExit;
+    }
+    return Serve(std::get<ExporterOptions>(parsed));
+}

@@ -1,0 +1,95 @@
+#include "cabinet/DemoDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace rmk40 {
+namespace {
+
+// Every draw gives its highest choice, so values show which phase made them.
+int Highest(int choices)
+{
+    return choices - 1;
+}
+
+TEST(DemoDevice, AFullCycleIs20WarmAnd20CoolValuesIn39Ticks)
+{
+    std::int32_t cycle = 40;
+    DemoDevice demo(cycle, Highest);
+    int warm = 0;
+    int cool = 0;
+    int doubleTicks = 0;
+    std::vector<bool> fan;
+    for (int tick = 0; tick < 39; ++tick) {
+        const Snapshot s = demo.Poll();
+        ASSERT_TRUE(s.Temperature);
+        for (const Answer<int>& value : {s.EarlierTemperature, s.Temperature}) {
+            if (!value)
+                continue;
+            if (*value == 27)
+                ++warm;
+            else if (*value == 23)
+                ++cool;
+            else
+                ADD_FAILURE() << *value;
+        }
+        doubleTicks += s.EarlierTemperature ? 1 : 0;
+        fan.push_back(s.Outputs.Fan);
+        EXPECT_EQ(s.Humidity, 36);
+        EXPECT_EQ(s.Phases[0], 218);
+        EXPECT_EQ(s.Phases[1], 222);
+        EXPECT_EQ(s.Phases[2], NoAnswer) << "phase 3 is not simulated";
+        EXPECT_FALSE(s.StatusAnswered());
+        EXPECT_EQ(s.ThresholdOf(Threshold::Fan), NoAnswer);
+    }
+    EXPECT_EQ(warm, 20);
+    EXPECT_EQ(cool, 20);
+    EXPECT_EQ(doubleTicks, 1) << "the tick falling from 21 to 20 measures twice";
+    EXPECT_EQ(cycle, 40);
+    EXPECT_TRUE(fan.front()) << "on at 40";
+    EXPECT_TRUE(fan[18]) << "still on in the last warm-only tick";
+    EXPECT_FALSE(fan[19]) << "off in the tick that reaches 20";
+    EXPECT_FALSE(fan.back());
+    EXPECT_EQ(cycle, 40);
+    EXPECT_TRUE(demo.Poll().Outputs.Fan) << "the next cycle starts warm";
+    EXPECT_EQ(cycle, 39);
+}
+
+TEST(DemoDevice, AForcedFanRestsInTheWarmPhase)
+{
+    std::int32_t cycle = 33;
+    DemoDevice demo(cycle, Highest);
+    EXPECT_TRUE(demo.ToggleOutput(Output::Fan));
+    EXPECT_EQ(cycle, 40);
+    for (int tick = 0; tick < 50; ++tick) {
+        const Snapshot s = demo.Poll();
+        EXPECT_EQ(s.Temperature, 27);
+        EXPECT_TRUE(s.Outputs.Fan);
+    }
+    EXPECT_EQ(cycle, 40);
+
+    EXPECT_FALSE(demo.ToggleOutput(Output::Fan));
+    EXPECT_EQ(cycle, 20);
+    const Snapshot cooling = demo.Poll();
+    EXPECT_EQ(cooling.Temperature, 23);
+    EXPECT_FALSE(cooling.Outputs.Fan);
+    EXPECT_EQ(cycle, 19);
+}
+
+TEST(DemoDevice, OutputsToggleOnTheirOwnAndNothingIsNamed)
+{
+    std::int32_t cycle = 40;
+    DemoDevice demo(cycle, Highest);
+    EXPECT_TRUE(demo.ToggleOutput(Output::SecurityAlarm));
+    EXPECT_TRUE(demo.ToggleOutput(Output::Digital1));
+    EXPECT_TRUE(demo.OutputOn(Output::SecurityAlarm));
+    EXPECT_TRUE(demo.OutputOn(Output::Digital1));
+    EXPECT_FALSE(demo.ToggleOutput(Output::SecurityAlarm));
+    EXPECT_EQ(cycle, 40) << "only the fan moves the counter";
+    EXPECT_EQ(demo.ReadName(NamedInput::Phase1), NoAnswer);
+    EXPECT_EQ(demo.SetThreshold(Threshold::Fan, 1), NoAnswer);
+}
+
+}  // namespace
+}  // namespace rmk40

@@ -1,0 +1,111 @@
+// The exporter program's faults, without a cabinet: bad flags, a listen
+// address in use, a port that cannot be opened.
+
+#include "ChildProcess.h"
+#include "LocalHttp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace rmk40::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TempDir {
+    fs::path path;
+    TempDir()
+    {
+        char pattern[] = "/tmp/rmk40-exporter-XXXXXX";
+        path = ::mkdtemp(pattern);
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+};
+
+TEST(ExporterProgram, ExitCodesAndMessagesForTheCommandLine)
+{
+    TempDir dir;
+    const struct {
+        std::vector<std::string> arguments;
+        int exitCode;
+        const char* outputPart;
+    } cases[] = {
+        {{"--help"}, 0, "usage: rmk40-exporter --port PORT"},
+        {{"--version"}, 0, "rmk40-exporter 1."},
+        {{"--port", "COM1", "--bogus"}, 2, "rmk40-exporter: unknown option '--bogus'\nTry 'rmk40-exporter --help'."},
+        {{}, 2, "--port is required"},
+        {{"--port", "COM1", "--interval", "0.1"}, 2, "--interval: '0.1' is not a number of seconds"},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        std::vector<std::string> argv {RMK40_EXPORTER_PROGRAM};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        ChildProcess exporter;
+        ASSERT_TRUE(exporter.start(argv, (dir.path / ("run" + std::to_string(++run))).string()));
+        EXPECT_EQ(exporter.waitForExit(std::chrono::seconds(30)), c.exitCode) << exporter.log();
+        EXPECT_NE(exporter.log().find(c.outputPart), std::string::npos) << exporter.log();
+    }
+}
+
+TEST(ExporterProgram, AListenAddressInUseIsAClearError)
+{
+    TempDir dir;
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address = Loopback(0);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    const std::string listen = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    ChildProcess exporter;
+    ASSERT_TRUE(
+        exporter.start({RMK40_EXPORTER_PROGRAM, "--port", "COM1", "--listen", listen}, (dir.path / "log").string()));
+    EXPECT_EQ(exporter.waitForExit(std::chrono::seconds(30)), 1);
+    EXPECT_NE(exporter.log().find(listen), std::string::npos) << exporter.log();
+    EXPECT_NE(exporter.log().find("Address already in use"), std::string::npos) << exporter.log();
+    ::close(fd);
+}
+
+TEST(ExporterProgram, APortThatCannotBeOpenedServesUpZeroAndSaysWhyOnce)
+{
+    TempDir dir;
+    const fs::path missing = dir.path / "ttyUSB7";
+    const int port = FreePort();
+    ChildProcess exporter;
+    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", missing.string(), "--listen",
+                                "127.0.0.1:" + std::to_string(port), "--interval", "1"},
+                               (dir.path / "log").string()));
+    std::string page;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto reply = HttpRequest(port, "GET", "/metrics");
+        page = reply ? reply->body : "";
+        const auto at = page.find("\nrmk40_poll_failures_total ");
+        return at != std::string::npos && std::atoi(page.c_str() + at + 27) >= 3;
+    })) << page
+        << exporter.log();
+    EXPECT_NE(page.find("\nrmk40_up 0\n"), std::string::npos) << page;
+    for (const char* absent : {"rmk40_temperature_celsius", "rmk40_alarm_active", "rmk40_device_info",
+                               "rmk40_last_poll_success_timestamp_seconds"})
+        EXPECT_EQ(page.find(std::string("\n") + absent), std::string::npos) << absent;
+
+    const std::string log = exporter.log();
+    const std::string reason = missing.string() + ": No such file or directory";
+    const auto first = log.find(reason);
+    EXPECT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find(reason, first + 1), std::string::npos) << "logged once per change of state:\n" << log;
+
+    const auto landing = HttpRequest(port, "GET", "/");
+    ASSERT_TRUE(landing);
+    EXPECT_EQ(landing->status, 200);
+    EXPECT_NE(landing->body.find("href=\"/metrics\""), std::string::npos);
+    EXPECT_EQ(exporter.stop(), 0) << "SIGTERM ends it cleanly";
+}
+
+}  // namespace
+}  // namespace rmk40::test

@@ -1,0 +1,129 @@
+#include "exporter/PollLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace rmk40::exporter {
+namespace {
+
+using namespace std::chrono_literals;
+using cabinet::TickOutcome;
+
+// A cabinet played from two scripts: what each re-initialisation and each
+// poll gives; when a script runs out its last entry repeats.
+class ScriptedCabinet final : public PolledCabinet {
+public:
+    std::deque<std::optional<std::string>> reinitialisations;
+    std::deque<TickOutcome> polls;
+
+    std::optional<std::string> reinitialise() override { return next(reinitialisations); }
+    TickOutcome poll() override { return next(polls); }
+    void forgetReadings() override { ++forgotten; }
+
+    int forgotten = 0;
+
+private:
+    template <typename T>
+    T next(std::deque<T>& script)
+    {
+        T value = script.front();
+        if (script.size() > 1)
+            script.pop_front();
+        return value;
+    }
+};
+
+struct Recorder {
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    std::vector<PollStatus> published;
+
+    std::vector<std::string> log()
+    {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    PollStatus last()
+    {
+        std::lock_guard lock(mutex);
+        return published.back();
+    }
+    size_t publications()
+    {
+        std::lock_guard lock(mutex);
+        return published.size();
+    }
+};
+
+bool WaitFor(const std::function<bool()>& condition)
+{
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < end) {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+}
+
+TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
+{
+    ScriptedCabinet cabinet;
+    const std::string gone = "/dev/ttyUSB0: No such file or directory";
+    cabinet.reinitialisations = {gone, gone, gone, "no RMK40 answers on the port", std::nullopt};
+    cabinet.polls = {TickOutcome::Answered,   TickOutcome::Unanswered, TickOutcome::Answered,
+                     TickOutcome::Unanswered, TickOutcome::Unanswered, TickOutcome::Answered};
+    Recorder recorder;
+    PollLoop loop(
+        cabinet, 1ms,
+        [&](const PollStatus& s) {
+            std::lock_guard lock(recorder.mutex);
+            recorder.published.push_back(s);
+        },
+        [&](const std::string& line) {
+            std::lock_guard lock(recorder.mutex);
+            recorder.lines.push_back(line);
+        });
+    EXPECT_EQ(recorder.publications(), 0u);
+    loop.start();
+    EXPECT_GE(recorder.publications(), 1u) << "published at once, before the first tick";
+    ASSERT_TRUE(WaitFor([&] { return recorder.log().size() >= 5; }));
+    ASSERT_TRUE(WaitFor([&] { return recorder.last().up; }));
+    loop.stop();
+
+    const std::vector<std::string> expected = {
+        gone + "; retrying",         "no RMK40 answers on the port; retrying",
+        "the cabinet answers",       "the cabinet stopped answering; re-initialising",
+        "the cabinet answers again",
+    };
+    EXPECT_EQ(recorder.log(), expected);
+    EXPECT_EQ(cabinet.forgotten, 1);
+    EXPECT_FALSE(recorder.published.front().up);
+    const PollStatus last = recorder.last();
+    EXPECT_TRUE(last.lastSuccess.has_value());
+    // Four failed re-initialisations and three unanswered polls; the single
+    // lost reply did not trip the rule.
+    EXPECT_EQ(last.failures, 7u);
+}
+
+TEST(PollLoop, StopsPromptlyDuringALongInterval)
+{
+    ScriptedCabinet cabinet;
+    cabinet.reinitialisations = {std::nullopt};
+    cabinet.polls = {TickOutcome::Answered};
+    std::atomic<int> ticks {0};
+    PollLoop loop(
+        cabinet, 3600s, [&](const PollStatus&) { ++ticks; }, [](const std::string&) {});
+    loop.start();
+    ASSERT_TRUE(WaitFor([&] { return ticks >= 2; }));
+    const auto before = std::chrono::steady_clock::now();
+    loop.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 20s) << "stop wakes the loop instead of waiting an hour";
+    EXPECT_EQ(ticks, 2) << "one publication at start, one tick";
+}
+
+}  // namespace
+}  // namespace rmk40::exporter

@@ -1,0 +1,112 @@
+#pragma once
+// A cabinet played from a script: the test sets what each request answers and
+// reads back which requests were made, in order.
+
+#include "cabinet/Device.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace rmk40::test {
+
+class FakeDevice final : public Device {
+public:
+    // The status text; positions past its end keep the marks of the last one,
+    // as in the library's buffer. An empty text is an unanswered query.
+    void SetStatus(const std::string& text)
+    {
+        for (std::size_t i = 0; i < text.size() && i + 1 < marks_.size(); ++i)
+            marks_[i] = text[i];
+        marks_[std::min(text.size(), marks_.size() - 1)] = '\0';
+    }
+
+    bool Open(int portIndex) override
+    {
+        Log("Open " + std::to_string(portIndex));
+        return opens;
+    }
+    void Close() override { Log("Close"); }
+
+    Answer<std::string> Identity(IdentityField field) override
+    {
+        Log("Identity");
+        return identity[field];
+    }
+    AlarmStatus ReadAlarmStatus() override
+    {
+        Log("Status");
+        return AlarmStatus::FromBuffer(marks_.data());
+    }
+    Answer<int> Temperature() override
+    {
+        Log("Temperature");
+        return temperature;
+    }
+    Answer<int> Humidity() override
+    {
+        Log("Humidity");
+        return humidity;
+    }
+    Answer<int> Phase(int phaseIndex) override
+    {
+        Log("Phase " + std::to_string(phaseIndex));
+        return phases.at(static_cast<std::size_t>(phaseIndex));
+    }
+    bool OutputOn(Output output) override
+    {
+        Log("Output " + std::to_string(static_cast<int>(output)));
+        return outputs[output];
+    }
+    Answer<int> ReadThreshold(Threshold which) override
+    {
+        Log("Threshold " + std::to_string(static_cast<int>(which)));
+        return thresholds[which];
+    }
+    Answer<int> SetThreshold(Threshold which, int index) override
+    {
+        Log("SetThreshold " + std::to_string(static_cast<int>(which)) + " " + std::to_string(index));
+        thresholds[which] = index;
+        return index;
+    }
+    bool ToggleOutput(Output output) override
+    {
+        Log("Toggle " + std::to_string(static_cast<int>(output)));
+        return forced[output] = !forced[output];
+    }
+    Answer<std::string> ReadName(NamedInput input) override
+    {
+        Log("ReadName " + std::to_string(static_cast<int>(input)));
+        return names[input];
+    }
+    Answer<std::string> WriteName(NamedInput input, std::string_view name) override
+    {
+        Log("WriteName " + std::to_string(static_cast<int>(input)));
+        if (name.empty())
+            return names[input];
+        return names[input] = std::string(name);
+    }
+
+    // Takes the requests made so far.
+    std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
+
+    bool opens = true;
+    std::map<IdentityField, Answer<std::string>> identity;
+    Answer<int> temperature;
+    Answer<int> humidity;
+    std::array<Answer<int>, 3> phases;
+    std::map<Output, bool> outputs;
+    std::map<Output, bool> forced;
+    std::map<Threshold, Answer<int>> thresholds;
+    std::map<NamedInput, Answer<std::string>> names;
+
+private:
+    void Log(std::string request) { requests_.push_back(std::move(request)); }
+
+    StatusMarks marks_ {};
+    std::vector<std::string> requests_;
+};
+
+}  // namespace rmk40::test
