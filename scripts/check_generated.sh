@@ -10,6 +10,7 @@ python3 tools/ui/gen_main_window.py "$scratch" > /dev/null
 python3 tools/ui/gen_main_dialogs.py "$scratch" > /dev/null
 python3 tools/ui/gen_setup_dialogs.py "$scratch"
 python3 tools/gen_bitmaps/gen_bitmaps.py "$scratch/bitmaps"
+python3 tools/gen_icons/gen_icons.py "$scratch/icons"
 
 status=0
 for produced in $(cd "$scratch" && find . -type f | sort); do

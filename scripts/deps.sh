@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
+# Usage: scripts/deps.sh [package]   (package: also what building and
+# checking the Debian packages needs)
 set -euo pipefail
 packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
-          fonts-dejavu-core fonts-liberation xdg-utils
+          fonts-dejavu-core fonts-liberation xdg-utils scdoc
           xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
           prometheus-cpp-dev libcivetweb-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd)
+if [ "${1:-}" = package ]; then
+  packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream systemd man-db)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the project and starts the monitor against the bundled simulator:
+# Builds the monitor and the simulator and starts the monitor against the bundled simulator:
 # COM1 is mapped to the simulator's pseudo-terminal. Choose COM1 in the port
 # dialog to see a live cabinet; close the dialog for the demonstration mode.
 # While it runs, raise an alarm from another terminal, for example:
@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null
-cmake --build build -j"$(nproc)"
+# Only what it starts: the simulator and the monitor (rmk40ctl without Qt).
+targets=(rmk40sim rmk40mon)
+if grep -q '^RMK40_GUI:BOOL=OFF' build/CMakeCache.txt; then targets=(rmk40sim rmk40ctl); fi
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
 user=${USER:-$(id -un)}
 link=/tmp/rmk40-com1-$user

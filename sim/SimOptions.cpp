@@ -31,6 +31,8 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
         };
         if (arg == "-h" || arg == "--help") {
             options.help = true;
+        } else if (arg == "--version") {
+            options.version = true;
         } else if (arg == "--no-drift") {
             options.server.drift = false;
         } else if (arg == "--baud" || arg == "--delay" || arg == "--firmware" || arg == "--link" || arg == "--control"
@@ -99,6 +101,7 @@ std::string simUsage()
            "                    2 when it cannot be reached\n"
            "  --no-drift        keep measurements steady\n"
            "  -h, --help        this text\n"
+           "  --version         the program's version\n"
            "\n"
            "Control commands are read one per line from standard input and from the control\n"
            "socket; \"quit\" ends the simulator.\n"

@@ -14,6 +14,7 @@ struct SimOptions {
     std::string controlPath;          ///< --control PATH
     std::optional<std::string> send;  ///< --send COMMAND (client mode)
     bool help = false;
+    bool version = false;
 };
 
 /// Parses the arguments after the program name. Returns nothing and sets

@@ -4,6 +4,8 @@
 #include "sim/PtyServer.h"
 #include "sim/SimOptions.h"
 
+#include "ProgramVersion.h"
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +96,10 @@ int main(int argc, char** argv)
     }
     if (options->help) {
         std::cout << simUsage();
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "rmk40sim " << rmk40::kProgramVersion << "\n";
         return 0;
     }
     if (options->send)

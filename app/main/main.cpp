@@ -1,6 +1,7 @@
 // rmk40mon: the RMK40 monitoring program.
 
 #include "app/main/ApplicationSetup.h"
+#include "app/main/MonitorCommandLine.h"
 #include "app/main/ND1.h"
 #include "app/platform/DBusNotifications.h"
 #include "app/platform/DBusScreenSaver.h"
@@ -9,12 +10,27 @@
 #include "app/platform/SystemBeeper.h"
 #include "app/platform/SystemClock.h"
 
+#include "ProgramVersion.h"
+
 #include <QApplication>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
+    // Answered before the GUI starts, so that --help works without a display.
+    const rmk40::MonitorCommandLine commandLine = rmk40::ReadMonitorCommandLine({argv + 1, argv + argc});
+    if (!commandLine.startProgram) {
+        std::fputs(commandLine.output.c_str(), stdout);
+        std::fputs(commandLine.error.c_str(), stderr);
+        return commandLine.exitStatus;
+    }
+
     QApplication app(argc, argv);
     rmk40::SetUpApplication();
+    QApplication::setApplicationVersion(QString::fromLatin1(rmk40::kProgramVersion));
 
     rmk40::DetachedProcessLauncher launcher;
     rmk40::SystemBeeper beeper;

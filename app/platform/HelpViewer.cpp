@@ -14,7 +14,13 @@ namespace rmk40 {
 
 QStringList HelpViewer::DefaultDirectories()
 {
-    return {QCoreApplication::applicationDirPath(), QDir::currentPath()};
+    const QString programDirectory = QCoreApplication::applicationDirPath();
+    return {programDirectory, InstalledDirectory(programDirectory), QDir::currentPath()};
+}
+
+QString HelpViewer::InstalledDirectory(const QString& programDirectory)
+{
+    return QDir::cleanPath(QDir(programDirectory).filePath(QStringLiteral(RMK40_HELP_FROM_PROGRAM)));
 }
 
 QString HelpViewer::DesktopViewer()

@@ -25,8 +25,11 @@ public:
     // The desktop's "open this document" program.
     static QString ViewerProgram() { return QStringLiteral("xdg-open"); }
     // Where the document is looked for, in this order: the program's own
-    // directory, then the current directory (both as they are at the call).
+    // directory, the installed data directory beside it (../share/rmk40mon),
+    // then the current directory (all as they are at the call).
     static QStringList DefaultDirectories();
+    // The installed data directory for a program in programDirectory.
+    static QString InstalledDirectory(const QString& programDirectory);
     // The desktop's viewer on PATH, provided a desktop session runs (it has
     // nothing to open a window on otherwise).
     static QString DesktopViewer();

@@ -3,6 +3,7 @@
 
 #include "ChildProcess.h"
 #include "LocalHttp.h"
+#include "ProgramVersion.h"
 
 #include <gtest/gtest.h>
 
@@ -33,10 +34,10 @@ TEST(ExporterProgram, ExitCodesAndMessagesForTheCommandLine)
     const struct {
         std::vector<std::string> arguments;
         int exitCode;
-        const char* outputPart;
+        std::string outputPart;
     } cases[] = {
         {{"--help"}, 0, "usage: rmk40-exporter --port PORT"},
-        {{"--version"}, 0, "rmk40-exporter 1."},
+        {{"--version"}, 0, std::string("rmk40-exporter ") + rmk40::kProgramVersion + "\n"},
         {{"--port", "COM1", "--bogus"}, 2, "rmk40-exporter: unknown option '--bogus'\nTry 'rmk40-exporter --help'."},
         {{}, 2, "--port is required"},
         {{"--port", "COM1", "--interval", "0.1"}, 2, "--interval: '0.1' is not a number of seconds"},

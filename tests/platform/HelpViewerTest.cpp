@@ -234,12 +234,13 @@ TEST(HelpDocument, HasTheLinuxSectionInTheHelpWindow)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
-TEST(HelpViewerDefaults, ProgramDirectoryThenTheCurrentOneAtTheTimeOfTheCall)
+TEST(HelpViewerDefaults, ProgramDirectoryThenTheInstalledOneThenTheCurrentOneAtTheTimeOfTheCall)
 {
     test::ScopedCurrentDirectory current;
     ASSERT_TRUE(current.IsValid());
+    const QString program = QCoreApplication::applicationDirPath();
     EXPECT_EQ(HelpViewer::DefaultDirectories(),
-              QStringList({QCoreApplication::applicationDirPath(), QDir::currentPath()}));
+              QStringList({program, HelpViewer::InstalledDirectory(program), QDir::currentPath()}));
 
     ASSERT_TRUE(PutHelpFile(current.Path()));
     test::RecordingProcessLauncher launcher;
@@ -247,6 +248,24 @@ TEST(HelpViewerDefaults, ProgramDirectoryThenTheCurrentOneAtTheTimeOfTheCall)
     const QString found = viewer.FindHelpFile();
     // The test program's directory holds no help document, the current one does.
     EXPECT_EQ(found, QDir(QDir::currentPath()).filePath("Rmk40.html"));
+}
+
+// An installed tree: the program in <prefix>/bin, the document in
+// <prefix>/share/rmk40mon, wherever the prefix lies.
+TEST(HelpViewerDefaults, InstalledDocumentIsFoundRelativeToTheProgram)
+{
+    QTemporaryDir prefix;
+    ASSERT_TRUE(prefix.isValid());
+    const QString program = QDir(prefix.path()).filePath("bin");
+    const QString installed = QDir(prefix.path()).filePath("share/rmk40mon");
+    ASSERT_TRUE(QDir().mkpath(program));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    EXPECT_EQ(HelpViewer::InstalledDirectory(program), installed);
+
+    ASSERT_TRUE(PutHelpFile(installed));
+    test::RecordingProcessLauncher launcher;
+    HelpViewer viewer(launcher, [&] { return QStringList {program, HelpViewer::InstalledDirectory(program)}; });
+    EXPECT_EQ(viewer.FindHelpFile(), QDir(installed).filePath("Rmk40.html"));
 }
 
 }  // namespace
