@@ -6,7 +6,7 @@
 
 namespace rmk40::exporter {
 
-const char* const kUsage = "usage: rmk40-exporter --port PORT [--listen ADDRESS:PORT] [--interval SECONDS]\n"
+const char* const kUsage = "Usage: rmk40-exporter --port PORT [--listen ADDRESS:PORT] [--interval SECONDS]\n"
                            "Serves one RMK40 cabinet's readings and alarms to Prometheus at /metrics.\n"
                            "  --port PORT        COM1..COM9 (COMn is the device in $RMK40_COMn, else /dev/ttyS(n-1)),\n"
                            "                     or a device path such as /dev/ttyUSB0\n"

@@ -36,7 +36,7 @@ TEST(ExporterProgram, ExitCodesAndMessagesForTheCommandLine)
         int exitCode;
         std::string outputPart;
     } cases[] = {
-        {{"--help"}, 0, "usage: rmk40-exporter --port PORT"},
+        {{"--help"}, 0, "Usage: rmk40-exporter --port PORT"},
         {{"--version"}, 0, std::string("rmk40-exporter ") + rmk40::kProgramVersion + "\n"},
         {{"--port", "COM1", "--bogus"}, 2, "rmk40-exporter: unknown option '--bogus'\nTry 'rmk40-exporter --help'."},
         {{}, 2, "--port is required"},
