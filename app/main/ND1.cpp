@@ -163,7 +163,7 @@ std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
 void TForm1::ConnectHandlers()
 {
     connect(&timer2_, &QTimer::timeout, this, &TForm1::Timer2Timer);
-    connect(&timer1_, &QTimer::timeout, this, &TForm1::MessInterval);
+    connect(&timer1_, &QTimer::timeout, this, [this] { MessInterval(); });
     connect(ui_->Anschlussbezeichnungen, &QAction::triggered, this, &TForm1::MName);
     connect(ui_->GrenzUndAlarmwerte, &QAction::triggered, this, &TForm1::MBorder);
     connect(ui_->FanSetM, &QAction::triggered, this, &TForm1::FanSet);
@@ -467,7 +467,7 @@ void TForm1::ShowSnapshot(const Snapshot& snapshot)
         FollowBars();
     ShowPhases(snapshot);
     if (withDevice && settings_.RecordingActive && TMessM::RecordsWithPollingCycle(timer1_.interval()))
-        MessInterval();
+        MessInterval(RecordingStep::Trigger::PollingCycle);
 }
 
 void TForm1::EvaluateAlarms(const AlarmChange& change)
@@ -755,13 +755,14 @@ void TForm1::SetDig1()
 
 // --- recording ------------------------------------------------------------------
 
-RecordingStep::Outcome TForm1::MessInterval()
+RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
 {
     // No line from a device that does not answer: its readings would be the
     // library's 0s. The line is left out, as for a step without values.
     if (!state_.DemoMode && !(watched_ && watched_->Answering() && watched_->LastTickAnswered()))
         return RecordingStep::Outcome::Idle;
-    return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text());
+    return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(),
+                                   trigger);
 }
 
 void TForm1::MMess()

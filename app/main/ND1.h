@@ -80,7 +80,7 @@ public:
     void AlarmReaktionen1Click();
     // Recording: the set-up dialog and the recording step (Timer1).
     void MMess();
-    RecordingStep::Outcome MessInterval();
+    RecordingStep::Outcome MessInterval(RecordingStep::Trigger trigger = RecordingStep::Trigger::OwnStep);
 
     MonitorSettings& Settings() { return settings_; }
     ProgramState& State() { return state_; }

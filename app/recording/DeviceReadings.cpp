@@ -20,4 +20,11 @@ std::int32_t DeviceReadings::Phase(int index)
     return device_.Phase(index).value_or(0);
 }
 
+// One alarm status query: answered only by a device that is still there.
+bool DeviceReadings::StillAnswering()
+{
+    const AlarmStatus status = device_.ReadAlarmStatus();
+    return status.Text && IsAlarmStatus(*status.Text);
+}
+
 }  // namespace rmk40

@@ -15,6 +15,7 @@ public:
     std::int32_t Temperature() override;
     std::int32_t Humidity() override;
     std::int32_t Phase(int index) override;
+    bool StillAnswering() override;
 
 private:
     Device& device_;

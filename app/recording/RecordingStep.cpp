@@ -53,7 +53,7 @@ RecordingLine RecordingStep::BuildLine(const AlarmStatusCopy& status, const QStr
 }
 
 RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date,
-                                                   const QString& time)
+                                                   const QString& time, Trigger trigger)
 {
     if (demoMode || !settings_.RecordingActive)
         return Outcome::Idle;
@@ -67,6 +67,10 @@ RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* al
         file.close();
         Succeeded();
         return Outcome::NoValue;
+    }
+    if (trigger == Trigger::OwnStep && !readings_.StillAnswering()) {
+        file.close();
+        return Outcome::Unanswered;
     }
     const QString reason = RecordingFile::AppendLine(file, line.Text());
     file.close();

@@ -22,11 +22,17 @@ using AlarmStatusCopy = std::array<char, 32>;
 class RecordingStep {
 public:
     enum class Outcome {
-        Idle,     // demonstration mode or recording off: nothing done
-        NoValue,  // the file was opened, but no channel had a value
-        Written,  // one line appended
-        Failed,   // a file error ended the step
+        Idle,        // demonstration mode or recording off: nothing done
+        NoValue,     // the file was opened, but no channel had a value
+        Written,     // one line appended
+        Failed,      // a file error ended the step
+        Unanswered,  // the device did not answer after the readings: no line
     };
+
+    // Where a step runs from. The polling cycle has just had its answers; a
+    // step of its own (Timer1, the start of a recording) asks the device
+    // once more after the readings, so that silence is not recorded as 0.
+    enum class Trigger { PollingCycle, OwnStep };
 
     // The error report is called on the first failing step only; after a step
     // that succeeds it is armed again, so a lasting fault shows one box.
@@ -37,7 +43,8 @@ public:
     // (AlarmStatus::Marks, all zero before the first query); 32 bytes are
     // read from it. Null counts as no marks. date and time: the texts of
     // LDate and LTime.
-    Outcome MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date, const QString& time);
+    Outcome MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date, const QString& time,
+                         Trigger trigger = Trigger::PollingCycle);
 
     // The line a step would write, with the device asked (no file access).
     RecordingLine BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time);

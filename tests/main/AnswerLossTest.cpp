@@ -263,5 +263,33 @@ TEST_F(AnswerLossReactions, TheRecordingTimerWritesOnlyAfterAnsweredTicks)
     EXPECT_EQ(FileBytes(file), before + "\"21.12.99\",\"14:05:09\",24,,,,\r\n");
 }
 
+// A device that falls silent between two ticks: the timer's step reads the
+// library's 0s, and the status asked after them tells that they were no
+// answers. The polling cycle's own step asks nothing more.
+TEST_F(AnswerLossReactions, TheRecordingTimerWritesNoLineForADeviceSilentSinceTheLastTick)
+{
+    const QString file = h_.dir.FilePath(RecordingFile::FileName());
+    ASSERT_TRUE(WriteFileBytes(file, RecordingFile::HeaderLine() + RecordingFile::LineBreak()));
+    MonitorSettings& settings = h_.window->Settings();
+    settings.Temp = true;
+    settings.RecordingActive = true;
+    h_.Tick();
+    const QByteArray before = FileBytes(file);
+
+    Answer("");
+    fake_.TakeRequests();
+    EXPECT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Unanswered);
+    EXPECT_EQ(FileBytes(file), before);
+    const std::vector<std::string> requests = fake_.TakeRequests();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests.back(), "Status");
+
+    Answer("1000X0000000000");
+    fake_.TakeRequests();
+    EXPECT_EQ(h_.window->MessInterval(RecordingStep::Trigger::PollingCycle), RecordingStep::Outcome::Written);
+    for (const std::string& request : fake_.TakeRequests())
+        EXPECT_NE(request, "Status") << "the polling cycle's step asks no status of its own";
+}
+
 }  // namespace
 }  // namespace rmk40::test
