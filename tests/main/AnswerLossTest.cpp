@@ -206,6 +206,17 @@ protected:
             = {answers ? rmk40::Answer<int>(230) : NoAnswer, answers ? rmk40::Answer<int>(231) : NoAnswer, NoAnswer};
     }
 
+    // A recording of the temperature into a file with just its header line.
+    QString RecordTemperature()
+    {
+        const QString file = h_.dir.FilePath(RecordingFile::FileName());
+        EXPECT_TRUE(WriteFileBytes(file, RecordingFile::HeaderLine() + RecordingFile::LineBreak()));
+        MonitorSettings& settings = h_.window->Settings();
+        settings.Temp = true;
+        settings.RecordingActive = true;
+        return file;
+    }
+
     FakeDevice fake_;  // outlives the window
     MainWindowHarness h_ {1};
 };
@@ -241,11 +252,7 @@ TEST_F(AnswerLossReactions, OnlyAnAlarmBegunDuringTheOutageStartsItsProgram)
 // answer, and none right after a tick without answers.
 TEST_F(AnswerLossReactions, TheRecordingTimerWritesOnlyAfterAnsweredTicks)
 {
-    const QString file = h_.dir.FilePath(RecordingFile::FileName());
-    ASSERT_TRUE(WriteFileBytes(file, RecordingFile::HeaderLine() + RecordingFile::LineBreak()));
-    MonitorSettings& settings = h_.window->Settings();
-    settings.Temp = true;
-    settings.RecordingActive = true;
+    const QString file = RecordTemperature();
     h_.Tick();
     ASSERT_EQ(h_.window->MessInterval(), RecordingStep::Outcome::Written);
     const QByteArray before = FileBytes(file);
@@ -268,11 +275,7 @@ TEST_F(AnswerLossReactions, TheRecordingTimerWritesOnlyAfterAnsweredTicks)
 // answers. The polling cycle's own step asks nothing more.
 TEST_F(AnswerLossReactions, TheRecordingTimerWritesNoLineForADeviceSilentSinceTheLastTick)
 {
-    const QString file = h_.dir.FilePath(RecordingFile::FileName());
-    ASSERT_TRUE(WriteFileBytes(file, RecordingFile::HeaderLine() + RecordingFile::LineBreak()));
-    MonitorSettings& settings = h_.window->Settings();
-    settings.Temp = true;
-    settings.RecordingActive = true;
+    const QString file = RecordTemperature();
     h_.Tick();
     const QByteArray before = FileBytes(file);
 
