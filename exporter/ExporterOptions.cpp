@@ -1,5 +1,7 @@
 #include "exporter/ExporterOptions.h"
 
+#include "cabinet/ComPortName.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -17,15 +19,6 @@ const char* const kUsage = "Usage: rmk40-exporter --port PORT [--listen ADDRESS:
                            "  --version          the program's version\n";
 
 namespace {
-
-std::optional<int> ComPortIndex(const std::string& name)
-{
-    if (name.size() != 4 || (name.compare(0, 3, "COM") != 0 && name.compare(0, 3, "com") != 0))
-        return std::nullopt;
-    if (name[3] < '1' || name[3] > '9')
-        return std::nullopt;
-    return name[3] - '1';
-}
 
 bool SetPort(const std::string& name, ExporterOptions& options)
 {

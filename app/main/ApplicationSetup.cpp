@@ -3,7 +3,9 @@
 #include "components/AccessibleIds.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
+#include <QWidget>
 
 namespace rmk40 {
 
@@ -25,12 +27,32 @@ void UseDesignFonts()
     QApplication::setFont(font);
 }
 
+// The style draws a control's focus mark only in a window where the Tab key
+// was used: every window shows it from the start, so the operator always
+// sees where a key would go.
+class FocusMarksFromTheStart : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow())
+                widget->setAttribute(Qt::WA_KeyboardFocusChange);
+        }
+        return false;
+    }
+};
+
 }  // namespace
 
 void SetUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));
     UseDesignFonts();
+    qApp->installEventFilter(new FocusMarksFromTheStart(qApp));
     rmk40components::showAccessibleIdsIfRequested();
 }
 

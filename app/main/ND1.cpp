@@ -5,6 +5,7 @@
 #include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
 #include "app/main/INIwrite.h"
+#include "app/main/StartFailure.h"
 #include "app/main/Unit2.h"
 #include "app/main/uber.h"
 #include "app/platform/AlarmNotifier.h"
@@ -35,6 +36,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QShortcut>
@@ -77,6 +80,14 @@ cabinet::WatchedDevice::Time SteadyNow()
     return duration_cast<cabinet::WatchedDevice::Time>(steady_clock::now().time_since_epoch());
 }
 
+// The program's files lie in the folder it was started in or told to use,
+// which is the current one when the window is made; the messages about them
+// name it.
+QString InFilesFolder(const QString& fileName)
+{
+    return QDir::current().absoluteFilePath(fileName);
+}
+
 QString StepCaption(Threshold which, int index)
 {
     return FromWindows1252(ScaleOf(which).Caption(index));
@@ -115,8 +126,14 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       thresholds_(ResolveThresholdControls()),
       ownDevice_(std::move(ownDevice)),
       device_(device != nullptr ? *device : *ownDevice_),
-      eventLog_(platform.clock),
-      recording_(settings_, readings_, [this](const QString& error) { recordingNotice_.Show(error); })
+      eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
+      recording_(
+          settings_, readings_,
+          [this](const QString& error) {
+              recordingNotice_.Show(QStringLiteral("Kann nicht nach %1 schreiben\n%2")
+                                        .arg(InFilesFolder(RecordingFile::FileName()), error));
+          },
+          InFilesFolder(RecordingFile::FileName()))
 {
     NameBoardControls(*ui_, board_);
     setFixedSize(size());
@@ -135,7 +152,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
-        settings_, [this](const QString& error) { ShowError(error); }, RecordingFile::FileName(), this);
+        settings_, [this](const QString& error) { ShowError(error); }, InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
     reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, device_, fileChooser_, this);
@@ -183,6 +200,19 @@ void TForm1::ConnectHandlers()
     connect(ui_->TAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetTAlarm);
     connect(ui_->HumAlarmBar, &QSlider::actionTriggered, this, &TForm1::SetHAlarm);
     connect(new QShortcut(QKeySequence(Qt::Key_F10), this), &QShortcut::activated, this, &TForm1::OpenMenuBar);
+    for (const ThresholdControl& control : thresholds_)
+        control.Bar->installEventFilter(this);
+}
+
+// A key with Super (Meta) is the desktop's (Super+Up maximises a window); a
+// bar with the focus must not take it as a step of the device's threshold.
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->modifiers() & Qt::MetaModifier))
+        for (const ThresholdControl& control : thresholds_)
+            if (watched == control.Bar)
+                return true;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // F10 opens the first menu, as on the desktops: the program can be worked
@@ -202,6 +232,13 @@ bool TForm1::event(QEvent* event)
     if (activated && !started_)
         QMetaObject::invokeMethod(
             this, [this] { Create(); }, Qt::QueuedConnection);
+    // A stray key at start must not move a threshold of the device: the
+    // focus starts on "Beenden", not on the first bar. Placed once the window
+    // is shown; a hidden window does not keep it.
+    if (event->type() == QEvent::Show && !focusPlaced_) {
+        focusPlaced_ = true;
+        ui_->Cancel->setFocus();
+    }
     // Menu entries carry no status tips: keep the start-up message standing.
     if (event->type() == QEvent::StatusTip)
         return true;
@@ -248,17 +285,20 @@ void TForm1::Create()
     ShowThresholdCaptions();
 
     ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
-    const std::int32_t chosen = portDialog_->ChoosePort();
-    if (chosen >= 5) {
+    std::optional<std::int32_t> port = startPort_;
+    if (!port) {
+        const std::int32_t chosen = portDialog_->ChoosePort();
+        if (chosen < 5)
+            port = chosen;
+    }
+    if (!port) {
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
     } else {
-        state_.PortIndex = chosen;
+        state_.PortIndex = *port;
         watched_.emplace(device_, state_.PortIndex);
         if (watched_->Connect(SteadyNow())) {
             ShowInitialisedStatus();
             device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
-        } else {
-            EnterDemoMode(QStringLiteral("RMK40-Error"), QStringLiteral("Kann RMK40 nicht initialisieren !"));
         }
     }
 
@@ -270,12 +310,36 @@ void TForm1::Create()
             if (entry.Source != &phase3)
                 entry.Led->SetLEDEinAus(TLED::Aus);
         CopyCaptionsToNameCache();
-    } else {
+    } else if (watched_->Answering()) {
         StartWithDevice();
+    } else {
+        ShowStartFailure();
     }
 
     state_.LastFanStatus = state_.LastSecAlarm = state_.LastDig1Alarm = 0;
     timer2_.start();
+}
+
+void TForm1::StartOnPort(std::int32_t portIndex)
+{
+    startPort_ = portIndex;
+}
+
+// The chosen port stays chosen: nothing is simulated over a cabinet nobody
+// measured. The board stands as for a device that stopped answering, and the
+// ticks try the port again with the watch's back-off until the cabinet
+// answers; its start then reads as the end of an outage.
+void TForm1::ShowStartFailure()
+{
+    // A silent device leaves the port open: free it for another program, and
+    // for the look at why it fails.
+    device_.Close();
+    ui_->DemoModus->SetCaption(QStringLiteral("RMK40-Error"));
+    ui_->DemoModus->show();
+    ui_->StatusBar1->showMessage(QStringLiteral("Kann RMK40 nicht initialisieren !"));
+    ui_->StatusBar1->setToolTip(StartFailureReason(state_.PortIndex));
+    LogConnection(eventLog_.ConnectionLostLine());
+    ShowNotAnsweringBoard();
 }
 
 void TForm1::EnterDemoMode(const QString& banner, const QString& status)
@@ -391,16 +455,28 @@ void TForm1::ReadAgainAfterReinitialise()
     ShowDeviceIdentity();
 }
 
+// Also the first answer of a cabinet that did not answer at the start: its
+// error banner goes, its firmware shows.
 void TForm1::ShowAnswersRegained()
 {
     LogConnection(eventLog_.ConnectionRegainedLine());
     ShowInitialisedStatus();
+    ui_->StatusBar1->setToolTip({});
+    ui_->DemoModus->hide();
+    ui_->FVersion->show();
+    ui_->FLabel->show();
 }
 
 void TForm1::ShowAnswersLost()
 {
     LogConnection(eventLog_.ConnectionLostLine());
     ui_->StatusBar1->showMessage(QStringLiteral("Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
+    ShowNotAnsweringBoard();
+}
+
+// No value, no alarm state: nothing that was not answered.
+void TForm1::ShowNotAnsweringBoard()
+{
     ui_->Temp->setText(NoValue());
     ui_->Humin->setText(NoValue());
     QLabel* phases[] = {ui_->Phase1, ui_->Phase2, ui_->Phase3};

@@ -57,6 +57,9 @@ public:
     TForm1(MonitorPlatform platform, Device& device, QWidget* parent = nullptr);
     ~TForm1() override;
 
+    // Starts on the port (index 0 for COM1) without the port dialog; before
+    // the first activation.
+    void StartOnPort(std::int32_t portIndex);
     // The start-up sequence; runs once, on the first activation.
     void Create();
     // The polling cycle (Timer2, every 2000 ms).
@@ -95,6 +98,7 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -117,6 +121,7 @@ private:
     void ShowInitialisedStatus();
     void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
+    void ShowStartFailure();
     // The cabinet being watched: the device, or the demonstration's.
     Device& Cabinet();
     void CopyCaptionsToNameCache();
@@ -125,6 +130,7 @@ private:
     void DeviceTick();
     void ReadAgainAfterReinitialise();
     void ShowAnswersLost();
+    void ShowNotAnsweringBoard();
     void ShowAnswersRegained();
     void ShowUnansweredTick();
     void ShowAlarmTable(const AlarmStatus& status);
@@ -174,7 +180,9 @@ private:
     WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     QTimer timer1_;
     QTimer timer2_;
+    std::optional<std::int32_t> startPort_;  // none: the port dialog asks
     bool started_ = false;
+    bool focusPlaced_ = false;
     bool ticking_ = false;
     bool closing_ = false;
     QtFileChooser fileChooser_;

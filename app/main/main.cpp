@@ -3,6 +3,7 @@
 #include "app/main/ApplicationSetup.h"
 #include "app/main/MonitorCommandLine.h"
 #include "app/main/ND1.h"
+#include "app/main/StartEnvironment.h"
 #include "app/platform/DBusNotifications.h"
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
@@ -27,6 +28,17 @@ int main(int argc, char** argv)
         std::fputs(commandLine.error.c_str(), stderr);
         return commandLine.exitStatus;
     }
+    // Qt's own message without a display would send the operator to reinstall.
+    const std::string noDisplay = rmk40::MissingDisplayMessage(commandLine, rmk40::ProcessEnvironment);
+    if (!noDisplay.empty()) {
+        std::fputs(noDisplay.c_str(), stderr);
+        return 1;
+    }
+    const std::string folderError = rmk40::EnterWorkFolder(rmk40::WorkFolderOf(commandLine, rmk40::ProcessEnvironment));
+    if (!folderError.empty()) {
+        std::fputs(folderError.c_str(), stderr);
+        return 1;
+    }
 
     QApplication app(argc, argv);
     rmk40::SetUpApplication();
@@ -40,6 +52,8 @@ int main(int argc, char** argv)
     rmk40::DBusNotifications notifications(QStringLiteral("rmk40mon"));
 
     rmk40::TForm1 mainWindow({launcher, beeper, screenSaver, help, clock, notifications});
+    if (commandLine.portIndex)
+        mainWindow.StartOnPort(*commandLine.portIndex);
     mainWindow.show();
     return app.exec();
 }

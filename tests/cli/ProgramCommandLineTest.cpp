@@ -96,4 +96,15 @@ TEST(ProgramCommandLineTest, UnknownOptionIsNamedWithStatusTwo)
     }
 }
 
+#ifdef RMK40MON_PROGRAM
+// Without a display Qt would abort and send the operator to reinstall.
+TEST(ProgramCommandLineTest, MonitorWithoutADisplaySaysSoWithStatusOne)
+{
+    const ProgramRun run = RunProgram(RMK40MON_PROGRAM, "--port COM1");
+    EXPECT_EQ(run.status, 1) << run.error;
+    EXPECT_EQ(run.error, "rmk40mon needs a graphical display (DISPLAY or WAYLAND_DISPLAY is not set)\n");
+    EXPECT_EQ(run.output, "");
+}
+#endif
+
 }  // namespace

@@ -75,8 +75,8 @@ TEST(DiskFull, EventLinesWaitInMemoryAndFollowWhenSpaceReturns)
     h.sim->command("raise humidity");
     ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
     ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
-    EXPECT_TRUE(
-        h.OpenMessageBoxes().first()->text().startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben")));
+    EXPECT_TRUE(h.OpenMessageBoxes().first()->text().startsWith("Kann nicht nach "
+                                                                + h.dir.FilePath(EventLog::FileName()) + " schreiben"));
     h.OpenMessageBoxes().first()->accept();
     h.sim->command("raise temperature");
     ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[1] == 1; }));

@@ -93,6 +93,26 @@ public:
         window->Timer2().stop();  // the tests run the ticks themselves
     }
 
+    // Runs the start-up on the port named as on the command line (index 0
+    // for COM1); false when a modal window opened, which is then closed.
+    bool StartOnPort(std::int32_t portIndex)
+    {
+        bool modalOpened = false;
+        QTimer guard;
+        guard.setInterval(10);
+        QObject::connect(&guard, &QTimer::timeout, [&modalOpened] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                modalOpened = true;
+                modal->close();
+            }
+        });
+        guard.start();
+        window->StartOnPort(portIndex);
+        window->Create();
+        window->Timer2().stop();  // the tests run the ticks themselves
+        return !modalOpened;
+    }
+
     void Tick(int count = 1)
     {
         for (int i = 0; i < count; ++i)

@@ -170,7 +170,7 @@ TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
     EXPECT_FALSE(heldTheTick);
     ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
     QMessageBox* box = h.OpenMessageBoxes().first();
-    EXPECT_TRUE(box->text().startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben")))
+    EXPECT_TRUE(box->text().startsWith("Kann nicht nach " + h.dir.FilePath(EventLog::FileName()) + " schreiben"))
         << box->text().toStdString();
     EXPECT_EQ(box->windowModality(), Qt::WindowModal);
 

@@ -144,7 +144,8 @@ TEST(EventLogCommands, ClearThatCannotWriteLeavesPollingRunningUnderItsBox)
         box->accept();
     });
     h.window->CLOGClick();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Kann nicht nach RMK40ERR.LOG schreiben"))) << error.toStdString();
+    EXPECT_TRUE(error.startsWith("Kann nicht nach " + h.dir.FilePath(EventLog::FileName()) + " schreiben"))
+        << error.toStdString();
     EXPECT_TRUE(pollingUnderTheBox);
     EXPECT_TRUE(h.window->Timer2().isActive());
     h.window->Timer2().stop();

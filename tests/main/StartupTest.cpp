@@ -4,6 +4,8 @@
 #include "MainWindowHarness.h"
 
 #include "components/JLLabel.h"
+#include "components/Trend.h"
+#include "components/sfan.h"
 #include "components/sled.h"
 
 #include <QCoreApplication>
@@ -41,16 +43,89 @@ TEST(Startup, CloseBoxChoosesDemonstrationMode)
     EXPECT_EQ(h.screenSaver.suspendCalls, 1);
 }
 
-TEST(Startup, SilentPortFallsBackToDemonstrationMode)
+// A chosen port without an answering cabinet: nothing simulated, nothing
+// shown as measured, the port named with the reason, and the log says so.
+void ExpectNotAnsweringStart(MainWindowHarness& h, const QString& port, const QString& reason)
+{
+    const QString dash = QStringLiteral("\u2014");
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_FALSE(h.window->State().DemoMode);
+        EXPECT_EQ(h.Status(), "Kann RMK40 nicht initialisieren !");
+        EXPECT_EQ(h.Child<TRotateLabel>("DemoModus")->text(), "RMK40-Error");
+        EXPECT_TRUE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
+        const QString tip = h.Child<QStatusBar>("StatusBar1")->toolTip();
+        EXPECT_TRUE(tip.startsWith(port)) << tip.toStdString();
+        EXPECT_TRUE(tip.contains(reason)) << tip.toStdString();
+        for (const char* value : {"Temp", "Humin", "Phase1", "Phase2"})
+            EXPECT_EQ(h.Text(value), dash) << value;
+        for (const char* led : {"LEDHum", "LEDTemp", "LEDP1", "LEDBat1", "LEDMain2", "LEDD3", "LEDSec"})
+            EXPECT_EQ(LedState(h, led), TLED::Deact) << led;
+        EXPECT_EQ(h.Child<TFAN>("FanStatus")->FANSet(), TFAN::FANAus);
+        EXPECT_FALSE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
+        if (tick > 0) {
+            for (const char* chart : {"TrendTemp", "TrendHum", "TrendP1"})
+                EXPECT_TRUE(h.Child<TTrend>(chart)->NewestIsGap()) << chart;
+        }
+        h.Tick();
+    }
+    EXPECT_TRUE(h.Log().contains("Verbindung zur RMK40 unterbrochen !")) << h.Log().toStdString();
+}
+
+// The cabinet answers at last: the board is live without a restart.
+void ExpectLiveOnceItAnswers(MainWindowHarness& h, const QString& initialised)
+{
+    ASSERT_TRUE(h.TickUntil([&] { return h.Status() == initialised && h.Text("Temp") == "25°C"; }));
+    EXPECT_FALSE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
+    EXPECT_TRUE(h.Child<QStatusBar>("StatusBar1")->toolTip().isEmpty());
+    EXPECT_EQ(h.Text("FVersion"), "2.1)");
+    EXPECT_TRUE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
+    EXPECT_EQ(h.Text("ATD1"), "Brandmelder");
+    EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
+    EXPECT_FALSE(h.Child<TTrend>("TrendTemp")->NewestIsGap());
+    const QByteArray log = h.Log();
+    EXPECT_LT(log.indexOf("Verbindung zur RMK40 unterbrochen !"), log.indexOf("Verbindung zur RMK40 wiederhergestellt"))
+        << log.toStdString();
+}
+
+TEST(Startup, ASilentChosenPortShowsNothingMeasuredUntilTheCabinetAnswers)
 {
     MainWindowHarness h(1, /*silent=*/true);
+    h.sim->command("temp 25C");
+    h.sim->command("name 1210 Brandmelder");
     h.Start(QStringLiteral("COM1"));
-    EXPECT_TRUE(h.window->State().DemoMode);
+    ExpectNotAnsweringStart(h, QStringLiteral("COM1 (") + QString::fromStdString(h.sim->slavePath()),
+                            QStringLiteral("die RMK40 antwortet nicht"));
+    h.sim->command("fault silence off");
+    ExpectLiveOnceItAnswers(h, QStringLiteral("RMK40 an COM1 initialisiert"));
+}
+
+// The port named at start is watched without the dialog; held by another
+// program, it is taken as soon as that lets it go.
+TEST(Startup, APortNamedAtStartSkipsTheDialogAndAHeldOneIsTakenWhenFreed)
+{
+    MainWindowHarness h(2);
+    h.sim->command("temp 25C");
+    h.sim->command("name 1210 Brandmelder");
+    const int holder = ::open(h.sim->slavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    EXPECT_TRUE(h.StartOnPort(1)) << "no port dialog";
+    ExpectNotAnsweringStart(h, QStringLiteral("COM2: ") + QString::fromStdString(h.sim->slavePath()),
+                            QStringLiteral("held by another program"));
+    ::close(holder);
+    ExpectLiveOnceItAnswers(h, QStringLiteral("RMK40 an COM2 initialisiert"));
+}
+
+TEST(Startup, APortNamedAtStartBeyondTheDialogsFourIsWatchedToo)
+{
+    MainWindowHarness h;
+    ::setenv("RMK40_COM7", "/nonexistent/rmk40-test-port", 1);
+    EXPECT_TRUE(h.StartOnPort(6));
+    EXPECT_FALSE(h.window->State().DemoMode);
+    EXPECT_EQ(h.window->State().PortIndex, 6);
     EXPECT_EQ(h.Status(), "Kann RMK40 nicht initialisieren !");
-    EXPECT_EQ(h.Child<TRotateLabel>("DemoModus")->text(), "RMK40-Error");
-    EXPECT_TRUE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
-    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);
-    EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
+    EXPECT_TRUE(h.Child<QStatusBar>("StatusBar1")->toolTip().startsWith("COM7: /nonexistent/rmk40-test-port: "));
+    ::unsetenv("RMK40_COM7");
 }
 
 TEST(Startup, DeviceOnCom2)
