@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
@@ -21,6 +22,16 @@ constexpr int ProgressPollMs = 100;
 // The chart follows the recording on its own only while drawing it again is
 // cheap; a view of months would otherwise read the file every few seconds.
 constexpr qint64 FollowAloneBelowMs = 150;
+
+// The status of the lines left out of the chart; empty when there are none.
+QString UnreadableText(qint64 lines)
+{
+    if (lines <= 0)
+        return {};
+    if (lines == 1)
+        return QStringLiteral("1 Zeile nicht lesbar");
+    return QStringLiteral("%1 Zeilen nicht lesbar").arg(lines);
+}
 
 std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
 {
@@ -73,6 +84,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
         progressTimer_.stop();
         ShowBusy(exporting_);
         chart_->SetDecimation(decimation);
+        ui_->Unlesbar->setText(UnreadableText(decimation.unreadable));
         emit Drawn();
     });
     progressTimer_.setInterval(ProgressPollMs);
@@ -114,15 +126,19 @@ void RecordingChartWindow::TakeLines()
 {
     const RecordingLines& lines = model_.Lines();
     const std::optional<std::pair<qint64, qint64>> span = RecordingTimeSpan(lines);
+    const bool hadTimes = hasTimes_;
     hasTimes_ = span.has_value();
     chart_->SetBands(BandsOf(settings_));
     if (!span) {
         chart_->SetFullSpan(0, 0);
         chart_->SetDecimation(Decimation {});
+        ui_->Unlesbar->clear();
         return;
     }
     const bool following = chart_->ViewTo() >= chart_->FullTo() && chart_->FullTo() > chart_->FullFrom();
-    const bool whole = following && chart_->ViewFrom() <= chart_->FullFrom();
+    // A recording that had no times (emptied, being rewritten) is shown whole
+    // when it has them again.
+    const bool whole = !hadTimes || (following && chart_->ViewFrom() <= chart_->FullFrom());
     const qint64 shown = chart_->ViewTo() - chart_->ViewFrom();
     gapSeconds_ = GapThreshold(TypicalStep(lines));
     chart_->SetFullSpan(span->first, span->second);
@@ -139,11 +155,16 @@ void RecordingChartWindow::Redecimate()
         return;
     const RecordingLines& lines = model_.Lines();
     DecimationRequest request;
-    request.file = lines.Mapping();
+    request.file = lines.File();
     request.from = chart_->ViewFrom();
     request.to = chart_->ViewTo();
-    request.begin = lines.LineStart(FirstLineFrom(lines, request.from));
-    request.end = lines.LineStart(FirstLineFrom(lines, request.to + 1));
+    // The first line is the grid's fixed row, not a damaged line. Damaged
+    // lines before the first time and after the last belong to the ends of
+    // the recording.
+    const bool fromStart = request.from <= chart_->FullFrom();
+    const bool toEnd = request.to >= chart_->FullTo();
+    request.begin = lines.LineStart(fromStart ? 1 : std::max<qsizetype>(1, FirstLineFrom(lines, request.from)));
+    request.end = toEnd ? lines.ByteSize() : lines.LineStart(FirstLineFrom(lines, request.to + 1));
     request.columns = chart_->PlotColumns();
     request.gapSeconds = gapSeconds_;
     request.beforeReading = beforeReading_;
@@ -179,6 +200,7 @@ void RecordingChartWindow::Stop()
     progress_->hide();
     hasTimes_ = false;
     chart_->SetDecimation(Decimation {});
+    ui_->Unlesbar->clear();
 }
 
 QString RecordingChartWindow::SaveImage(const QString& path)

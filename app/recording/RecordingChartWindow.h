@@ -3,6 +3,8 @@
 // switch on and off, "alles zeigen", "Aktualisieren", "Als Bild speichern"
 // and "Exportieren…" of the range shown. The decimation runs in the
 // background; a progress bar shows when it takes longer than half a second.
+// Lines of the range shown that cannot be read are left out and counted
+// beside the series ("3 Zeilen nicht lesbar").
 
 #include "app/recording/DecimationRunner.h"
 #include "app/recording/RecordingChart.h"

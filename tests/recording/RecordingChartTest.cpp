@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -297,6 +298,43 @@ TEST_F(ChartTest, SeriesSwitchedOffLeaveTheChartAndTheCrossHair)
         Control<QCheckBox>(name)->click();
     chart().repaint();                                  // nothing to draw is drawn without trouble
     EXPECT_EQ(chart().CrossHairText().count('\n'), 0);  // only the time
+}
+
+TEST_F(ChartTest, DamagedLinesAreLeftOutCountedAndShownInTheGrid)
+{
+    QByteArray bytes = Header();
+    for (int m = 0; m < 20; ++m)
+        bytes += RecordedLine(Start.addSecs(60 * m), {26, 50, 230, 229, {}});
+    const QByteArray damaged[] = {
+        "\"01.06.26\",\"00:20:00\",26,50,230,22\r\n",    // cut off after "22"
+        "\"32.13.26\",\"00:21:00\",99,50,230,229,\r\n",  // no such date
+        "\"01.06.26\",\"25:61:00\",99,50,230,229,\r\n",  // no such time
+    };
+    for (const QByteArray& line : damaged)
+        bytes += line;
+    for (int m = 22; m < 40; ++m)
+        bytes += RecordedLine(Start.addSecs(60 * m), {26, 50, 230, 229, {}});
+    scratch.Write(bytes);
+    viewer.LoadRecording(false);
+    Open();
+
+    EXPECT_EQ(Control<QLabel>("Unlesbar")->text(), QStringLiteral("3 Zeilen nicht lesbar"));
+    const Decimation& d = *chart().CurrentDecimation();
+    EXPECT_EQ(d.unreadable, 3);
+    for (const DecimatedColumn& column : d.channels[0])
+        EXPECT_TRUE(!column.present || column.max == 26);
+    for (const DecimatedColumn& column : d.channels[3])
+        EXPECT_TRUE(!column.present || column.min == 229);
+    // The grid shows them as they are: grid row 21 is the 21st data line.
+    EXPECT_EQ(viewer.Model().Cell(21, 5), QStringLiteral("22"));
+    EXPECT_EQ(viewer.Model().Cell(22, 0), QStringLiteral("32.13.26"));
+    EXPECT_EQ(viewer.Model().Cell(23, 1), QStringLiteral("25:61:00"));
+
+    // A whole recording again: nothing is said.
+    scratch.Write(Week());
+    QTest::mouseClick(Control<QPushButton>("Aktualisieren"), Qt::LeftButton);
+    ASSERT_TRUE(Drawn());
+    EXPECT_EQ(Control<QLabel>("Unlesbar")->text(), QString());
 }
 
 TEST_F(ChartTest, AlsBildSpeichernWritesAPng)
