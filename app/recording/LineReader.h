@@ -15,7 +15,7 @@ namespace rmk40 {
 
 class LineReader {
 public:
-    static constexpr qint64 LargeBuffer = 1024 * 1024;
+    static constexpr qint64 LargeBuffer = 256 * 1024;
     static constexpr qint64 SmallBuffer = 4096;
 
     // The range [begin, end) must begin at a line start.

@@ -8,10 +8,12 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace rmk40 {
 
@@ -22,6 +24,17 @@ constexpr int ProgressPollMs = 100;
 // The chart follows the recording on its own only while drawing it again is
 // cheap; a view of months would otherwise read the file every few seconds.
 constexpr qint64 FollowAloneBelowMs = 150;
+
+// A name given without an extension gets the one its filter names
+// ("PNG-Bild (*.png)"): the file would otherwise not open as what it is.
+QString WithFilterSuffix(const QString& path, const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch suffix = pattern.match(filter);
+    if (path.isEmpty() || !suffix.hasMatch() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix.captured(1);
+}
 
 // The status of the lines left out of the chart; empty when there are none.
 QString UnreadableText(qint64 lines)
@@ -62,13 +75,13 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
-        const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString path = AskSaveName(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
         const QString error = path.isEmpty() ? QString() : SaveImage(path);
         if (!error.isEmpty() && report_)
             report_(error);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
-        const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString path = AskSaveName(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
         if (!path.isEmpty())
             ExportShown(path);
     });
@@ -170,6 +183,11 @@ void RecordingChartWindow::Redecimate()
     request.beforeReading = beforeReading_;
     runner_.Start(std::move(request));
     progressTimer_.start();
+}
+
+QString RecordingChartWindow::AskSaveName(const QString& title, const QString& filter) const
+{
+    return WithFilterSuffix(prompt_(title, filter), filter);
 }
 
 void RecordingChartWindow::ShowProgress()

@@ -33,7 +33,8 @@ class RecordingChartWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Asks for a file name to save to; empty cancels.
+    // Asks for a file name to save to; empty cancels. A name without an
+    // extension gets the filter's.
     using SaveNamePrompt = std::function<QString(const QString& title, const QString& filter)>;
 
     RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings, ErrorReport report,
@@ -72,6 +73,7 @@ private:
     void Redecimate();
     void TakeLines();
     void ShowProgress();
+    QString AskSaveName(const QString& title, const QString& filter) const;
     void FinishExport(const QString& error);
     void ShowBusy(bool busy);
 

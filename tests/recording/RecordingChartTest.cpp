@@ -354,6 +354,70 @@ TEST_F(ChartTest, AlsBildSpeichernWritesAPng)
     EXPECT_EQ(reports.size(), 1);
 }
 
+TEST_F(ChartTest, ANameWithoutExtensionGetsTheFiltersOne)
+{
+    Open();
+    promptAnswer = scratch.FilePath(QStringLiteral("diagramm"));
+    QTest::mouseClick(Control<QPushButton>("AlsBild"), Qt::LeftButton);
+    QImage image;
+    EXPECT_TRUE(image.load(scratch.FilePath(QStringLiteral("diagramm.png")), "PNG"));
+    EXPECT_FALSE(QFile::exists(promptAnswer));
+
+    QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
+    promptAnswer = scratch.FilePath(QStringLiteral("daten"));
+    QTest::mouseClick(Control<QPushButton>("Exportieren"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    EXPECT_TRUE(QFile::exists(scratch.FilePath(QStringLiteral("daten.csv"))));
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ChartTest, LimitLinesStayOutOfTheLegendTexts)
+{
+    // Limits at the top of their panels' values, where the legends stand.
+    settings.HumMax = 90;
+    settings.P1Max = 260;
+    settings.P2Max = 260;
+    Open();
+    chart().SetBands({ChannelBand {20, 47}, ChannelBand {30, 90}, ChannelBand {200, 260}, ChannelBand {200, 260},
+                      ChannelBand {200, 260}});
+    const QImage image = chart().grab().toImage();
+    for (int channel = 0; channel < 4; ++channel) {
+        const QRect legend = chart().LegendRect(channel);
+        ASSERT_FALSE(legend.isEmpty()) << channel;
+        int struck = 0;
+        for (int y = legend.top(); y <= legend.bottom(); ++y)
+            for (int x = legend.left(); x <= legend.right(); ++x)
+                for (int limits = 0; limits < RecordingChannelCount; ++limits)
+                    struck += image.pixel(x, y) == RecordingChart::LimitColor(limits).rgb() ? 1 : 0;
+        EXPECT_EQ(struck, 0) << RecordingChart::ChannelTitle(channel).toStdString();
+    }
+}
+
+TEST_F(ChartTest, TheTimeLabelsFitAfterZooming)
+{
+    Open();
+    const qint64 hour = Start.addSecs(3600).toSecsSinceEpoch();
+    // The last tick on the right edge, with labels of seconds, of minutes
+    // and of days; then zoomed with the wheel at the right edge.
+    for (const auto& [from, to] : {std::pair {hour + 5, hour + 105}, std::pair {hour - 1800, hour},
+                                   std::pair {chart().FullFrom(), Start.addDays(6).toSecsSinceEpoch()}}) {
+        chart().SetView(from, to);
+        const std::vector<RecordingChart::AxisLabel> labels = chart().TimeLabels();
+        ASSERT_FALSE(labels.empty());
+        for (const RecordingChart::AxisLabel& label : labels) {
+            EXPECT_GE(label.rect.left(), 0) << label.text.toStdString();
+            EXPECT_LE(label.rect.right(), chart().width()) << label.text.toStdString();
+        }
+    }
+    chart().SetView(hour + 5, hour + 105);
+    EXPECT_EQ(chart().TimeLabels().back().text, RecordingDateTime(hour + 105).toString(QStringLiteral("HH:mm:ss")));
+    for (int notch = 0; notch < 12; ++notch) {
+        Wheel(QPoint(chart().width() - 13, 100), 1);
+        for (const RecordingChart::AxisLabel& label : chart().TimeLabels())
+            EXPECT_LE(label.rect.right(), chart().width()) << notch << " " << label.text.toStdString();
+    }
+}
+
 TEST_F(ChartTest, TheChartFollowsTheGrowingRecording)
 {
     Open();
