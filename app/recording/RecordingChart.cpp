@@ -66,12 +66,15 @@ QString TimeLabel(qint64 seconds, qint64 step)
 
 }  // namespace
 
+// A panel's frame holds a strip for the legend at its top and the values
+// below it, so that no limit line or value strikes through a legend text.
 struct RecordingChart::Panel {
     std::vector<int> channels;
     QRect area;
+    QRect values;
     double low = 0, high = 1;
 
-    double YOf(double value) const { return area.bottom() - (value - low) / (high - low) * area.height(); }
+    double YOf(double value) const { return values.bottom() - (value - low) / (high - low) * values.height(); }
 };
 
 RecordingChart::RecordingChart(QWidget* parent) : QWidget(parent)
@@ -140,6 +143,11 @@ void RecordingChart::SetSeriesVisible(int channel, bool visible)
     update();
 }
 
+QColor RecordingChart::LimitColor(int channel)
+{
+    return SeriesColors[static_cast<std::size_t>(channel)].lighter(140);
+}
+
 QRect RecordingChart::PlotArea() const
 {
     return QRect(LeftMargin, TopMargin, std::max(1, width() - LeftMargin - RightMargin),
@@ -184,6 +192,8 @@ std::vector<RecordingChart::Panel> RecordingChart::Panels() const
     for (int i = 0; i < count; ++i) {
         Panel& panel = panels[static_cast<std::size_t>(i)];
         panel.area = QRect(plot.left(), plot.top() + i * (each + PanelSpacing), plot.width(), std::max(each, 1));
+        const int strip = std::min(fontMetrics().height() + 4, panel.area.height() / 2);
+        panel.values = panel.area.adjusted(0, strip, 0, 0);
         double low = std::numeric_limits<double>::max(), high = std::numeric_limits<double>::lowest();
         for (const int channel : panel.channels) {
             const ChannelBand band = bands_[static_cast<std::size_t>(channel)];
@@ -212,15 +222,14 @@ void RecordingChart::paintEvent(QPaintEvent*)
     for (const Panel& panel : panels) {
         DrawValueAxis(painter, panel);
         painter.save();
-        painter.setClipRect(panel.area);
-        int legendX = panel.area.left() + 6;
-        for (const int channel : panel.channels) {
+        painter.setClipRect(panel.values);
+        for (const int channel : panel.channels)
             DrawSeries(painter, panel, channel);
-            const QString legend = ChannelTitle(channel);
-            painter.drawText(QPointF(legendX, panel.area.top() + fontMetrics().ascent() + 3), legend);
-            legendX += fontMetrics().horizontalAdvance(legend) + 14;
-        }
         painter.restore();
+        for (const auto& [channel, rect] : Legends(panel)) {
+            painter.setPen(SeriesColors[static_cast<std::size_t>(channel)]);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, ChannelTitle(channel));
+        }
     }
     const QRect plot = PlotArea();
     if (bandStart_) {
@@ -231,26 +240,68 @@ void RecordingChart::paintEvent(QPaintEvent*)
         DrawCrossHair(painter);
 }
 
+// The legend texts of a panel side by side in its strip.
+std::vector<std::pair<int, QRect>> RecordingChart::Legends(const Panel& panel) const
+{
+    std::vector<std::pair<int, QRect>> legends;
+    int x = panel.area.left() + 6;
+    for (const int channel : panel.channels) {
+        const int width = fontMetrics().horizontalAdvance(ChannelTitle(channel));
+        legends.emplace_back(channel, QRect(x, panel.area.top() + 1, width, panel.values.top() - panel.area.top() - 1));
+        x += width + 14;
+    }
+    return legends;
+}
+
+QRect RecordingChart::LegendRect(int channel) const
+{
+    for (const Panel& panel : Panels())
+        for (const auto& [shown, rect] : Legends(panel))
+            if (shown == channel)
+                return rect;
+    return {};
+}
+
+qint64 RecordingChart::TimeStepShown() const
+{
+    return TimeStep(static_cast<double>(to_ - from_) / PlotArea().width());
+}
+
+// A label centred on its tick, moved in where it would stand out of the
+// widget: the last tick of a zoomed view often falls on the plot's right
+// edge.
+std::vector<RecordingChart::AxisLabel> RecordingChart::TimeLabels() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const qint64 step = TimeStepShown();
+    const double baseline = PlotArea().bottom() + metrics.height() + 2;
+    std::vector<AxisLabel> labels;
+    for (qint64 t = (from_ / step + (from_ % step > 0 ? 1 : 0)) * step; t <= to_; t += step) {
+        const QString text = TimeLabel(t, step);
+        const double textWidth = metrics.horizontalAdvance(text);
+        const double x
+            = std::clamp(XOf(static_cast<double>(t)) - textWidth / 2.0, 0.0, std::max(0.0, width() - textWidth - 1));
+        labels.push_back({QRectF(x, baseline - metrics.ascent(), textWidth, metrics.height()), text});
+    }
+    return labels;
+}
+
 // Ticks on round times across the panels, their labels below the plot,
 // and the range shown below them.
 void RecordingChart::DrawTimeAxis(QPainter& painter, const std::vector<Panel>& panels) const
 {
     const QRect plot = PlotArea();
     const QFontMetrics metrics = fontMetrics();
-    const qint64 step = TimeStep(static_cast<double>(to_ - from_) / plot.width());
-    std::vector<std::pair<double, qint64>> ticks;
-    for (qint64 t = (from_ / step + (from_ % step > 0 ? 1 : 0)) * step; t <= to_; t += step)
-        ticks.emplace_back(XOf(static_cast<double>(t)), t);
+    const qint64 step = TimeStepShown();
     painter.setPen(GridColor);
-    for (const Panel& panel : panels)
-        for (const auto& tick : ticks)
-            painter.drawLine(QPointF(tick.first, panel.area.top()), QPointF(tick.first, panel.area.bottom()));
-    painter.setPen(Qt::black);
-    for (const auto& [x, t] : ticks) {
-        const QString label = TimeLabel(t, step);
-        painter.drawText(QPointF(x - metrics.horizontalAdvance(label) / 2.0, plot.bottom() + metrics.height() + 2),
-                         label);
+    for (qint64 t = (from_ / step + (from_ % step > 0 ? 1 : 0)) * step; t <= to_; t += step) {
+        const double x = XOf(static_cast<double>(t));
+        for (const Panel& panel : panels)
+            painter.drawLine(QPointF(x, panel.values.top()), QPointF(x, panel.values.bottom()));
     }
+    painter.setPen(Qt::black);
+    for (const AxisLabel& label : TimeLabels())
+        painter.drawText(QPointF(label.rect.left(), label.rect.top() + metrics.ascent()), label.text);
     painter.drawText(QPointF(plot.left(), plot.bottom() + 2 * metrics.height() + 4),
                      RecordingDateTime(from_).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"))
                          + QStringLiteral(" \u2013 ")
@@ -261,11 +312,11 @@ void RecordingChart::DrawTimeAxis(QPainter& painter, const std::vector<Panel>& p
 void RecordingChart::DrawValueAxis(QPainter& painter, const Panel& panel) const
 {
     const QFontMetrics metrics = fontMetrics();
-    const double valueStep = NiceStep((panel.high - panel.low) / std::max(2, panel.area.height() / 40));
+    const double valueStep = NiceStep((panel.high - panel.low) / std::max(2, panel.values.height() / 40));
     for (double v = std::ceil(panel.low / valueStep) * valueStep; v <= panel.high; v += valueStep) {
         const double y = panel.YOf(v);
         painter.setPen(GridColor);
-        painter.drawLine(QPointF(panel.area.left(), y), QPointF(panel.area.right(), y));
+        painter.drawLine(QPointF(panel.values.left(), y), QPointF(panel.values.right(), y));
         painter.setPen(Qt::black);
         const QString label = QString::number(v, 'g', 6);
         painter.drawText(QPointF(panel.area.left() - 6 - metrics.horizontalAdvance(label), y + metrics.ascent() / 2.0),
@@ -288,7 +339,7 @@ void RecordingChart::DrawSeries(QPainter& painter, const Panel& panel, int chann
 {
     const QColor color = SeriesColors[static_cast<std::size_t>(channel)];
     const ChannelBand band = bands_[static_cast<std::size_t>(channel)];
-    painter.setPen(QPen(color.lighter(140), 1, Qt::DashLine));
+    painter.setPen(QPen(LimitColor(channel), 1, Qt::DashLine));
     for (const int limit : {band.min, band.max})
         painter.drawLine(QPointF(panel.area.left(), panel.YOf(limit)), QPointF(panel.area.right(), panel.YOf(limit)));
     painter.setPen(QPen(color, 1.2));

@@ -11,11 +11,14 @@
 
 #include "app/recording/RecordingDecimation.h"
 
+#include <QColor>
 #include <QPoint>
+#include <QRectF>
 #include <QWidget>
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -60,6 +63,18 @@ public:
 
     static QString ChannelTitle(int channel);
     static QString ChannelUnit(int channel);
+    // The colour of a channel's dashed band limits.
+    static QColor LimitColor(int channel);
+
+    // Where a visible channel's legend text stands: in a strip at the top of
+    // its panel, above the values and limit lines; empty when not shown.
+    QRect LegendRect(int channel) const;
+    // The time axis' labels with where they stand, kept inside the widget.
+    struct AxisLabel {
+        QRectF rect;
+        QString text;
+    };
+    std::vector<AxisLabel> TimeLabels() const;
 
 signals:
     // The operator zoomed or panned (also "alles zeigen").
@@ -83,6 +98,8 @@ private:
     QRect PlotArea() const;
     void DrawTimeAxis(QPainter& painter, const std::vector<Panel>& panels) const;
     void DrawValueAxis(QPainter& painter, const Panel& panel) const;
+    std::vector<std::pair<int, QRect>> Legends(const Panel& panel) const;
+    qint64 TimeStepShown() const;
     void DrawSeries(QPainter& painter, const Panel& panel, int channel) const;
     void DrawCrossHair(QPainter& painter) const;
     std::vector<Panel> Panels() const;

@@ -8,9 +8,12 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 namespace rmk40 {
 
@@ -21,6 +24,27 @@ constexpr int ProgressPollMs = 100;
 // The chart follows the recording on its own only while drawing it again is
 // cheap; a view of months would otherwise read the file every few seconds.
 constexpr qint64 FollowAloneBelowMs = 150;
+
+// A name given without an extension gets the one its filter names
+// ("PNG-Bild (*.png)"): the file would otherwise not open as what it is.
+QString WithFilterSuffix(const QString& path, const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+    const QRegularExpressionMatch suffix = pattern.match(filter);
+    if (path.isEmpty() || !suffix.hasMatch() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + suffix.captured(1);
+}
+
+// The status of the lines left out of the chart; empty when there are none.
+QString UnreadableText(qint64 lines)
+{
+    if (lines <= 0)
+        return {};
+    if (lines == 1)
+        return QStringLiteral("1 Zeile nicht lesbar");
+    return QStringLiteral("%1 Zeilen nicht lesbar").arg(lines);
+}
 
 std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
 {
@@ -51,13 +75,13 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
-        const QString path = prompt_(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString path = AskSaveName(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
         const QString error = path.isEmpty() ? QString() : SaveImage(path);
         if (!error.isEmpty() && report_)
             report_(error);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
-        const QString path = prompt_(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString path = AskSaveName(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
         if (!path.isEmpty())
             ExportShown(path);
     });
@@ -73,6 +97,7 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
         progressTimer_.stop();
         ShowBusy(exporting_);
         chart_->SetDecimation(decimation);
+        ui_->Unlesbar->setText(UnreadableText(decimation.unreadable));
         emit Drawn();
     });
     progressTimer_.setInterval(ProgressPollMs);
@@ -114,15 +139,19 @@ void RecordingChartWindow::TakeLines()
 {
     const RecordingLines& lines = model_.Lines();
     const std::optional<std::pair<qint64, qint64>> span = RecordingTimeSpan(lines);
+    const bool hadTimes = hasTimes_;
     hasTimes_ = span.has_value();
     chart_->SetBands(BandsOf(settings_));
     if (!span) {
         chart_->SetFullSpan(0, 0);
         chart_->SetDecimation(Decimation {});
+        ui_->Unlesbar->clear();
         return;
     }
     const bool following = chart_->ViewTo() >= chart_->FullTo() && chart_->FullTo() > chart_->FullFrom();
-    const bool whole = following && chart_->ViewFrom() <= chart_->FullFrom();
+    // A recording that had no times (emptied, being rewritten) is shown whole
+    // when it has them again.
+    const bool whole = !hadTimes || (following && chart_->ViewFrom() <= chart_->FullFrom());
     const qint64 shown = chart_->ViewTo() - chart_->ViewFrom();
     gapSeconds_ = GapThreshold(TypicalStep(lines));
     chart_->SetFullSpan(span->first, span->second);
@@ -139,16 +168,26 @@ void RecordingChartWindow::Redecimate()
         return;
     const RecordingLines& lines = model_.Lines();
     DecimationRequest request;
-    request.file = lines.Mapping();
+    request.file = lines.File();
     request.from = chart_->ViewFrom();
     request.to = chart_->ViewTo();
-    request.begin = lines.LineStart(FirstLineFrom(lines, request.from));
-    request.end = lines.LineStart(FirstLineFrom(lines, request.to + 1));
+    // The first line is the grid's fixed row, not a damaged line. Damaged
+    // lines before the first time and after the last belong to the ends of
+    // the recording.
+    const bool fromStart = request.from <= chart_->FullFrom();
+    const bool toEnd = request.to >= chart_->FullTo();
+    request.begin = lines.LineStart(fromStart ? 1 : std::max<qsizetype>(1, FirstLineFrom(lines, request.from)));
+    request.end = toEnd ? lines.ByteSize() : lines.LineStart(FirstLineFrom(lines, request.to + 1));
     request.columns = chart_->PlotColumns();
     request.gapSeconds = gapSeconds_;
     request.beforeReading = beforeReading_;
     runner_.Start(std::move(request));
     progressTimer_.start();
+}
+
+QString RecordingChartWindow::AskSaveName(const QString& title, const QString& filter) const
+{
+    return WithFilterSuffix(prompt_(title, filter), filter);
 }
 
 void RecordingChartWindow::ShowProgress()
@@ -179,6 +218,7 @@ void RecordingChartWindow::Stop()
     progress_->hide();
     hasTimes_ = false;
     chart_->SetDecimation(Decimation {});
+    ui_->Unlesbar->clear();
 }
 
 QString RecordingChartWindow::SaveImage(const QString& path)

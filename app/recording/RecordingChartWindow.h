@@ -3,6 +3,8 @@
 // switch on and off, "alles zeigen", "Aktualisieren", "Als Bild speichern"
 // and "Exportieren…" of the range shown. The decimation runs in the
 // background; a progress bar shows when it takes longer than half a second.
+// Lines of the range shown that cannot be read are left out and counted
+// beside the series ("3 Zeilen nicht lesbar").
 
 #include "app/recording/DecimationRunner.h"
 #include "app/recording/RecordingChart.h"
@@ -31,7 +33,8 @@ class RecordingChartWindow : public QDialog {
     Q_OBJECT
 
 public:
-    // Asks for a file name to save to; empty cancels.
+    // Asks for a file name to save to; empty cancels. A name without an
+    // extension gets the filter's.
     using SaveNamePrompt = std::function<QString(const QString& title, const QString& filter)>;
 
     RecordingChartWindow(RecordingTableModel& model, const MonitorSettings& settings, ErrorReport report,
@@ -70,6 +73,7 @@ private:
     void Redecimate();
     void TakeLines();
     void ShowProgress();
+    QString AskSaveName(const QString& title, const QString& filter) const;
     void FinishExport(const QString& error);
     void ShowBusy(bool busy);
 

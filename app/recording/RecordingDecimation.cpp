@@ -1,5 +1,7 @@
 #include "app/recording/RecordingDecimation.h"
 
+#include "app/recording/LineReader.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -57,17 +59,15 @@ void Add(Share& share, int channel, int column, std::int32_t value, qint64 secon
 bool ReadShare(const DecimationRequest& request, qint64 begin, qint64 end, Share& share,
                const std::atomic<bool>& cancel, std::atomic<qint64>* progress)
 {
-    const char* data = request.file->Bytes().data();
-    qint64 at = begin;
+    LineReader reader(*request.file, begin, end);
+    std::string_view line;
     qint64 reported = begin;
     int lines = 0;
-    while (at < end) {
-        const void* hit = std::memchr(data + at, '\n', static_cast<std::size_t>(end - at));
-        const qint64 lineEnd = hit ? static_cast<const char*>(hit) - data : end;
-        const std::optional<RecordingSample> sample
-            = ParseRecordingSample(std::string_view(data + at, static_cast<std::size_t>(lineEnd - at)));
-        at = lineEnd + 1;
-        if (sample) {
+    while (reader.Next(line)) {
+        const std::optional<RecordingSample> sample = ParseRecordingSample(line);
+        if (!sample) {
+            ++share.columns.unreadable;
+        } else {
             const int column = share.columns.ColumnOf(sample->seconds);
             for (int channel = 0; column >= 0 && channel < RecordingChannelCount; ++channel)
                 if (sample->Has(channel))
@@ -78,8 +78,8 @@ bool ReadShare(const DecimationRequest& request, qint64 begin, qint64 end, Share
             if (cancel.load(std::memory_order_relaxed))
                 return false;
             if (progress)
-                progress->fetch_add(std::min(at, end) - reported, std::memory_order_relaxed);
-            reported = std::min(at, end);
+                progress->fetch_add(reader.Position() - reported, std::memory_order_relaxed);
+            reported = reader.Position();
         }
     }
     if (progress)
@@ -90,17 +90,13 @@ bool ReadShare(const DecimationRequest& request, qint64 begin, qint64 end, Share
 // Share boundaries at line starts, so every line is read by one thread.
 std::vector<qint64> ShareBounds(const DecimationRequest& request)
 {
-    const std::string_view bytes = request.file->Bytes();
     const qint64 length = request.end - request.begin;
     const unsigned wanted = static_cast<unsigned>(std::min<qint64>(length / BytesPerThread + 1, MostThreads));
     const unsigned threads = std::max(1u, std::min(wanted, std::max(1u, std::thread::hardware_concurrency())));
     std::vector<qint64> bounds {request.begin};
     for (unsigned i = 1; i < threads; ++i) {
-        qint64 at = request.begin + length * i / threads;
-        const std::size_t lf = bytes.find('\n', static_cast<std::size_t>(std::max(at, bounds.back())));
-        at = lf == std::string_view::npos || static_cast<qint64>(lf) >= request.end ? request.end
-                                                                                    : static_cast<qint64>(lf) + 1;
-        bounds.push_back(at);
+        const qint64 at = std::max(request.begin + length * i / threads, bounds.back());
+        bounds.push_back(at >= request.end ? request.end : NextLineStart(*request.file, at, request.end));
     }
     bounds.push_back(request.end);
     return bounds;
@@ -109,6 +105,7 @@ std::vector<qint64> ShareBounds(const DecimationRequest& request)
 // Appends the next share's columns to what the earlier shares gathered.
 void Merge(Share& into, const Share& next, qint64 gapSeconds)
 {
+    into.columns.unreadable += next.columns.unreadable;
     for (std::size_t c = 0; c < into.columns.channels.size(); ++c) {
         if (!next.any[c])
             continue;

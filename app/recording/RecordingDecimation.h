@@ -1,10 +1,10 @@
 #pragma once
 // The recording reduced to the chart's pixel columns: per column and value
 // column the first, the smallest, the largest and the last value, so a
-// one-minute spike in a year still shows. Lines come straight from the
-// mapped file, split over a few threads; nothing of the file is copied.
+// one-minute spike in a year still shows. Lines are read from the file in
+// large pieces, split over a few threads.
 
-#include "app/recording/MappedFile.h"
+#include "app/recording/ReadOnlyFile.h"
 #include "app/recording/RecordingSample.h"
 
 #include <array>
@@ -33,6 +33,8 @@ struct Decimation {
     qint64 to = 0;
     int columns = 0;
     std::array<std::vector<DecimatedColumn>, RecordingChannelCount> channels;
+    // Lines of the range read that are no whole recorded line: left out.
+    qint64 unreadable = 0;
 
     // The column that a time falls into; times outside from..to give -1.
     int ColumnOf(qint64 seconds) const;
@@ -41,7 +43,7 @@ struct Decimation {
 };
 
 struct DecimationRequest {
-    std::shared_ptr<const MappedFile> file;
+    std::shared_ptr<const ReadOnlyFile> file;
     qint64 begin = 0;  // the byte range to read, at line starts
     qint64 end = 0;
     qint64 from = 0;  // the time window, both ends included

@@ -1,5 +1,6 @@
 #include "app/recording/RecordingExport.h"
 
+#include "app/recording/LineReader.h"
 #include "app/recording/RecordingSample.h"
 #include "app/recording/RecordingTimeSearch.h"
 
@@ -63,21 +64,23 @@ ExportRange ExportRangeOf(const RecordingLines& lines, qint64 from, qint64 to)
 {
     // The lines in time order from the first of the range to the first
     // after it.
-    return {lines.Mapping(), lines.LineStart(FirstLineFrom(lines, from)), lines.LineStart(FirstLineFrom(lines, to + 1)),
+    return {lines.File(), lines.LineStart(FirstLineFrom(lines, from)), lines.LineStart(FirstLineFrom(lines, to + 1)),
             from, to};
 }
 
 QString WriteRecordingExport(const ExportRange& range, QIODevice& out, const std::atomic<bool>* cancel)
 {
-    const std::string_view all = range.file ? range.file->Bytes() : std::string_view();
-    const auto end = static_cast<std::size_t>(std::clamp<qint64>(range.end, 0, static_cast<qint64>(all.size())));
     QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + HeaderRow();
     bytes.reserve(FlushAt + 256);
-    for (auto at = static_cast<std::size_t>(std::max<qint64>(range.begin, 0)); at < end;) {
-        std::size_t lineEnd = all.find('\n', at);
-        lineEnd = lineEnd == std::string_view::npos || lineEnd > end ? end : lineEnd;
-        const std::optional<RecordingSample> sample = ParseRecordingSample(all.substr(at, lineEnd - at));
-        at = lineEnd + 1;
+    if (!range.file) {
+        if (out.write(bytes) != bytes.size())
+            return ReasonOf(out);
+        return {};
+    }
+    LineReader reader(*range.file, std::max<qint64>(range.begin, 0), range.end);
+    std::string_view line;
+    while (reader.Next(line)) {
+        const std::optional<RecordingSample> sample = ParseRecordingSample(line);
         if (!sample || sample->seconds < range.from || sample->seconds > range.to)
             continue;
         AppendRow(bytes, *sample);

@@ -20,10 +20,10 @@ namespace rmk40 {
 // a comma, a quote, CR or LF.
 QByteArray CsvQuoted(const QByteArray& field);
 
-// What to export: the lines from..to (both included), found in the mapped
+// What to export: the lines from..to (both included), found in the file's
 // bytes begin..end, so the export can run away from the window thread.
 struct ExportRange {
-    std::shared_ptr<const MappedFile> file;
+    std::shared_ptr<const ReadOnlyFile> file;
     qint64 begin = 0;
     qint64 end = 0;
     qint64 from = 0;

@@ -32,6 +32,21 @@ QString WriteAll(QFile& file, const QByteArray& bytes)
 constexpr QIODevice::OpenMode AppendMode
     = QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered;
 
+// What must go before a new line so that it starts a line of its own: a
+// file cut off inside its last line (a crash, a full disk at another
+// writer) would otherwise glue the two. A cut between CR and LF needs only
+// the LF.
+QByteArray LineBreakBeforeAppending(const QString& path)
+{
+    QFile reader(path);
+    if (!reader.open(QIODevice::ReadOnly) || reader.size() == 0 || !reader.seek(reader.size() - 1))
+        return {};
+    char last = '\n';
+    if (!reader.getChar(&last) || last == '\n')
+        return {};
+    return last == '\r' ? QByteArrayLiteral("\n") : RecordingFile::LineBreak();
+}
+
 QByteArray HeaderWithLineBreak()
 {
     return RecordingFile::HeaderLine() + RecordingFile::LineBreak();
@@ -73,7 +88,8 @@ QString RecordingFile::OpenForAppend(QFile& file) const
 
 QString RecordingFile::AppendLine(QFile& file, std::string_view line)
 {
-    QByteArray bytes(line.data(), static_cast<qsizetype>(line.size()));
+    QByteArray bytes = LineBreakBeforeAppending(file.fileName());
+    bytes.append(line.data(), static_cast<qsizetype>(line.size()));
     bytes += LineBreak();
     return WriteAll(file, bytes);
 }

@@ -34,7 +34,8 @@ public:
     // Returns the platform's error text, empty on success.
     QString OpenForAppend(QFile& file) const;
 
-    // Writes one line and its CR LF to a file opened by OpenForAppend.
+    // Writes one line and its CR LF to a file opened by OpenForAppend; after
+    // a last line without its line break, the line break first.
     // Returns the platform's error text, empty on success.
     static QString AppendLine(QFile& file, std::string_view line);
 

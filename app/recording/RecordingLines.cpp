@@ -1,5 +1,7 @@
 #include "app/recording/RecordingLines.h"
 
+#include "app/recording/LineReader.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -9,8 +11,8 @@ RecordingLines::LoadResult RecordingLines::Load(const QString& path)
 {
     Clear();
     path_ = path;
-    mapping_ = MappedFile::Open(path);
-    if (!mapping_)
+    file_ = ReadOnlyFile::Open(path);
+    if (!file_)
         return LoadResult::NotOpened;
     IndexFromWholeEnd();
     return LoadResult::Complete;
@@ -20,7 +22,7 @@ RecordingLines::RefreshResult RecordingLines::Refresh()
 {
     if (path_.isEmpty())
         return RefreshResult::Unchanged;
-    std::shared_ptr<const MappedFile> now = MappedFile::Open(path_);
+    std::shared_ptr<const ReadOnlyFile> now = ReadOnlyFile::Open(path_);
     if (!now)
         return RefreshResult::NotOpened;
     if (now->Size() < wholeEnd_ || !Unchanged(*now)) {
@@ -28,9 +30,9 @@ RecordingLines::RefreshResult RecordingLines::Refresh()
         Load(path);
         return RefreshResult::Replaced;
     }
-    if (mapping_ && now->Size() == mapping_->Size())
+    if (file_ && now->Size() == file_->Size())
         return RefreshResult::Unchanged;
-    mapping_ = std::move(now);
+    file_ = std::move(now);
     IndexFromWholeEnd();
     return RefreshResult::Appended;
 }
@@ -38,7 +40,7 @@ RecordingLines::RefreshResult RecordingLines::Refresh()
 void RecordingLines::Clear()
 {
     path_.clear();
-    mapping_.reset();
+    file_.reset();
     checkpoints_ = {};
     wholeLines_ = 0;
     wholeEnd_ = 0;
@@ -56,44 +58,49 @@ constexpr std::size_t Remembered = 4096;
 // A cleared or replaced file shows in its first bytes (the first data line
 // follows the header) or in the last line seen; comparing them is enough to
 // tell it from a grown one.
-bool RecordingLines::Unchanged(const MappedFile& now) const
+bool RecordingLines::Unchanged(const ReadOnlyFile& now) const
 {
-    const std::string_view bytes = now.Bytes();
-    const auto end = static_cast<std::size_t>(wholeEnd_);
-    return bytes.substr(0, head_.size()) == head_
-        && bytes.substr(end - lastWhole_.size(), lastWhole_.size()) == lastWhole_;
+    const auto last = static_cast<qint64>(lastWhole_.size());
+    return now.ReadString(0, static_cast<qint64>(head_.size())) == head_
+        && now.ReadString(wholeEnd_ - last, last) == lastWhole_;
 }
 
 void RecordingLines::RememberEnds()
 {
-    const std::string_view bytes = Bytes();
-    const auto end = static_cast<std::size_t>(wholeEnd_);
-    head_ = std::string(bytes.substr(0, std::min(end, Remembered)));
-    const std::size_t before = end >= 2 ? bytes.rfind('\n', end - 2) : std::string_view::npos;
-    const std::size_t lastStart = before == std::string_view::npos ? 0 : before + 1;
-    const std::size_t from = std::max(lastStart, end - std::min(end, Remembered));
-    lastWhole_ = std::string(bytes.substr(from, end - from));
+    const qint64 end = wholeEnd_;
+    head_ = file_->ReadString(0, std::min<qint64>(end, Remembered));
+    const qint64 tailAt = end - std::min<qint64>(end, Remembered);
+    const std::string tail = file_->ReadString(tailAt, end - tailAt);
+    const std::size_t before = tail.size() >= 2 ? tail.rfind('\n', tail.size() - 2) : std::string::npos;
+    lastWhole_ = before == std::string::npos ? tail : tail.substr(before + 1);
 }
 
+// Reads on from the end of the last whole line, in large pieces: a year of
+// recording is indexed in one pass over the file.
 void RecordingLines::IndexFromWholeEnd()
 {
     if (checkpoints_.empty())
         checkpoints_.push_back(0);
-    const std::string_view bytes = Bytes();
-    const char* data = bytes.data();
-    const auto size = static_cast<qint64>(bytes.size());
+    const qint64 size = file_->Size();
+    std::vector<char> buffer(
+        static_cast<std::size_t>(std::clamp<qint64>(size - wholeEnd_, 1, LineReader::LargeBuffer)));
     qint64 at = wholeEnd_;
     while (at < size) {
-        const void* hit = std::memchr(data + at, '\n', static_cast<std::size_t>(size - at));
-        if (!hit)
-            break;
-        at = static_cast<const char*>(hit) - data + 1;
-        ++wholeLines_;
-        if (wholeLines_ % Stride == 0)
-            checkpoints_.push_back(at);
+        const qint64 got = file_->Read(at, buffer.data(), std::min(static_cast<qint64>(buffer.size()), size - at));
+        if (got <= 0)
+            break;  // shortened meanwhile: the next refresh indexes it anew
+        const char* data = buffer.data();
+        const char* from = data;
+        while (const void* hit = std::memchr(from, '\n', static_cast<std::size_t>(data + got - from))) {
+            from = static_cast<const char*>(hit) + 1;
+            ++wholeLines_;
+            wholeEnd_ = at + (from - data);
+            if (wholeLines_ % Stride == 0)
+                checkpoints_.push_back(wholeEnd_);
+        }
+        at += got;
     }
-    wholeEnd_ = at;
-    endsOpen_ = at < size;
+    endsOpen_ = at > wholeEnd_;
     RememberEnds();
 }
 
@@ -102,26 +109,28 @@ qint64 RecordingLines::LineStart(qsizetype index) const
     if (index <= 0)
         return 0;
     if (index >= Count())
-        return static_cast<qint64>(Bytes().size());
-    const std::string_view bytes = Bytes();
-    qint64 at = checkpoints_[static_cast<std::size_t>(index / Stride)];
-    for (qsizetype skip = index % Stride; skip > 0; --skip)
-        at = static_cast<qint64>(bytes.find('\n', static_cast<std::size_t>(at))) + 1;
-    return at;
+        return ByteSize();
+    const qint64 checkpoint = checkpoints_[static_cast<std::size_t>(index / Stride)];
+    LineReader reader(*file_, checkpoint, ByteSize(), LineReader::SmallBuffer);
+    std::string_view line;
+    for (qsizetype skip = index % Stride; skip > 0 && reader.Next(line); --skip) {
+    }
+    return reader.Position();
 }
 
-std::string_view RecordingLines::Line(qsizetype index) const
+std::string RecordingLines::Line(qsizetype index) const
 {
     if (index < 0 || index >= Count())
         return {};
-    const std::string_view bytes = Bytes();
-    const auto begin = static_cast<std::size_t>(LineStart(index));
-    std::size_t end = bytes.find('\n', begin);
-    if (end == std::string_view::npos)
-        end = bytes.size();
-    if (end > begin && bytes[end - 1] == '\r')
-        --end;
-    return bytes.substr(begin, end - begin);
+    LineReader reader(*file_, checkpoints_[static_cast<std::size_t>(index / Stride)], ByteSize(),
+                      LineReader::SmallBuffer);
+    std::string_view line;
+    for (qsizetype skip = index % Stride; skip >= 0; --skip)
+        if (!reader.Next(line))
+            return {};
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return std::string(line);
 }
 
 }  // namespace rmk40

@@ -141,6 +141,10 @@ bool ReadValue(std::string_view text, std::int32_t& value)
     return true;
 }
 
+// The value columns of a line: temperature and humidity always, the
+// phases only when present.
+constexpr int FewestColumns = 2;
+
 bool ReadTimeFields(std::string_view& rest, bool& more, qint64& seconds)
 {
     std::string_view dateField, timeField;
@@ -157,11 +161,9 @@ bool ReadTimeFields(std::string_view& rest, bool& more, qint64& seconds)
 
 std::optional<qint64> ParseRecordingTime(std::string_view line)
 {
-    bool more = true;
-    qint64 seconds = 0;
-    if (!ReadTimeFields(line, more, seconds))
-        return std::nullopt;
-    return seconds;
+    if (const std::optional<RecordingSample> sample = ParseRecordingSample(line))
+        return sample->seconds;
+    return std::nullopt;
 }
 
 std::optional<RecordingSample> ParseRecordingSample(std::string_view line)
@@ -171,10 +173,20 @@ std::optional<RecordingSample> ParseRecordingSample(std::string_view line)
     if (!ReadTimeFields(line, more, sample.seconds))
         return std::nullopt;
     std::string_view field;
-    for (int channel = 0; channel < RecordingChannelCount && NextField(line, field, more); ++channel)
-        if (ReadValue(field, sample.values[static_cast<std::size_t>(channel)]))
-            sample.present |= static_cast<std::uint8_t>(1u << channel);
-    return sample;
+    int columns = 0;
+    while (NextField(line, field, more)) {
+        if (!more)  // after the last comma
+            return field.empty() && columns >= FewestColumns ? std::optional(sample) : std::nullopt;
+        if (columns == RecordingChannelCount)
+            return std::nullopt;
+        if (!field.empty()) {
+            if (!ReadValue(field, sample.values[static_cast<std::size_t>(columns)]))
+                return std::nullopt;
+            sample.present |= static_cast<std::uint8_t>(1u << columns);
+        }
+        ++columns;
+    }
+    return std::nullopt;  // cut off after the time
 }
 
 QDateTime RecordingDateTime(qint64 seconds)

@@ -27,12 +27,14 @@ struct RecordingSample {
     bool Has(int channel) const { return (present >> channel) & 1u; }
 };
 
-// Nothing for a line whose date or time cannot be read (the header, a
-// damaged line); a value field that is empty or not a whole number is left
-// out.
+// Nothing for a line that is not a whole recorded line: the header, a line
+// with a date or time that cannot be, and a damaged line (cut off after a
+// field or inside one, glued to the next, a value that is no whole number).
+// A whole line has two to five value columns, each empty or a whole number
+// and closed by its comma, and nothing after the last comma.
 std::optional<RecordingSample> ParseRecordingSample(std::string_view line);
 
-// The time of a line only, for searching.
+// The time of a line that ParseRecordingSample reads, for searching.
 std::optional<qint64> ParseRecordingTime(std::string_view line);
 
 // A time of the recording as a date and time without a zone.

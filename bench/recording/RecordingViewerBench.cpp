@@ -5,8 +5,8 @@
 // and renders its first screen on the offscreen platform, then opens the
 // chart of the whole recording and waits until it is drawn. Private memory
 // is the peak of the anonymous resident pages over the run minus those
-// before the loading: the mapped file's pages are the page cache's, not
-// the viewer's. Last, the whole recording is exported to CSV (the memory
+// before the loading: the file's pages are the page cache's, not the
+// viewer's, which reads them through buffers of its own. Last, the whole recording is exported to CSV (the memory
 // peak is taken before).
 //
 //   bench_recording_viewer [lines ...]  the table (default 1000000 4000000 15800000)

@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -299,6 +300,43 @@ TEST_F(ChartTest, SeriesSwitchedOffLeaveTheChartAndTheCrossHair)
     EXPECT_EQ(chart().CrossHairText().count('\n'), 0);  // only the time
 }
 
+TEST_F(ChartTest, DamagedLinesAreLeftOutCountedAndShownInTheGrid)
+{
+    QByteArray bytes = Header();
+    for (int m = 0; m < 20; ++m)
+        bytes += RecordedLine(Start.addSecs(60 * m), {26, 50, 230, 229, {}});
+    const QByteArray damaged[] = {
+        "\"01.06.26\",\"00:20:00\",26,50,230,22\r\n",    // cut off after "22"
+        "\"32.13.26\",\"00:21:00\",99,50,230,229,\r\n",  // no such date
+        "\"01.06.26\",\"25:61:00\",99,50,230,229,\r\n",  // no such time
+    };
+    for (const QByteArray& line : damaged)
+        bytes += line;
+    for (int m = 22; m < 40; ++m)
+        bytes += RecordedLine(Start.addSecs(60 * m), {26, 50, 230, 229, {}});
+    scratch.Write(bytes);
+    viewer.LoadRecording(false);
+    Open();
+
+    EXPECT_EQ(Control<QLabel>("Unlesbar")->text(), QStringLiteral("3 Zeilen nicht lesbar"));
+    const Decimation& d = *chart().CurrentDecimation();
+    EXPECT_EQ(d.unreadable, 3);
+    for (const DecimatedColumn& column : d.channels[0])
+        EXPECT_TRUE(!column.present || column.max == 26);
+    for (const DecimatedColumn& column : d.channels[3])
+        EXPECT_TRUE(!column.present || column.min == 229);
+    // The grid shows them as they are: grid row 21 is the 21st data line.
+    EXPECT_EQ(viewer.Model().Cell(21, 5), QStringLiteral("22"));
+    EXPECT_EQ(viewer.Model().Cell(22, 0), QStringLiteral("32.13.26"));
+    EXPECT_EQ(viewer.Model().Cell(23, 1), QStringLiteral("25:61:00"));
+
+    // A whole recording again: nothing is said.
+    scratch.Write(Week());
+    QTest::mouseClick(Control<QPushButton>("Aktualisieren"), Qt::LeftButton);
+    ASSERT_TRUE(Drawn());
+    EXPECT_EQ(Control<QLabel>("Unlesbar")->text(), QString());
+}
+
 TEST_F(ChartTest, AlsBildSpeichernWritesAPng)
 {
     Open();
@@ -314,6 +352,70 @@ TEST_F(ChartTest, AlsBildSpeichernWritesAPng)
     promptAnswer.clear();  // cancelled: nothing happens
     QTest::mouseClick(Control<QPushButton>("AlsBild"), Qt::LeftButton);
     EXPECT_EQ(reports.size(), 1);
+}
+
+TEST_F(ChartTest, ANameWithoutExtensionGetsTheFiltersOne)
+{
+    Open();
+    promptAnswer = scratch.FilePath(QStringLiteral("diagramm"));
+    QTest::mouseClick(Control<QPushButton>("AlsBild"), Qt::LeftButton);
+    QImage image;
+    EXPECT_TRUE(image.load(scratch.FilePath(QStringLiteral("diagramm.png")), "PNG"));
+    EXPECT_FALSE(QFile::exists(promptAnswer));
+
+    QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
+    promptAnswer = scratch.FilePath(QStringLiteral("daten"));
+    QTest::mouseClick(Control<QPushButton>("Exportieren"), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    EXPECT_TRUE(QFile::exists(scratch.FilePath(QStringLiteral("daten.csv"))));
+    EXPECT_TRUE(reports.isEmpty());
+}
+
+TEST_F(ChartTest, LimitLinesStayOutOfTheLegendTexts)
+{
+    // Limits at the top of their panels' values, where the legends stand.
+    settings.HumMax = 90;
+    settings.P1Max = 260;
+    settings.P2Max = 260;
+    Open();
+    chart().SetBands({ChannelBand {20, 47}, ChannelBand {30, 90}, ChannelBand {200, 260}, ChannelBand {200, 260},
+                      ChannelBand {200, 260}});
+    const QImage image = chart().grab().toImage();
+    for (int channel = 0; channel < 4; ++channel) {
+        const QRect legend = chart().LegendRect(channel);
+        ASSERT_FALSE(legend.isEmpty()) << channel;
+        int struck = 0;
+        for (int y = legend.top(); y <= legend.bottom(); ++y)
+            for (int x = legend.left(); x <= legend.right(); ++x)
+                for (int limits = 0; limits < RecordingChannelCount; ++limits)
+                    struck += image.pixel(x, y) == RecordingChart::LimitColor(limits).rgb() ? 1 : 0;
+        EXPECT_EQ(struck, 0) << RecordingChart::ChannelTitle(channel).toStdString();
+    }
+}
+
+TEST_F(ChartTest, TheTimeLabelsFitAfterZooming)
+{
+    Open();
+    const qint64 hour = Start.addSecs(3600).toSecsSinceEpoch();
+    // The last tick on the right edge, with labels of seconds, of minutes
+    // and of days; then zoomed with the wheel at the right edge.
+    for (const auto& [from, to] : {std::pair {hour + 5, hour + 105}, std::pair {hour - 1800, hour},
+                                   std::pair {chart().FullFrom(), Start.addDays(6).toSecsSinceEpoch()}}) {
+        chart().SetView(from, to);
+        const std::vector<RecordingChart::AxisLabel> labels = chart().TimeLabels();
+        ASSERT_FALSE(labels.empty());
+        for (const RecordingChart::AxisLabel& label : labels) {
+            EXPECT_GE(label.rect.left(), 0) << label.text.toStdString();
+            EXPECT_LE(label.rect.right(), chart().width()) << label.text.toStdString();
+        }
+    }
+    chart().SetView(hour + 5, hour + 105);
+    EXPECT_EQ(chart().TimeLabels().back().text, RecordingDateTime(hour + 105).toString(QStringLiteral("HH:mm:ss")));
+    for (int notch = 0; notch < 12; ++notch) {
+        Wheel(QPoint(chart().width() - 13, 100), 1);
+        for (const RecordingChart::AxisLabel& label : chart().TimeLabels())
+            EXPECT_LE(label.rect.right(), chart().width()) << notch << " " << label.text.toStdString();
+    }
 }
 
 TEST_F(ChartTest, TheChartFollowsTheGrowingRecording)

@@ -31,8 +31,8 @@ protected:
         const auto span = RecordingTimeSpan(lines);
         EXPECT_TRUE(span.has_value());
         DecimationRequest request;
-        request.file = lines.Mapping();
-        request.begin = 0;
+        request.file = lines.File();
+        request.begin = lines.LineStart(1);  // after the header, the grid's fixed row
         request.end = lines.ByteSize();
         request.from = span ? span->first : 0;
         request.to = span ? span->second : 0;
@@ -87,7 +87,7 @@ TEST_F(DecimationTest, ASpikeAndADipKeepTheirColumnsMinimumAndMaximum)
 TEST_F(DecimationTest, ThreadsGiveTheColumnsOfOnePass)
 {
     std::mt19937 random(7);
-    const QByteArray padding(400, 'x');
+    const QByteArray padding(400, ' ');  // long lines, still whole ones
     QByteArray body;
     struct Sample {
         qint64 seconds;
@@ -109,6 +109,7 @@ TEST_F(DecimationTest, ThreadsGiveTheColumnsOfOnePass)
         const DecimationRequest request = Request(body, columns);
         ASSERT_GT(request.end, 4 * 1024 * 1024);  // work for several threads
         const Decimation d = Run(request);
+        EXPECT_EQ(d.unreadable, 20) << columns << " columns";  // the garbled lines
         std::vector<DecimatedColumn> expected(static_cast<std::size_t>(columns));
         std::optional<qint64> previous;
         for (const Sample& s : samples) {

@@ -216,6 +216,27 @@ TEST_F(RecordingStepTest, AFullDiskKeepsWholeLinesAndTheRecordingGoesOnAfter)
     EXPECT_EQ(scratch.Read(), old + "\"21.12.99\",\"14:03:07\",23,,,,,\r\n");
 }
 
+TEST_F(RecordingStepTest, AfterACutOffLastLineTheNewLineStartsALineOfItsOwn)
+{
+    settings.Temp = true;
+    const QByteArray added = "\"21.12.99\",\"14:03:07\",23,,,,,\r\n";
+    const QByteArray cut = Header() + "\"25.12.26\",\"21:23:51\",26,,230,226,22";
+    const struct {
+        QByteArray old;
+        QByteArray expected;
+    } cases[] = {
+        {cut, cut + "\r\n" + added},
+        {cut + "\r", cut + "\r\n" + added},
+        {cut + "\r\n", cut + "\r\n" + added},
+        {QByteArray(), added},
+    };
+    for (const auto& c : cases) {
+        scratch.Write(c.old);
+        EXPECT_EQ(Step(), RecordingStep::Outcome::Written);
+        EXPECT_EQ(scratch.Read(), c.expected) << c.old.right(12).toStdString();
+    }
+}
+
 TEST_F(RecordingStepTest, AHeaderThatDoesNotFitLeavesNoFile)
 {
     ASSERT_TRUE(QFile::remove(scratch.FilePath()));
