@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 namespace rmk40 {
 
@@ -25,12 +28,26 @@ void UseDesignFonts()
     QApplication::setFont(font);
 }
 
+// Qt's own texts (the file chooser's "Suchen in:", the standard buttons'
+// "Abbrechen") in the program's language, from the translations Qt installs
+// beside itself. Without them Qt shows its English.
+void UseQtTextsInProgramLanguage()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(ProgramLanguage), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
 }  // namespace
 
 void SetUpApplication()
 {
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));
     UseDesignFonts();
+    UseQtTextsInProgramLanguage();
     rmk40components::showAccessibleIdsIfRequested();
 }
 
