@@ -1,7 +1,5 @@
 #include "app/main/PortReasons.h"
 
-#include "driver/PosixPort.h"
-
 #include <cerrno>
 #include <cstring>
 
@@ -37,7 +35,7 @@ QString PortReasonText(const std::string& devicePath, int error)
             text += QStringLiteral(" \u2014 ") + QString::fromUtf8(known.Hint);
         return text;
     }
-    return QString::fromLocal8Bit(PortFailureWithHint(DescribePortFailure(devicePath, error), error).c_str());
+    return device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
 }
 
 }  // namespace rmk40

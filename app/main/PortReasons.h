@@ -10,7 +10,8 @@
 
 namespace rmk40 {
 
-// "<device>: <reason> — <what to do>", as PortFailureWithHint says it in English.
+// "<device>: <reason> — <what to do>", as the library says it in English;
+// "<device>: <system error text>" for an error not in the table.
 QString PortReasonText(const std::string& devicePath, int error);
 
 }  // namespace rmk40

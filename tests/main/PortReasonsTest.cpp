@@ -2,12 +2,12 @@
 // the library's English.
 
 #include "app/main/PortReasons.h"
-#include "driver/PosixPort.h"
 #include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace rmk40::test {
 namespace {
@@ -30,8 +30,8 @@ TEST(PortReasons, TheErrorsOfAPortThatIsThereAreSaidInGerman)
 
 TEST(PortReasons, AnotherErrorKeepsTheSystemsText)
 {
-    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EMFILE).toStdString(),
-              PortFailureWithHint(DescribePortFailure("/dev/ttyUSB0", EMFILE), EMFILE));
+    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EMFILE),
+              QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(EMFILE)));
 }
 
 }  // namespace
