@@ -55,9 +55,23 @@ QString withoutAcceleratorMarks(const QString& text)
     return out;
 }
 
+// A lamp reads as a check box that cannot be changed, ticked in alarm: screen
+// readers know that role, where an indicator stays "unknown". A lamp without a
+// state (not in use, no answer) is neither ticked nor not.
 class LedAccessible : public QAccessibleWidget {
 public:
-    explicit LedAccessible(TLED* led) : QAccessibleWidget(led, QAccessible::Indicator) { }
+    explicit LedAccessible(TLED* led) : QAccessibleWidget(led, QAccessible::CheckBox) { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const TLED::TLEDEinAusType shown = static_cast<const TLED*>(widget())->LEDEinAus();
+        s.checkable = true;
+        s.readOnly = true;
+        s.checked = shown == TLED::Ein;
+        s.checkStateMixed = shown == TLED::Deact;
+        return s;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -71,9 +85,19 @@ public:
     }
 };
 
+// The fan reads like a lamp: ticked while it runs.
 class FanAccessible : public QAccessibleWidget {
 public:
-    explicit FanAccessible(TFAN* fan) : QAccessibleWidget(fan, QAccessible::Indicator) { }
+    explicit FanAccessible(TFAN* fan) : QAccessibleWidget(fan, QAccessible::CheckBox) { }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.readOnly = true;
+        s.checked = static_cast<const TFAN*>(widget())->FANSet() == TFAN::FANEin;
+        return s;
+    }
 
     QString text(QAccessible::Text t) const override
     {
@@ -189,6 +213,17 @@ void notifyValueChanged(QWidget* widget)
     QAccessible::updateAccessibility(&value);
     QAccessibleEvent description(widget, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&description);
+}
+
+void notifyCheckedChanged(QWidget* widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    changed.checkStateMixed = true;
+    QAccessibleStateChangeEvent event(widget, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void notifyNameChanged(QWidget* widget)

@@ -1,8 +1,10 @@
 #pragma once
 // What the display components tell assistive technology, without pixels:
-//   TLED          value and description the alarm state in German: "Alarm",
-//                 "kein Alarm" or "nicht verwendet"
-//   TFAN          value and description "Ein" or "Aus"
+//   TLED          a read-only check box, ticked in alarm, half-ticked
+//                 without a state; value and description the alarm state in
+//                 German: "Alarm", "kein Alarm" or "nicht verwendet"
+//   TFAN          a read-only check box, ticked while the fan runs; value and
+//                 description "Ein" or "Aus"
 //   TTrend        value the newest value; description the newest value and,
 //                 with toTwin, "; " and the newest twin value ("23; 35")
 //   TRotateLabel  name the caption (accelerator marks removed at angle 0),
@@ -32,5 +34,7 @@ bool describesItself(const QObject* object);
 // Tell an active screen reader that what the widget shows has changed.
 void notifyValueChanged(QWidget* widget);
 void notifyNameChanged(QWidget* widget);
+// Tell it that an indicator's tick changed.
+void notifyCheckedChanged(QWidget* widget);
 
 }  // namespace rmk40components

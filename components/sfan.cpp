@@ -15,6 +15,7 @@ void TFAN::setFANSet(TFanSet value)
     fanSet_ = value;
     update();
     rmk40components::notifyValueChanged(this);
+    rmk40components::notifyCheckedChanged(this);
 }
 
 QString TFAN::ResourceName(TFanSet value)

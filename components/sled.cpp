@@ -45,6 +45,7 @@ void TLED::setLEDEinAus(TLEDEinAusType value)
     einAus_ = value;
     update();
     rmk40components::notifyValueChanged(this);
+    rmk40components::notifyCheckedChanged(this);
 }
 
 QString TLED::ResourceName(TLEDFarbeType farbe, TLEDEinAusType einAus)

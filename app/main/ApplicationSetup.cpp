@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QWidget>
 
 namespace rmk40 {
@@ -45,6 +48,18 @@ protected:
         return false;
     }
 };
+// Qt's own texts (the file chooser's "Suchen in:", the standard buttons'
+// "Abbrechen") in the program's language, from the translations Qt installs
+// beside itself. Without them Qt shows its English.
+void UseQtTextsInProgramLanguage()
+{
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QLocale(ProgramLanguage), QStringLiteral("qtbase"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 }  // namespace
 
@@ -53,6 +68,7 @@ void SetUpApplication()
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));
     UseDesignFonts();
     qApp->installEventFilter(new FocusMarksFromTheStart(qApp));
+    UseQtTextsInProgramLanguage();
     rmk40components::showAccessibleIdsIfRequested();
 }
 

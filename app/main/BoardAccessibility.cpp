@@ -1,5 +1,7 @@
 #include "app/main/BoardAccessibility.h"
 
+#include "app/platform/WireText.h"
+#include "cabinet/ThresholdScale.h"
 #include "components/ComponentsAccessibility.h"
 #include "components/sled.h"
 
@@ -13,6 +15,8 @@
 #include <QSlider>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace rmk40 {
@@ -21,6 +25,7 @@ namespace {
 
 constexpr const char* kCaption = "rmk40AccessibleCaption";
 constexpr const char* kShownBy = "rmk40AccessibleValueLabel";
+constexpr const char* kThreshold = "rmk40AccessibleThreshold";
 
 // "Lüfter:" reads as "Lüfter".
 QString CaptionOf(const QLabel& label)
@@ -53,16 +58,25 @@ public:
     }
 };
 
+// A bar tells the threshold it stands at, in its unit ("30°C"), not its
+// position: the positions run from the highest step down.
 class ThresholdBarAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit ThresholdBarAccessible(QSlider* bar) : QAccessibleWidget(bar, QAccessible::Slider) { }
 
     QSlider* bar() const { return static_cast<QSlider*>(widget()); }
+    const ThresholdScale& scale() const
+    {
+        return ScaleOf(static_cast<Threshold>(widget()->property(kThreshold).toInt()));
+    }
+    int index() const { return scale().IndexAtBar(bar()->value()); }
 
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name)
             return CaptionedValue(*widget());
+        if (t == QAccessible::Value)
+            return FromWindows1252(scale().Caption(index()));
         return QAccessibleWidget::text(t);
     }
 
@@ -73,17 +87,34 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
-    QVariant currentValue() const override { return bar()->value(); }
+    QVariant currentValue() const override { return scale().ValueOf(index()); }
     // Moved from assistive technology as by the operator's keys, so the
-    // bar's handler stores the new threshold.
+    // bar's handler stores the new threshold; a value between steps takes
+    // the nearest one.
     void setCurrentValue(const QVariant& value) override
     {
-        bar()->setSliderPosition(value.toInt());
+        const ThresholdScale& s = scale();
+        const double steps = (value.toDouble() - s.First) / ThresholdScale::StepSize;
+        const int nearest = std::clamp(static_cast<int>(std::lround(steps)), 0, s.StepCount - 1);
+        bar()->setSliderPosition(s.BarPosition(nearest));
         bar()->triggerAction(QAbstractSlider::SliderMove);
     }
-    QVariant maximumValue() const override { return bar()->maximum(); }
-    QVariant minimumValue() const override { return bar()->minimum(); }
-    QVariant minimumStepSize() const override { return bar()->singleStep(); }
+    QVariant maximumValue() const override { return scale().ValueOf(scale().StepCount - 1); }
+    QVariant minimumValue() const override { return scale().ValueOf(0); }
+    QVariant minimumStepSize() const override { return ThresholdScale::StepSize; }
+};
+
+// The alarm table's panel reads as the group of its lamps, with its heading.
+class GroupAccessible : public QAccessibleWidget {
+public:
+    explicit GroupAccessible(QWidget* group) : QAccessibleWidget(group, QAccessible::Grouping) { }
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return widget()->property(kCaption).toString();
+        return QAccessibleWidget::text(t);
+    }
 };
 
 QAccessibleInterface* BoardFactory(const QString& className, QObject* object)
@@ -94,17 +125,43 @@ QAccessibleInterface* BoardFactory(const QString& className, QObject* object)
         return new ValueLabelAccessible(static_cast<QLabel*>(object));
     if (className == QLatin1String("QSlider"))
         return new ThresholdBarAccessible(static_cast<QSlider*>(object));
+    if (className == QLatin1String("QFrame"))
+        return new GroupAccessible(static_cast<QWidget*>(object));
     return nullptr;
+}
+
+// Setting the design's texts already made Qt's own interface; the next
+// query must make the board's one.
+void ForgetInterface(QWidget& widget)
+{
+    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+}
+
+void Caption(QWidget& widget, const QString& caption, QLabel* shownBy)
+{
+    widget.setProperty(kCaption, caption);
+    widget.setProperty(kShownBy, QVariant::fromValue<QObject*>(shownBy));
+    ForgetInterface(widget);
 }
 
 void Caption(QWidget& widget, const QString& caption, QLabel& shownBy)
 {
-    widget.setProperty(kCaption, caption);
-    widget.setProperty(kShownBy, QVariant::fromValue<QObject*>(&shownBy));
-    // Setting the design's texts already made Qt's own interface; the next
-    // query must make the captioned one.
-    if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(&widget))
-        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    Caption(widget, caption, &shownBy);
+}
+
+void BarCaption(QSlider& bar, const QLabel& heading, QLabel& shownBy, Threshold which)
+{
+    bar.setProperty(kThreshold, static_cast<int>(which));
+    Caption(bar, CaptionOf(heading), shownBy);
+}
+
+// A red "!" beside a caption: the device's output is on. It tells which, to
+// the eye in its tooltip and to a screen reader in its name.
+void NameOutputMark(QLabel& mark, const QString& meaning)
+{
+    mark.setAccessibleName(meaning);
+    mark.setToolTip(meaning + QStringLiteral("\nSchalten von Hand: Geräte-Setup, Steuerung Ausgänge direkt"));
 }
 
 }  // namespace
@@ -129,16 +186,21 @@ void NameBoardControls(Ui::TForm1& board, const AlarmBoard& alarms)
         Caption(*phaseValues[i], phase, *phaseValues[i]);
         phaseCharts[i]->setAccessibleName(phase);
     }
-    Caption(*board.FanBar, CaptionOf(*board.LabelLuefter), *board.TFan);
-    Caption(*board.TAlarmBar, CaptionOf(*board.LabelTAlarm), *board.TAlarm);
-    Caption(*board.HumAlarmBar, CaptionOf(*board.LabelHAlarm), *board.HAlarm);
+    BarCaption(*board.FanBar, *board.LabelLuefter, *board.TFan, Threshold::Fan);
+    BarCaption(*board.TAlarmBar, *board.LabelTAlarm, *board.TAlarm, Threshold::TemperatureAlarm);
+    BarCaption(*board.HumAlarmBar, *board.LabelHAlarm, *board.HAlarm, Threshold::HumidityAlarm);
     board.TrendTemp->setAccessibleName(temperature);
     board.TrendHum->setAccessibleName(humidity);
     board.FanStatus->setAccessibleName(CaptionOf(*board.LabelLuefter));
 
-    // Each LED reads as the caption beside it, also when the device renames the input.
+    // Each LED reads as the caption beside it, also when the device renames
+    // the input, in the group named by the table's heading.
     for (const AlarmBoardEntry& entry : alarms.All())
         rmk40components::setAccessibleCaption(entry.Led, entry.Caption);
+    Caption(*board.Panel1, board.LabelAlarmTabelle->text(), nullptr);
+    NameOutputMark(*board.FanAlarm, QStringLiteral("Lüfter-Ausgang eingeschaltet"));
+    NameOutputMark(*board.SecAlarm, QStringLiteral("Sicherheitsalarm-Ausgang eingeschaltet"));
+    NameOutputMark(*board.D1Alarm, QStringLiteral("Digitalausgang 1 eingeschaltet"));
 
     // An open menu reads as its title, as the menu bar shows it.
     for (QMenu* menu : board.MainMenu1->findChildren<QMenu*>())

@@ -4,6 +4,7 @@
 #include "app/eventlog/TLOGView.h"
 #include "app/main/BoardAccessibility.h"
 #include "app/main/BoardArt.h"
+#include "app/main/BoardReadingOrder.h"
 #include "app/main/INIwrite.h"
 #include "app/main/StartFailure.h"
 #include "app/main/Unit2.h"
@@ -136,6 +137,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
           InFilesFolder(RecordingFile::FileName()))
 {
     NameBoardControls(*ui_, board_);
+    SetBoardReadingOrder(*ui_, board_);
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -557,6 +559,7 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
     }
 
     QStringList lines;
+    QStringList announced;
     for (const AlarmEvent& event : change.Events) {
         const int p = event.Source->Position;
         const AlarmBoardEntry& entry = board_.Of(*event.Source);
@@ -566,6 +569,7 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             lines << eventLog_.BeginLine(p, CaptionOf(*event.Source));
             platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
+            announced << AlarmAnnouncer::BeginMessage(entry.Caption->text());
             StartReaction(p);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
@@ -573,9 +577,11 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             lines << eventLog_.EndLine(p, CaptionOf(*event.Source));
             platform_.notifier.AlarmEnded(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Aus);
+            announced << AlarmAnnouncer::EndMessage(entry.Caption->text());
             break;
         }
     }
+    announcer_.Announce(announced);
     AppendToEventLog(lines);
 }
 

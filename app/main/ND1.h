@@ -5,6 +5,7 @@
 // begins and ends, starts the reaction programs, and ends the program.
 
 #include "app/eventlog/EventLog.h"
+#include "app/main/AlarmAnnouncer.h"
 #include "app/main/AlarmBoard.h"
 #include "app/main/MonitorPlatform.h"
 #include "app/main/ProgramState.h"
@@ -178,6 +179,7 @@ private:
     // Faults found by the ticks are told without stopping them.
     WindowModalNotice eventLogNotice_ {*this, ApplicationTitle()};
     WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
+    AlarmAnnouncer announcer_ {*this};
     QTimer timer1_;
     QTimer timer2_;
     std::optional<std::int32_t> startPort_;  // none: the port dialog asks

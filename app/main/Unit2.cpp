@@ -1,5 +1,6 @@
 #include "app/main/Unit2.h"
 
+#include "app/main/PortReasons.h"
 #include "driver/PosixPort.h"
 
 #include "ui_TForm2.h"
@@ -57,10 +58,9 @@ void TForm2::GetComAvail()
         if (probe.PortAvailable(n - 1)) {
             list.addItem(name);
         } else if (PortExistsDespite(probe.LastOpenError())) {
-            const std::string reason = PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError());
             list.addItem(name);
             const int added = list.count() - 1;
-            list.setItemData(added, QString::fromStdString(reason), Qt::ToolTipRole);
+            list.setItemData(added, PortReasonText(PortDevicePath(n - 1), probe.LastOpenError()), Qt::ToolTipRole);
             if (auto* model = qobject_cast<QStandardItemModel*>(list.model()))
                 model->item(added)->setEnabled(false);
         }

@@ -161,8 +161,9 @@ void TForm3::ShowCachedNames()
 }
 
 // An edit reads as its row's caption, the switch, which shows no text, as the
-// caption and its column. Set from the caption rather than by a buddy, which
-// would take an "&" in a device name for a shortcut.
+// caption and its column, the "..." button as what it does for the row. Set
+// from the caption rather than by a buddy, which would take an "&" in a
+// device name for a shortcut.
 void TForm3::NameRowsForScreenReaders()
 {
     for (const RowControls& row : rows_) {
@@ -171,6 +172,7 @@ void TForm3::NameRowsForScreenReaders()
         if (caption.endsWith(QLatin1Char(':')))
             caption.chop(1);
         row.Switch->setAccessibleName(caption + QStringLiteral(" Ausführung"));
+        row.Browse->setAccessibleName(QStringLiteral("Programm wählen: ") + caption);
     }
 }
 

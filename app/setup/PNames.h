@@ -44,6 +44,7 @@ public slots:
     void NameSetClick();
 
 private:
+    void NameEditsForScreenReaders();
     void ReadDeviceNames();
     void WriteDeviceNames();
     void FillNameCache();

@@ -49,6 +49,30 @@ TEST(Accessibility, LedIsNamedByItsCaptionAndTellsTheAlarmStateInGerman)
     EXPECT_EQ(read(alone, QAccessible::Name), QString());
 }
 
+// A screen reader knows a check box; an indicator it calls "unknown".
+TEST(Accessibility, LedAndFanReadAsCheckBoxesThatCannotBeChanged)
+{
+    const struct {
+        TLED::TLEDEinAusType state;
+        bool checked, mixed;
+    } lamps[] = {{TLED::Ein, true, false}, {TLED::Aus, false, false}, {TLED::Deact, false, true}};
+    TLED led;
+    for (const auto& l : lamps) {
+        led.setLEDEinAus(l.state);
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&led);
+        EXPECT_EQ(node->role(), QAccessible::CheckBox);
+        EXPECT_TRUE(node->state().checkable && node->state().readOnly);
+        EXPECT_EQ(bool(node->state().checked), l.checked) << int(l.state);
+        EXPECT_EQ(bool(node->state().checkStateMixed), l.mixed) << int(l.state);
+    }
+    TFAN fan;
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(&fan);
+    EXPECT_EQ(node->role(), QAccessible::CheckBox);
+    EXPECT_TRUE(node->state().checked);
+    fan.setFANSet(TFAN::FANAus);
+    EXPECT_FALSE(node->state().checked);
+}
+
 TEST(Accessibility, FanTellsItsState)
 {
     TFAN fan;

@@ -7,6 +7,8 @@
 #include "components/sled.h"
 
 #include <QDeadlineTimer>
+#include <QFocusFrame>
+#include <QMap>
 #include <QSlider>
 
 namespace rmk40::test {
@@ -62,16 +64,126 @@ TEST(ScreenReader, DemonstrationModeReadsWhatIsShown)
                     {"FanStatus", QStringLiteral("Lüfter"), {}},
                 });
     EXPECT_EQ(Read(h.Child<QWidget>("LEDTemp"), QAccessible::Description), QStringLiteral("kein Alarm"));
-    // A threshold bar still tells its position to a screen reader.
-    QAccessibleValueInterface* bar
-        = QAccessible::queryAccessibleInterface(h.Child<QSlider>("FanBar"))->valueInterface();
-    ASSERT_NE(bar, nullptr);
-    EXPECT_EQ(bar->currentValue().toInt(), h.Child<QSlider>("FanBar")->value());
-    // Moved from there, it stores the threshold as the operator's keys do.
-    bar->setCurrentValue(1);
+}
+
+// A threshold bar tells its threshold in its unit, not its position, and is
+// moved from a screen reader in that unit as the operator's keys move it.
+TEST(ScreenReader, ThresholdBarsTellTheirThresholdInItsUnit)
+{
+    MainWindowHarness h;
+    h.Start();
+    const struct {
+        const char* bar;
+        int value, minimum, maximum;
+        QString text;
+    } bars[] = {
+        {"FanBar", 25, 25, 40, QStringLiteral("25°C")},
+        {"TAlarmBar", 35, 35, 50, QStringLiteral("35°C")},
+        {"HumAlarmBar", 90, 90, 95, QStringLiteral("90%")},
+    };
+    for (const auto& b : bars) {
+        QAccessibleInterface* node = QAccessible::queryAccessibleInterface(h.Child<QSlider>(b.bar));
+        ASSERT_NE(node->valueInterface(), nullptr) << b.bar;
+        EXPECT_EQ(node->valueInterface()->currentValue().toInt(), b.value) << b.bar;
+        EXPECT_EQ(node->valueInterface()->minimumValue().toInt(), b.minimum) << b.bar;
+        EXPECT_EQ(node->valueInterface()->maximumValue().toInt(), b.maximum) << b.bar;
+        EXPECT_EQ(node->valueInterface()->minimumStepSize().toInt(), 5) << b.bar;
+        EXPECT_EQ(node->text(QAccessible::Value), b.text) << b.bar;
+    }
+    QAccessibleInterface* fan = QAccessible::queryAccessibleInterface(h.Child<QSlider>("FanBar"));
+    fan->valueInterface()->setCurrentValue(35);
     EXPECT_EQ(h.Child<QSlider>("FanBar")->value(), 1);
     EXPECT_EQ(h.window->Settings().TempFan, 2);
     EXPECT_TRUE(h.window->State().SettingsChanged);
+    EXPECT_EQ(fan->text(QAccessible::Value), QStringLiteral("35°C"));
+    fan->valueInterface()->setCurrentValue(99);  // beyond the top: the highest step
+    EXPECT_EQ(fan->valueInterface()->currentValue().toInt(), 40);
+}
+
+// The red "!" beside a caption says which output is on, to the eye and the ear.
+TEST(ScreenReader, OutputMarksSayWhichOutputIsOn)
+{
+    MainWindowHarness h;
+    h.Start();
+    const struct {
+        const char* mark;
+        QString meaning;
+    } marks[] = {
+        {"FanAlarm", QStringLiteral("Lüfter-Ausgang eingeschaltet")},
+        {"SecAlarm", QStringLiteral("Sicherheitsalarm-Ausgang eingeschaltet")},
+        {"D1Alarm", QStringLiteral("Digitalausgang 1 eingeschaltet")},
+    };
+    h.window->SecSet();
+    h.window->SetDig1();
+    for (const auto& m : marks) {
+        QLabel* mark = h.Child<QLabel>(m.mark);
+        EXPECT_EQ(Read(mark, QAccessible::Name), m.meaning) << m.mark;
+        EXPECT_TRUE(mark->toolTip().startsWith(m.meaning)) << m.mark;
+    }
+    EXPECT_TRUE(h.Child<QLabel>("SecAlarm")->isVisibleTo(h.window.get()));
+}
+
+// The controls Tab reaches from the first one, until it comes round again.
+QStringList TabStops(QWidget& window, QWidget* first)
+{
+    QStringList stops;
+    QWidget* w = first;
+    do {
+        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisibleTo(&window) && w->isEnabled()
+            && w->window() == &window)
+            stops << w->objectName();
+        w = w->nextInFocusChain();
+    } while (w != first && stops.size() < 200);
+    return stops;
+}
+
+TEST(ScreenReader, TabGoesThroughTheBoardInReadingOrder)
+{
+    MainWindowHarness h;
+    h.Start();
+    h.window->SecSet();  // its "!" shows beside the security lamp
+    const QStringList board = {
+        "TrendTemp", "Temp",     "FanBar",  "FanStatus", "TAlarmBar", "TrendHum", "Humin",   "HumAlarmBar",
+        "TrendP1",   "Phase1",   "TrendP2", "Phase2",    "TrendP3",   "Phase3",   "LEDTemp", "LEDHum",
+        "LEDSec",    "SecAlarm", "LEDP1",   "LEDP2",     "LEDP3",     "LEDMain1", "LEDBat1", "LEDMain2",
+        "LEDBat2",   "LEDD1",    "LEDD2",   "LEDD3",     "Cancel",
+    };
+    EXPECT_EQ(TabStops(*h.window, h.Child<QWidget>("TrendTemp")), board);
+    // From "Beenden" Tab starts over at the top.
+    EXPECT_EQ(TabStops(*h.window, h.Child<QWidget>("Cancel")).value(1), QStringLiteral("TrendTemp"));
+}
+
+TEST(ScreenReader, ALampWithTheFocusShowsAFrame)
+{
+    MainWindowHarness h;
+    h.Start();
+    h.window->show();
+    h.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    TLED* lamp = h.Child<TLED>("LEDHum");
+    lamp->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(lamp->hasFocus());
+    QFocusFrame* frame = h.window->findChild<QFocusFrame*>();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->geometry().contains(lamp->geometry())) << "frame around the lamp";
+    h.Child<QWidget>("Cancel")->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(frame->isVisible());  // a button shows its own
+}
+
+// The lamps read as check boxes that cannot be changed, ticked in alarm, in
+// the group named by the table's heading.
+void ExpectLamp(MainWindowHarness& h, const char* led, bool checked, bool mixed)
+{
+    QAccessibleInterface* node = QAccessible::queryAccessibleInterface(h.Child<QWidget>(led));
+    EXPECT_EQ(node->role(), QAccessible::CheckBox) << led;
+    EXPECT_TRUE(node->state().checkable) << led;
+    EXPECT_TRUE(node->state().readOnly) << led;
+    EXPECT_EQ(bool(node->state().checked), checked) << led;
+    EXPECT_EQ(bool(node->state().checkStateMixed), mixed) << led;
+    ASSERT_NE(node->parent(), nullptr);
+    EXPECT_EQ(node->parent()->role(), QAccessible::Grouping) << led;
+    EXPECT_EQ(node->parent()->text(QAccessible::Name), QStringLiteral("Alarm-Tabelle")) << led;
 }
 
 TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
@@ -94,17 +206,100 @@ TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
                     {"Temp", QStringLiteral("Temperatur ") + h.Text("Temp"), {}},
                 });
     EXPECT_EQ(Read(h.Child<QWidget>("LEDTemp"), QAccessible::Description), QStringLiteral("Alarm"));
+    ExpectLamp(h, "LEDTemp", /*checked=*/true, /*mixed=*/false);
+    ExpectLamp(h, "LEDD1", false, false);
+    ExpectLamp(h, "LEDP3", false, true);  // not in use
 
     // The reaction rows read as the device's names the dialog shows.
-    QString edit, box;
+    QString edit, box, chooser;
     WhenModal([&](QWidget* modal) {
         edit = Read(modal->findChild<QWidget*>(QStringLiteral("D2Reaktio")), QAccessible::Name);
         box = Read(modal->findChild<QWidget*>(QStringLiteral("D2A")), QAccessible::Name);
+        chooser = Read(modal->findChild<QWidget*>(QStringLiteral("Button7")), QAccessible::Name);
         modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     });
     h.window->AlarmReaktionen1Click();
     EXPECT_EQ(edit, QStringLiteral("Tor & Zaun"));
     EXPECT_EQ(box, QStringLiteral("Tor & Zaun Ausführung"));
+    EXPECT_EQ(chooser, QStringLiteral("Programm wählen: Tor & Zaun"));
+}
+
+// The notifications of a window that appeared, with what they said then: a
+// notification's appearing is what Qt tells a screen reader (the offscreen
+// platform has no accessibility bridge to watch the event itself).
+class AnnouncementRecorder : public QObject {
+public:
+    explicit AnnouncementRecorder(QWidget& window)
+    {
+        WalkAccessibleTree(window, [this](QAccessibleInterface* node) {
+            if (node->role() == QAccessible::Notification && node->object())
+                node->object()->installEventFilter(this);
+        });
+    }
+
+    QStringList said;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            QAccessibleInterface* node = QAccessible::queryAccessibleInterface(watched);
+            EXPECT_FALSE(node->state().invisible);
+            said << node->text(QAccessible::Name);
+        }
+        return false;
+    }
+};
+
+TEST(ScreenReader, AlarmBeginAndEndAreAnnounced)
+{
+    MainWindowHarness h(2);
+    h.Start(QStringLiteral("COM2"));
+    h.window->show();
+    ASSERT_TRUE(h.TickUntil([&] { return h.Child<TLED>("LEDTemp")->LEDEinAus() == TLED::Aus; }));
+    AnnouncementRecorder recorder(*h.window);
+    h.sim->command("raise temperature");
+    ASSERT_TRUE(h.TickUntil([&] { return h.Child<TLED>("LEDTemp")->LEDEinAus() == TLED::Ein; }));
+    EXPECT_EQ(recorder.said, QStringList {QStringLiteral("Alarm: Temperatur")});
+    h.Tick(2);  // a standing alarm is not said again
+    EXPECT_EQ(recorder.said.size(), 1);
+    h.sim->command("clear temperature");
+    ASSERT_TRUE(h.TickUntil([&] { return h.Child<TLED>("LEDTemp")->LEDEinAus() == TLED::Aus; }));
+    EXPECT_EQ(recorder.said.value(1), QStringLiteral("Alarm beendet: Temperatur"));
+}
+
+// The reaction dialog's "..." buttons say whose program they choose, the
+// name dialog's edits which input they name.
+TEST(ScreenReader, ChoosersAndNameFieldsSayWhatTheyAreFor)
+{
+    MainWindowHarness h;
+    h.Start();
+    QMap<QString, QString> read;
+    const auto readAll = [&read](QWidget* modal, const QStringList& controls, const QString& abort) {
+        for (const QString& control : controls)
+            read[control] = Read(modal->findChild<QWidget*>(control), QAccessible::Name);
+        modal->findChild<QPushButton*>(abort)->click();
+    };
+    WhenModal([&](QWidget* modal) { readAll(modal, {"Button1", "Button3", "Button9", "Button13"}, "BitBtn1"); });
+    h.window->AlarmReaktionen1Click();
+    WhenModal([&](QWidget* modal) {
+        readAll(modal, {"P1Name", "P3Name", "D2Name", "B1Name", "M2Name", "SecName", "DoorName"}, "BitBtn2");
+    });
+    h.window->MName();
+    const QMap<QString, QString> expected = {
+        {"Button1", QStringLiteral("Programm wählen: Temp.-Alarm")},
+        {"Button3", QStringLiteral("Programm wählen: Phase 1")},
+        {"Button9", QStringLiteral("Programm wählen: Sicherheits-Alarm")},
+        {"Button13", QStringLiteral("Programm wählen: Talvorn-Battery")},
+        {"P1Name", QStringLiteral("Phasen 1")},
+        {"P3Name", QStringLiteral("Phasen 3")},
+        {"D2Name", QStringLiteral("Digitaleingänge 2")},
+        {"B1Name", QStringLiteral("USV 1 Batterie")},
+        {"M2Name", QStringLiteral("USV 2 Eingang")},
+        {"SecName", QStringLiteral("Sicherheitskontakt")},
+        {"DoorName", QStringLiteral("Türkontakt")},
+    };
+    EXPECT_EQ(read, expected);
 }
 
 TEST(ScreenReader, TitlesCarryNoApplicationSuffix)

@@ -192,7 +192,9 @@ TEST(Startup, PortDialogShowsAPortThatDoesNotOpenDisabledWithItsReason)
     EXPECT_TRUE(model->item(1)->isEnabled());
     const QString reason = box->itemData(0, Qt::ToolTipRole).toString();
     EXPECT_TRUE(reason.startsWith(QString::fromStdString(held) + ": ")) << reason.toStdString();
-    EXPECT_TRUE(reason.endsWith(QStringLiteral("held by another program"))) << reason.toStdString();
+    EXPECT_EQ(reason,
+              QString::fromStdString(held)
+                  + QStringLiteral(": Gerät belegt — ein anderes Programm hält die Schnittstelle"));
     EXPECT_EQ(box->currentText(), "COM3");  // the first port that opens
 
     // Typed or chosen, the disabled port is refused like an unlisted one.

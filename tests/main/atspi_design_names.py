@@ -2,7 +2,8 @@
 """Reads the running monitor over AT-SPI as a black-box test would.
 
 With ids: every control named here is found by its design-name suffix, and
-reads what the screen shows. Without: no description carries a suffix.
+reads what the screen shows, with the role and value a screen reader
+announces. Without: no description carries a suffix.
 Usage: atspi_design_names.py with-ids|without-ids
 """
 
@@ -21,6 +22,23 @@ EXPECTED = {
     'LEDTemp': 'Temperatur',
     'TForm2': 'Schnittstelle zur RMK40',
     'BitBtn1': 'OK',
+    'Panel1': 'Alarm-Tabelle',
+    'SecAlarm': 'Sicherheitsalarm-Ausgang eingeschaltet',
+}
+# Design name -> the role a screen reader announces for it.
+EXPECTED_ROLES = {
+    'LEDTemp': 'check box',
+    'FanStatus': 'check box',
+    'FanBar': 'slider',
+    'Panel1': 'panel',
+    # Where an alarm's begin or end appears, for a screen reader to say.
+    'AlarmNotice': 'notification',
+}
+# Design name -> the value it gives over the value interface: the threshold
+# in its unit, not the bar's position.
+EXPECTED_VALUES = {
+    'FanBar': 25.0,
+    'HumAlarmBar': 90.0,
 }
 
 
@@ -36,9 +54,18 @@ def walk(node, seen):
         return
 
 
+def value_of(node):
+    try:
+        return node.queryValue().currentValue
+    except NotImplementedError:
+        return None
+
+
 def read_program():
     desktop = pyatspi.Registry.getDesktop(0)
     found = {}
+    roles = {}
+    values = {}
     plain = []
     for i in range(desktop.childCount):
         app = desktop.getChildAtIndex(i)
@@ -49,8 +76,10 @@ def read_program():
             m = SUFFIX.search(description)
             if m:
                 found.setdefault(m.group(1), []).append(node.name)
+                roles[m.group(1)] = node.getRoleName()
+                values[m.group(1)] = value_of(node)
             plain.append((node.name, description))
-    return found, plain
+    return found, roles, values, plain
 
 
 def window_titles():
@@ -64,9 +93,9 @@ def window_titles():
 def main():
     with_ids = sys.argv[1] == 'with-ids'
     deadline = time.monotonic() + 60
-    found, plain = {}, []
+    found, roles, values, plain = {}, {}, {}, []
     while time.monotonic() < deadline:
-        found, plain = read_program()
+        found, roles, values, plain = read_program()
         names = {name for name, _ in plain}
         ready = all(k in found for k in EXPECTED) if with_ids else {'Beenden', 'OK'} <= names
         if ready:
@@ -81,6 +110,12 @@ def main():
         for design, name in EXPECTED.items():
             if found.get(design) != [name]:
                 failures.append(f'{design}: {found.get(design)} instead of [{name!r}]')
+        for design, role in EXPECTED_ROLES.items():
+            if roles.get(design) != role:
+                failures.append(f'{design}: role {roles.get(design)!r} instead of {role!r}')
+        for design, value in EXPECTED_VALUES.items():
+            if values.get(design) != value:
+                failures.append(f'{design}: value {values.get(design)!r} instead of {value!r}')
     else:
         if not plain:
             failures.append('the program is not on the accessibility bus')
@@ -88,7 +123,8 @@ def main():
         failures += [f'reads as its design name: {n!r}' for n, _ in plain if n in ('Cancel', 'BitBtn1', 'TForm1')]
     for f in failures:
         print(f)
-    print(f'{len(EXPECTED) if with_ids else 1} checked, {len(failures)} failed')
+    checked = len(EXPECTED) + len(EXPECTED_ROLES) + len(EXPECTED_VALUES) if with_ids else 1
+    print(f'{checked} checked, {len(failures)} failed')
     return 1 if failures else 0
 
 

@@ -79,8 +79,9 @@ inline bool IsDesignName(const QString& name)
 }
 
 // Windows read as their titles, buttons and check boxes as their texts
-// without "&", captions as their texts, and no control as its design name
-// unless that is also the text it shows.
+// without "&", captions as their texts (a text without a word as a name in
+// words), and no control as its design name unless that is also the text it
+// shows.
 inline void ExpectNamesFromTheScreen(QWidget& window)
 {
     int checked = 0;
@@ -93,7 +94,12 @@ inline void ExpectNamesFromTheScreen(QWidget& window)
         const std::string where = (window.objectName() + QLatin1Char('/') + w->objectName()).toStdString();
         const bool captionOnly = w->isWindow() || qobject_cast<QAbstractButton*>(w) || qobject_cast<QMenu*>(w)
             || (qobject_cast<QLabel*>(w) && !w->property("rmk40AccessibleCaption").isValid());
-        if (captionOnly && !shown.isEmpty()) {
+        // A text without a word ("...", "!") says nothing to the ear: the
+        // control's name says what it is for.
+        static const QRegularExpression word(QStringLiteral("\\w"));
+        if (captionOnly && !shown.isEmpty() && !shown.contains(word)) {
+            EXPECT_TRUE(name.contains(word)) << where << " reads as \"" << name.toStdString() << '"';
+        } else if (captionOnly && !shown.isEmpty()) {
             EXPECT_EQ(name, shown) << where;
         }
         if (name == w->objectName()) {
