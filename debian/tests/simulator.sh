@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the tests: starts the installed simulator on a pseudo-terminal
 # under $work/com1 with its control socket $work/sim.sock, and stops it when
 # the test ends.
@@ -23,4 +24,4 @@ rmk40sim --link "$link" --control "$control" --no-drift < /dev/null > "$work/sim
 sim_pid=$!
 pids+=("$sim_pid")
 for _ in $(seq 300); do [ -S "$control" ] && [ -e "$link" ] && break; sleep 0.1; done
-[ -S "$control" ] && [ -e "$link" ] || fail "the simulator did not come up"
+if ! [ -S "$control" ] || ! [ -e "$link" ]; then fail "the simulator did not come up"; fi
