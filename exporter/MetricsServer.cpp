@@ -1,5 +1,9 @@
 #include "exporter/MetricsServer.h"
 
+#include "exporter/ListenProblem.h"
+
+#include <prometheus/text_serializer.h>
+
 #include <CivetServer.h>
 #include <civetweb.h>
 
@@ -10,6 +14,14 @@
 namespace rmk40::exporter {
 
 namespace {
+
+// Each connection holds a worker thread while it is kept alive, and
+// Prometheus keeps its scrape connections open: enough workers that 50
+// scrapers at once each have one, with room for the landing page.
+constexpr const char* kWorkerThreads = "64";
+// Long enough for scrapers asking every second to reuse their connection,
+// short enough that a scraper gone away frees its worker soon.
+constexpr const char* kKeepAliveMs = "5000";
 
 // The server's callbacks are plain functions without a context of ours; one
 // process serves one landing page.
@@ -40,6 +52,28 @@ int KeepLogMessage(const mg_connection*, const char* message)
 
 }  // namespace
 
+// /metrics: the collected families in the text exposition format.
+class MetricsServer::MetricsPage final : public CivetHandler {
+public:
+    explicit MetricsPage(std::weak_ptr<prometheus::Collectable> metrics) : metrics_(std::move(metrics)) { }
+
+    bool handleGet(CivetServer*, mg_connection* connection) override { return serve(connection, true); }
+    bool handleHead(CivetServer*, mg_connection* connection) override { return serve(connection, false); }
+
+private:
+    bool serve(mg_connection* connection, bool withBody)
+    {
+        const std::shared_ptr<prometheus::Collectable> metrics = metrics_.lock();
+        const std::string body = metrics ? prometheus::TextSerializer().Serialize(metrics->Collect()) : std::string();
+        mg_send_http_ok(connection, "text/plain; version=0.0.4; charset=utf-8", static_cast<long long>(body.size()));
+        if (withBody)
+            mg_write(connection, body.data(), body.size());
+        return true;
+    }
+
+    std::weak_ptr<prometheus::Collectable> metrics_;
+};
+
 std::variant<std::unique_ptr<MetricsServer>, std::string>
 MetricsServer::Listen(const std::string& address, std::string page,
                       const std::weak_ptr<prometheus::Collectable>& metrics)
@@ -52,27 +86,40 @@ MetricsServer::Listen(const std::string& address, std::string page,
     static CivetCallbacks callbacks;
     callbacks.begin_request = ServeLandingPage;
     callbacks.log_message = KeepLogMessage;
+    std::unique_ptr<MetricsServer> server(new MetricsServer(address, std::make_unique<MetricsPage>(metrics)));
     try {
-        auto exposer = std::make_unique<prometheus::Exposer>(
-            std::vector<std::string> {"listening_ports", address, "num_threads", "8"}, &callbacks);
-        exposer->RegisterCollectable(metrics);
-        return std::unique_ptr<MetricsServer>(new MetricsServer(std::move(exposer)));
-    } catch (const std::exception& e) {
+        server->server_ = std::make_unique<CivetServer>(
+            std::vector<std::string> {"listening_ports", address, "num_threads", kWorkerThreads, "enable_keep_alive",
+                                      "yes", "keep_alive_timeout_ms", kKeepAliveMs},
+            &callbacks);
+    } catch (const CivetException&) {
         std::lock_guard lock(listenErrorMutex);
-        return listenError.empty() ? "cannot listen on " + address + ": " + e.what() : listenError;
+        return "cannot listen on " + address + ": " + ListenProblem(ListenErrorOf(listenError));
     }
+    server->server_->addHandler("/metrics", server->page_.get());
+    return server;
 }
 
-MetricsServer::MetricsServer(std::unique_ptr<prometheus::Exposer> exposer) : exposer_(std::move(exposer))
+MetricsServer::MetricsServer(std::string address, std::unique_ptr<MetricsPage> page)
+    : address_(std::move(address)), page_(std::move(page))
 {
 }
 
-MetricsServer::~MetricsServer() = default;
+// The server stops (and its workers end) before the page they call goes.
+MetricsServer::~MetricsServer()
+{
+    server_.reset();
+}
 
 int MetricsServer::boundPort() const
 {
-    const auto ports = exposer_->GetListeningPorts();
+    const std::vector<int> ports = server_->getListeningPorts();
     return ports.empty() ? 0 : ports.front();
+}
+
+std::string MetricsServer::boundAddress() const
+{
+    return address_.substr(0, address_.rfind(':') + 1) + std::to_string(boundPort());
 }
 
 }  // namespace rmk40::exporter

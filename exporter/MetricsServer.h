@@ -1,13 +1,15 @@
 #pragma once
-// The HTTP side: prometheus-cpp's pull server with /metrics and a landing
-// page at "/".
+// The HTTP side: civetweb serving the metrics in Prometheus' text format at
+// /metrics and a landing page at "/". Only the cabinet's series are served:
+// no series of the HTTP server's own.
 
 #include <prometheus/collectable.h>
-#include <prometheus/exposer.h>
 
 #include <memory>
 #include <string>
 #include <variant>
+
+class CivetServer;
 
 namespace rmk40::exporter {
 
@@ -20,10 +22,17 @@ public:
     ~MetricsServer();
 
     int boundPort() const;
+    // The address it listens on with the port bound ("127.0.0.1:9745" also
+    // for a listen address with port 0).
+    std::string boundAddress() const;
 
 private:
-    explicit MetricsServer(std::unique_ptr<prometheus::Exposer> exposer);
-    std::unique_ptr<prometheus::Exposer> exposer_;
+    class MetricsPage;
+    MetricsServer(std::string address, std::unique_ptr<MetricsPage> page);
+
+    std::string address_;
+    std::unique_ptr<MetricsPage> page_;
+    std::unique_ptr<CivetServer> server_;
 };
 
 }  // namespace rmk40::exporter

@@ -65,7 +65,7 @@ int Serve(const ExporterOptions& options)
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
         [&](const std::string& line) { Log(options.portName + ": " + line); });
-    Log("serving " + options.portName + " on port " + std::to_string(server->boundPort()) + " at /metrics");
+    Log("listening on " + server->boundAddress() + ", serving " + options.portName + " at /metrics");
     loop.start();
 
     int signal = 0;

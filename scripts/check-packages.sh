@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
-# Builds the Debian packages from the working tree, checks them with lintian,
-# installs them and proves the installed files work on their own: the example
-# client compiled with pkg-config and with find_package and run against the
-# installed simulator, the installed rmk40ctl likewise, the desktop entry,
-# the AppStream data, the exporter's unit and every manual page.
+# Builds the Debian source and binary packages from the working tree, checks
+# both with lintian (any error or warning fails), installs them and proves the
+# installed files work on their own: the example client compiled with
+# pkg-config and with find_package and run against the installed simulator,
+# the autopkgtest's scripts (debian/tests), the desktop entry, the AppStream
+# data, the exporter's unit and every manual page.
+#
+# The autopkgtest's scripts run directly against the packages installed here:
+# autopkgtest itself wants a testbed (a container or a virtual machine) of its
+# own, which this machine does not give.
 #
 # Usage: scripts/check-packages.sh [work-dir]
 # With CI=true (as root) the packages are installed for real; otherwise they
@@ -21,12 +26,12 @@ fail() {
   exit 1
 }
 
-step "building the packages (tests are the suite's job, not the package build's)"
+step "building the packages, source and binary (tests are the suite's job, not the package build's)"
 git ls-files -co --exclude-standard | tar -cf - -T - | tar -xf - -C "$work/src"
 profiles=nocheck
-[ -d exporter ] || profiles="$profiles noexporter"
+[ -d exporter ] || profiles="$profiles pkg.rmk40.noexporter"
 (cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" DEB_BUILD_PROFILES="$profiles" \
-  dpkg-buildpackage -us -uc -b > "$work/dpkg-buildpackage.log" 2>&1) \
+  dpkg-buildpackage -us -uc > "$work/dpkg-buildpackage.log" 2>&1) \
   || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
 debs=()
 for deb in "$work"/*.deb; do
@@ -34,8 +39,12 @@ for deb in "$work"/*.deb; do
 done
 printf '%s\n' "${debs[@]##*/}"
 
-step "lintian"
-findings=$(lintian --fail-on error "$work"/*.changes 2>&1) || { echo "$findings"; fail "lintian found errors"; }
+step "lintian on the source and the binary packages"
+changes=("$work"/*.changes)
+grep -q '\.dsc$' "${changes[0]}" || fail "${changes[0]##*/} holds no source package"
+# Notes (I:, P:) are shown; each one left is overridden in debian/ with the reason.
+findings=$(lintian -I --pedantic --fail-on error,warning "${changes[@]}" 2>&1) \
+  || { echo "$findings"; fail "lintian found errors or warnings"; }
 grep -v "running with root privileges" <<< "$findings" || true
 
 step "installing"
@@ -64,7 +73,7 @@ cc -Wall -Werror -o "$work/read_temperature_pc" "$work/read_temperature.c" $(pkg
 cmake -S "$work" -B "$work/example-build" > /dev/null
 cmake --build "$work/example-build" > /dev/null
 
-step "the installed programs against the installed simulator"
+step "the example client and the versions, against the installed simulator"
 link=$work/com1
 control=$work/sim.sock
 rmk40sim --link "$link" --control "$control" --no-drift < /dev/null > "$work/sim.log" 2>&1 &
@@ -77,8 +86,6 @@ for client in "$work/read_temperature_pc" "$work/example-build/read_temperature"
   out=$("$client") || fail "$client: $out"
   [ "$out" = "41 °C" ] || fail "$client printed '$out', the simulator holds 41 °C"
 done
-out=$(rmk40ctl --com 1) || fail "rmk40ctl: $out"
-grep -q "41 °C" <<< "$out" || fail "rmk40ctl does not show the simulator's 41 °C: $out"
 for program in rmk40mon rmk40sim; do
   [ "$($program --version)" = "$program $(dpkg-parsechangelog -l debian/changelog -S Version)" ] \
     || fail "$program --version is not the package version"
@@ -86,6 +93,13 @@ done
 rmk40sim --control "$control" --send quit > /dev/null
 wait "$sim" || fail "the simulator did not end cleanly"
 trap - EXIT
+
+step "the autopkgtest's scripts against the installed packages"
+tests=$(sed -n 's/^Tests: *//p' debian/tests/control)
+[ -d exporter ] || tests=$(grep -vx exporter-metrics <<< "$tests")
+for test in $tests; do
+  AUTOPKGTEST_TMP=$work bash "debian/tests/$test" || fail "autopkgtest $test failed"
+done
 
 step "desktop entry, AppStream data, service unit"
 desktop-file-validate "$(installed /usr/share/applications/de.rmk40.rmk40mon.desktop)"

@@ -3,7 +3,7 @@
 # COM1 is mapped to the simulator's pseudo-terminal. Choose COM1 in the port
 # dialog to see a live cabinet; close the dialog for the demonstration mode.
 # While it runs, raise an alarm from another terminal, for example:
-#   build/sim/rmk40sim --control /tmp/rmk40sim-$USER.sock --send "raise temperature"
+#   build/sim/rmk40sim --control /tmp/rmk40sim-$(id -un).sock --send "raise temperature"
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -13,14 +13,18 @@ targets=(rmk40sim rmk40mon)
 if grep -q '^RMK40_GUI:BOOL=OFF' build/CMakeCache.txt; then targets=(rmk40sim rmk40ctl); fi
 cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
-user=${USER:-$(id -un)}
+# Named after the user, so that two users' runs do not meet; $USER is not
+# set everywhere (cron, some containers), the user id always is.
+user=$(id -un)
 link=/tmp/rmk40-com1-$user
 control=/tmp/rmk40sim-$user.sock
-build/sim/rmk40sim --link "$link" --control "$control" < /dev/null > /tmp/rmk40sim-$user.log 2>&1 &
+log=/tmp/rmk40sim-$user.log
+build/sim/rmk40sim --link "$link" --control "$control" < /dev/null > "$log" 2>&1 &
 sim=$!
-trap 'kill $sim 2>/dev/null || true' EXIT
+# The simulator removes its link and socket when it ends; the log goes too.
+trap 'kill $sim 2> /dev/null || true; wait $sim 2> /dev/null || true; rm -f "$log"' EXIT
 for _ in $(seq 50); do [ -e "$link" ] && break; sleep 0.1; done
-echo "Simulator on $(head -n 1 /tmp/rmk40sim-$user.log) (COM1), control socket $control"
+echo "Simulator on $(head -n 1 "$log") (COM1), control socket $control"
 
 export RMK40_COM1=$link
 workdir=${RMK40_WORKDIR:-$PWD/build/run}

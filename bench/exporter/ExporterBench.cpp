@@ -1,4 +1,5 @@
-// rmk40-exporter under load: /metrics latency with 50 concurrent scrapers and
+// rmk40-exporter under load: /metrics latency with 50 concurrent scrapers (on
+// kept connections, as Prometheus scrapes, and on a new one per scrape) and
 // whether the poll cadence holds meanwhile; then the exporter's CPU share of
 // one core and its resident memory over a minute at 9600 baud with one scrape
 // every 10 s, as Prometheus would.
@@ -77,6 +78,78 @@ std::optional<std::string> Scrape(int port)
         return std::nullopt;
     return reply;
 }
+
+// One scraper's connection kept open between scrapes, as Prometheus keeps
+// its own: HTTP/1.1, each reply read by its Content-Length; connects again
+// when the server has closed it.
+class KeptConnection {
+public:
+    explicit KeptConnection(int port) : port_(port) { }
+    ~KeptConnection() { close(); }
+
+    std::optional<std::string> scrape()
+    {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (fd_ < 0 && !connect())
+                return std::nullopt;
+            if (auto reply = exchange())
+                return reply;
+            close();
+        }
+        return std::nullopt;
+    }
+
+private:
+    bool connect()
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval timeout {5, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        sockaddr_in address = Loopback(port_);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
+            return true;
+        close();
+        return false;
+    }
+
+    std::optional<std::string> exchange()
+    {
+        const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
+            return std::nullopt;
+        std::string reply;
+        char buffer[16384];
+        size_t wanted = std::string::npos;
+        while (reply.size() < wanted) {
+            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
+            if (got <= 0)
+                return std::nullopt;
+            reply.append(buffer, static_cast<size_t>(got));
+            const auto headerEnd = reply.find("\r\n\r\n");
+            if (wanted == std::string::npos && headerEnd != std::string::npos) {
+                const auto length = reply.find("Content-Length: ");
+                if (length == std::string::npos || length > headerEnd)
+                    return std::nullopt;
+                wanted = headerEnd + 4 + std::stoul(reply.substr(length + 16));
+            }
+        }
+        if (reply.compare(0, 12, "HTTP/1.1 200") != 0)
+            return std::nullopt;
+        if (reply.find("Connection: close") < reply.find("\r\n\r\n"))
+            close();
+        return reply;
+    }
+
+    void close()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+    }
+
+    int port_;
+    int fd_ = -1;
+};
 
 std::optional<double> Sample(const std::string& page, const std::string& name)
 {
@@ -225,11 +298,19 @@ int main(int argc, char** argv)
     }
 
     // Paced: each scraper asks every 100 ms, started 2 ms apart (500 scrapes a
-    // second, ten times what 50 Prometheus servers at 1 s would send).
-    // Saturated: each scraper asks again as soon as it has its answer.
+    // second, ten times what 50 Prometheus servers at 1 s would send), on a
+    // connection it keeps as Prometheus does, then on a new connection each
+    // time. Saturated: each scraper asks again as soon as it has its answer.
     std::printf("rmk40-exporter at 9600 baud, interval %.0f s; goal p99 < 5 ms\n", kIntervalSeconds);
     TickWatch loadTicks;
-    for (const bool paced : {true, false}) {
+    struct Phase {
+        bool paced, keepAlive;
+        const char* name;
+    };
+    for (const Phase phase : {Phase {true, true, "each every 100 ms, connection kept"},
+                              Phase {true, false, "each every 100 ms, a connection per scrape"},
+                              Phase {false, false, "saturated, a connection per scrape"}}) {
+        const bool paced = phase.paced;
         std::mutex latencyMutex;
         std::vector<double> latencies;
         std::atomic<int> failures {0};
@@ -240,6 +321,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kScrapers; ++i) {
             scrapers.emplace_back([&, i] {
                 std::vector<double> mine;
+                KeptConnection kept(port);
                 auto next = loadStart + std::chrono::milliseconds(2 * i);
                 while (Clock::now() < loadEnd) {
                     if (paced) {
@@ -247,7 +329,7 @@ int main(int argc, char** argv)
                         next += 100ms;
                     }
                     const auto started = Clock::now();
-                    const auto page = Scrape(port);
+                    const auto page = phase.keepAlive ? kept.scrape() : Scrape(port);
                     mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - started).count());
                     if (page)
                         loadTicks.see(*page);
@@ -263,9 +345,8 @@ int main(int argc, char** argv)
         const double loadCpu = CpuSeconds(exporter) - loadCpuBefore;
         std::printf("/metrics, %d concurrent scrapers, %s, %d s: %zu scrapes (%d failed), median %.2f ms, "
                     "p99 %.2f ms, exporter CPU %.0f %% of a core meanwhile\n",
-                    kScrapers, paced ? "each every 100 ms" : "saturated", loadSeconds, latencies.size(),
-                    failures.load(), Percentile(latencies, 0.5), Percentile(latencies, 0.99),
-                    100 * loadCpu / loadSeconds);
+                    kScrapers, phase.name, loadSeconds, latencies.size(), failures.load(), Percentile(latencies, 0.5),
+                    Percentile(latencies, 0.99), 100 * loadCpu / loadSeconds);
     }
     ReportCadence("poll cadence under load", loadTicks.ticks(), baseline);
 

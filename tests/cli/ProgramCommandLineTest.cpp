@@ -55,8 +55,10 @@ struct Case {
 
 std::vector<Case> Programs()
 {
-    std::vector<Case> programs
-        = {{"rmk40sim", RMK40SIM_PROGRAM}, {"rmk40ctl", RMK40CTL_PROGRAM}, {"rmk40-exporter", RMK40_EXPORTER_PROGRAM}};
+    std::vector<Case> programs = {{"rmk40sim", RMK40SIM_PROGRAM}, {"rmk40ctl", RMK40CTL_PROGRAM}};
+#ifdef RMK40_EXPORTER_PROGRAM
+    programs.push_back({"rmk40-exporter", RMK40_EXPORTER_PROGRAM});
+#endif
 #ifdef RMK40MON_PROGRAM
     programs.push_back({"rmk40mon", RMK40MON_PROGRAM});
 #endif

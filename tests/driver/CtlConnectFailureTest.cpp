@@ -78,7 +78,7 @@ TEST_F(PtyDevice, PortThatOpensButStaysSilentKeepsTheNoAnswerMessage)
 {
     const CtlRun run = RunCtlOnCom1(path);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "rmk40ctl: no RMK40 answers on COM1\n");
+    EXPECT_EQ(run.output, "rmk40ctl: no RMK40 answers on COM1 (" + path + ")\n");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 
 namespace rmk40::test {
 namespace {
@@ -68,9 +70,40 @@ TEST(ExporterProgram, AListenAddressInUseIsAClearError)
     ASSERT_TRUE(
         exporter.start({RMK40_EXPORTER_PROGRAM, "--port", "COM1", "--listen", listen}, (dir.path / "log").string()));
     EXPECT_EQ(exporter.waitForExit(std::chrono::seconds(30)), 1);
-    EXPECT_NE(exporter.log().find(listen), std::string::npos) << exporter.log();
-    EXPECT_NE(exporter.log().find("Address already in use"), std::string::npos) << exporter.log();
+    EXPECT_NE(
+        exporter.log().find("rmk40-exporter: cannot listen on " + listen + ": another program listens there already"),
+        std::string::npos)
+        << exporter.log();
+    EXPECT_EQ(exporter.log().find(std::to_string(EADDRINUSE) + " ("), std::string::npos)
+        << "no error number: " << exporter.log();
     ::close(fd);
+}
+
+TEST(ExporterProgram, TheStartLineNamesTheAddressAndMetricsHoldOnlyTheCabinetsSeries)
+{
+    TempDir dir;
+    ChildProcess exporter;
+    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", (dir.path / "ttyUSB7").string(), "--listen",
+                                "127.0.0.1:0", "--interval", "1"},
+                               (dir.path / "log").string()));
+    const std::string start = "rmk40-exporter: listening on 127.0.0.1:";
+    ASSERT_TRUE(WaitFor([&] { return exporter.log().find(start) != std::string::npos; })) << exporter.log();
+    const std::string log = exporter.log();
+    const int port = std::atoi(log.c_str() + log.find(start) + start.size());
+    ASSERT_GT(port, 0) << "the port the system chose, not 0: " << log;
+    EXPECT_NE(log.find(std::to_string(port) + ", serving " + (dir.path / "ttyUSB7").string() + " at /metrics\n"),
+              std::string::npos)
+        << log;
+
+    std::optional<HttpResponse> page;
+    ASSERT_TRUE(WaitFor([&] {
+        page = HttpRequest(port, "GET", "/metrics");
+        return page && page->body.find("\nrmk40_up 0\n") != std::string::npos;
+    })) << exporter.log();
+    EXPECT_EQ(page->status, 200);
+    EXPECT_EQ(page->body.find("exposer_"), std::string::npos) << page->body;
+    EXPECT_EQ(page->body.find("Nan"), std::string::npos) << page->body;
+    EXPECT_EQ(exporter.stop(), 0);
 }
 
 TEST(ExporterProgram, APortThatCannotBeOpenedServesUpZeroAndSaysWhyOnce)

@@ -351,17 +351,23 @@ TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
     if (!path.empty() && path.back() == '\n')
         path.pop_back();
     EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
-    {
-        HostPort host(path, 2400);
-        EXPECT_EQ(host.exchange(request('G', "1003"), 16), ">01A009\"1.0\"024C");
-    }
-    std::string error;
+    // The host keeps the line open and a control client stays connected: quit
+    // waits for neither.
+    HostPort host(path, 2400);
+    EXPECT_EQ(host.exchange(request('G', "1003"), 16), ">01A009\"1.0\"024C");
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (!std::filesystem::exists(control) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(10ms);
+    RawClient idle(control);
+    ASSERT_TRUE(idle.connected());
     const std::string client = std::string(RMK40SIM_PROGRAM) + " --control " + control + " --send quit > /dev/null";
+    const auto quitSent = std::chrono::steady_clock::now();
     EXPECT_EQ(std::system(client.c_str()), 0);
     EXPECT_EQ(::pclose(program), 0);
+    // It takes some tens of milliseconds; 2 s, far below the 5 s a control
+    // client may stay idle, tells "ends at once" from "waits for a timeout"
+    // even on a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - quitSent, 2s);
 }
 
 }  // namespace

@@ -39,6 +39,16 @@ TEST(CtlOptions, SoundCommandLines)
     }
 }
 
+TEST(CtlOptions, ACountWithoutWatchIsRefused)
+{
+    for (const std::vector<std::string_view>& arguments :
+         {std::vector<std::string_view> {"--count", "3"}, {"--json", "--count", "0", "--com", "2"}}) {
+        const ParsedCommandLine parsed = ParseCommandLine(arguments);
+        EXPECT_EQ(parsed.Error, "option '--count' goes only with --watch") << arguments.back();
+    }
+    EXPECT_EQ(ParseCommandLine({"--count", "3", "--watch"}).Error, "") << "--watch may come after --count";
+}
+
 TEST(CtlOptions, ACheckWordAfterOptionsIsNoCommand)
 {
     const ParsedCommandLine parsed = ParseCommandLine({"--com", "2", "check"});

@@ -89,10 +89,11 @@ TEST_F(RmkCtl, PrintsTheStepsAsTextAndADashForNoStep)
     const CtlRun run = RunCtl({"--com", "1"});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output,
-                {"Thresholds:    fan 25 °C, temperature alarm 50 °C, humidity alarm —\n", "Name door:     Türkontakt\n",
-                 "Phases:        230 V  229 V  —\n", "Alarms:        digital2\n"});
-    EXPECT_EQ(run.output.rfind("Time:          ", 0), 0u) << run.output;
-    EXPECT_LT(SecondsAgo(run.output.substr(15, run.output.find('\n') - 15)), 120);
+                {"Thresholds:       fan 25 °C, temperature alarm 50 °C, humidity alarm —\n",
+                 "Name door:        Türkontakt\n", "Phases:           230 V  229 V  —\n",
+                 "Alarms:           digital2\n"});
+    EXPECT_EQ(run.output.rfind("Time:             ", 0), 0u) << run.output;
+    EXPECT_LT(SecondsAgo(run.output.substr(18, run.output.find('\n') - 18)), 120);
 }
 
 TEST_F(RmkCtl, ASilentDeviceEndsWithStatus1)
@@ -100,7 +101,7 @@ TEST_F(RmkCtl, ASilentDeviceEndsWithStatus1)
     Sim("fault silence on");
     const CtlRun run = RunCtl({"--com", "1"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.errors, "rmk40ctl: no RMK40 answers on COM1\n");
+    EXPECT_EQ(run.errors, "rmk40ctl: no RMK40 answers on COM1 (" + sim_->slavePath() + ")\n");
     EXPECT_EQ(run.output, "");
 }
 
@@ -213,7 +214,7 @@ TEST_F(RmkCtl, CheckIsUnknownWithoutADeviceAndSaysWhy)
         std::string reason;
     };
     const Case cases[] = {
-        {Trouble::Silent, "RMK40 UNKNOWN - no RMK40 answers on COM1\n"},
+        {Trouble::Silent, "RMK40 UNKNOWN - no RMK40 answers on COM1 (" + sim_->slavePath() + ")\n"},
         {Trouble::Missing, "RMK40 UNKNOWN - cannot open COM1: /nonexistent/ttyUSB7: "},
         {Trouble::Held, "RMK40 UNKNOWN - cannot open COM1: " + sim_->slavePath() + ": "},
     };
@@ -261,6 +262,7 @@ TEST(RmkCtlCommandLine, HelpVersionAndErrors)
         {{"--com", "10"}, 2, "", "option '--com' takes 1 to 9, not '10'"},
         {{"--com", "1x"}, 2, "", "not '1x'"},
         {{"--watch", "--count", "-1"}, 2, "", "option '--count'"},
+        {{"--json", "--count", "3"}, 2, "", "rmk40ctl: option '--count' goes only with --watch\n"},
         {{"check", "--watch"}, 3, "RMK40 UNKNOWN - option '--watch' does not go with check\n", ""},
         {{"check", "--frobnicate"}, 3, "RMK40 UNKNOWN - unknown option '--frobnicate'\n", ""},
     };

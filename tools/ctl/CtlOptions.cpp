@@ -38,6 +38,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
     // The check reads once and prints its own line: the reading options do
     // not go with it.
     std::string_view readingOption;
+    bool countGiven = false;
     for (; i < arguments.size(); ++i) {
         const std::string_view a = arguments[i];
         if (a == "--help" || a == "-h") {
@@ -55,6 +56,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
             }
             const std::string_view value = arguments[++i];
             const bool com = a == "--com";
+            countGiven = countGiven || !com;
             if (!NumberIn(value, com ? 1 : 0, com ? 9 : 1'000'000'000, com ? o.Com : o.Count)) {
                 parsed.Error = "option " + Quoted(a) + (com ? " takes 1 to 9" : " takes a count of 0 or more")
                     + ", not " + Quoted(value);
@@ -76,6 +78,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
     }
     if (o.What == Mode::Check && !readingOption.empty())
         parsed.Error = "option " + Quoted(readingOption) + " does not go with check";
+    // A count without --watch would read once all the same: say so rather
+    // than leave the user thinking K readings were taken.
+    else if (countGiven && !o.Watch)
+        parsed.Error = "option '--count' goes only with --watch";
     return parsed;
 }
 
@@ -93,7 +99,7 @@ std::string UsageText()
            "  --json       one JSON object per reading, null for what did not answer\n"
            "  --watch      read again every 2 s until interrupted; a device that stops\n"
            "               answering is initialised again as the monitor does\n"
-           "  --count K    with --watch: stop after K readings\n"
+           "  --count K    with --watch (only): stop after K readings\n"
            "  -h, --help   this text\n"
            "  --version    the program's version\n"
            "\n"

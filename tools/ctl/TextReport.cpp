@@ -19,10 +19,13 @@ std::string Value(const Answer<int>& number, const char* unit)
     return number ? std::to_string(*number) + " " + unit : kNoAnswer;
 }
 
-// The label and at least one space, the values aligned in column 16.
+// The values in one column, after the longest label ("Name ups1Battery:")
+// and a space.
+constexpr std::size_t kLabelWidth = 18;
+
 std::string Line(const std::string& label, const std::string& value)
 {
-    return label + std::string(label.size() < 15 ? 15 - label.size() : 1, ' ') + value + "\n";
+    return label + std::string(label.size() < kLabelWidth ? kLabelWidth - label.size() : 1, ' ') + value + "\n";
 }
 
 std::string OnOff(bool on)

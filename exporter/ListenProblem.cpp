@@ -1,0 +1,28 @@
+#include "exporter/ListenProblem.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <regex>
+
+namespace rmk40::exporter {
+
+std::string ListenProblem(int error)
+{
+    switch (error) {
+    case EADDRINUSE: return "another program listens there already (another exporter on the same port?)";
+    case EACCES: return "no permission to listen on that port (ports below 1024 need privileges)";
+    case EADDRNOTAVAIL: return "the address is not one of this machine's";
+    case 0: return "the HTTP server did not start";
+    default: return std::strerror(error);
+    }
+}
+
+int ListenErrorOf(const std::string& serverMessage)
+{
+    static const std::regex number(R"(: (\d+) \()");
+    std::smatch m;
+    return std::regex_search(serverMessage, m, number) ? std::atoi(m[1].str().c_str()) : 0;
+}
+
+}  // namespace rmk40::exporter
