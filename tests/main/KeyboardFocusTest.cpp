@@ -63,7 +63,9 @@ TEST(KeyboardFocus, StartsOnBeendenAndAStrayKeyChangesNoThreshold)
 }
 
 // However the focus came there (the start, a click, the Tab key), the
-// focused control is drawn differently from the same control without it.
+// focused control and its surroundings are drawn differently from the same
+// place without the focus: a control may draw its own mark or carry a focus
+// frame around it.
 TEST(KeyboardFocus, EveryFocusedControlShowsAMark)
 {
     MainWindowHarness h;
@@ -72,12 +74,15 @@ TEST(KeyboardFocus, EveryFocusedControlShowsAMark)
     ASSERT_GE(chain.size(), 4);  // three bars and "Beenden"
     for (QWidget* control : chain) {
         QWidget* other = control == chain.first() ? chain.last() : chain.first();
+        const QRect around
+            = QRect(control->mapTo(h.window.get(), QPoint(0, 0)), control->size()).adjusted(-4, -4, 4, 4);
         for (const Qt::FocusReason reason : {Qt::OtherFocusReason, Qt::MouseFocusReason, Qt::ActiveWindowFocusReason}) {
             other->setFocus(reason);
-            const QImage without = control->grab().toImage();
+            const QImage without = h.window->grab(around).toImage();
             control->setFocus(reason);
             ASSERT_TRUE(control->hasFocus()) << control->objectName().toStdString();
-            EXPECT_NE(control->grab().toImage(), without) << control->objectName().toStdString() << " " << reason;
+            EXPECT_NE(h.window->grab(around).toImage(), without)
+                << control->objectName().toStdString() << " " << reason;
         }
     }
 }
