@@ -41,10 +41,17 @@ QRectF MonitorUnit(const QRectF& cabinet)
     return QRectF(door.left() + 3, door.top() + 20, door.width() - 6, 16);
 }
 
+// The lamps stand one above the other at the plate's right end, which
+// leaves the name the rest of the plate.
 QPointF UnitLampCentre(const QRectF& cabinet, int lamp)
 {
     const QRectF unit = MonitorUnit(cabinet);
-    return QPointF(unit.right() - 14 + 8 * lamp, unit.center().y());
+    return QPointF(unit.right() - 6, unit.center().y() + (lamp == 0 ? -3.5 : 3.5));
+}
+
+QRectF UnitNameRoom(const QRectF& cabinet)
+{
+    return MonitorUnit(cabinet).adjusted(3, 0, -(6 + kUnitLampRadius + 2), 0);
 }
 
 QFont PictureFont(int pixelSize, bool bold, bool italic = false)
@@ -112,7 +119,7 @@ PictureLayout CabinetPictureLayout()
         {QStringLiteral("Schrank-\nüberwachung"), PictureFont(13, true, true), ink, QRectF(6, 8, 92, 40), wrapped},
         {QStringLiteral("Temperatur\nFeuchte · Netz\nUSV · Kontakte"), PictureFont(10, false), QColor(0x44, 0x4e, 0x58),
          QRectF(6, 52, 92, 40), wrapped},
-        {QStringLiteral("RMK40"), PictureFont(7, true), ink, MonitorUnit(kMonitorCabinet).adjusted(3, 0, 0, 0),
+        {QStringLiteral("RMK40"), PictureFont(7, true), ink, UnitNameRoom(kMonitorCabinet),
          Qt::AlignVCenter | Qt::AlignLeft},
     };
     for (int lamp = 0; lamp < 2; ++lamp) {
