@@ -26,6 +26,43 @@ void DrawLamp(QPainter& p, QPointF centre, double radius, const QColor& colour)
     p.drawEllipse(centre, radius, radius);
 }
 
+constexpr double kUnitLampRadius = 2.6;
+const QRectF kMonitorCabinet(212, 6, 58, 82);
+
+QRectF CabinetDoor(const QRectF& cabinet)
+{
+    return cabinet.adjusted(5, 6, -5, -8);
+}
+
+// The monitoring unit in its cabinet: a plate with the name and two lamps.
+QRectF MonitorUnit(const QRectF& cabinet)
+{
+    const QRectF door = CabinetDoor(cabinet);
+    return QRectF(door.left() + 3, door.top() + 20, door.width() - 6, 16);
+}
+
+// The lamps stand one above the other at the plate's right end, which
+// leaves the name the rest of the plate.
+QPointF UnitLampCentre(const QRectF& cabinet, int lamp)
+{
+    const QRectF unit = MonitorUnit(cabinet);
+    return QPointF(unit.right() - 6, unit.center().y() + (lamp == 0 ? -3.5 : 3.5));
+}
+
+QRectF UnitNameRoom(const QRectF& cabinet)
+{
+    return MonitorUnit(cabinet).adjusted(3, 0, -(6 + kUnitLampRadius + 2), 0);
+}
+
+QFont PictureFont(int pixelSize, bool bold, bool italic = false)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
 // One cabinet: frame, perforated door, a few units behind it.
 void DrawCabinet(QPainter& p, const QRectF& r, bool withMonitor)
 {
@@ -37,7 +74,7 @@ void DrawCabinet(QPainter& p, const QRectF& r, bool withMonitor)
     p.setBrush(body);
     p.drawRoundedRect(r, 2, 2);
 
-    const QRectF door = r.adjusted(5, 6, -5, -8);
+    const QRectF door = CabinetDoor(r);
     p.setBrush(kPanel);
     p.drawRect(door);
     p.setPen(Qt::NoPen);
@@ -48,18 +85,12 @@ void DrawCabinet(QPainter& p, const QRectF& r, bool withMonitor)
         p.drawEllipse(QPointF(door.right() - 7, y + 2.5), 1.3, 1.3);
     }
     if (withMonitor) {
-        const QRectF unit(door.left() + 3, door.top() + 20, door.width() - 6, 16);
         p.setBrush(kSteelLight);
         p.setPen(QPen(Qt::black, 0.8));
-        p.drawRect(unit);
-        p.setPen(QColor(0x1b, 0x2a, 0x6b));
-        QFont f(QStringLiteral("Arial"));
-        f.setPixelSize(7);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(unit.adjusted(3, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("RMK40"));
-        DrawLamp(p, QPointF(unit.right() - 14, unit.center().y()), 2.6, kLampGreen);
-        DrawLamp(p, QPointF(unit.right() - 6, unit.center().y()), 2.6, kLampAmber);
+        p.drawRect(MonitorUnit(r));
+        const QColor lamps[] = {kLampGreen, kLampAmber};
+        for (int i = 0; i < 2; ++i)
+            DrawLamp(p, UnitLampCentre(r, i), kUnitLampRadius, lamps[i]);
     }
     // Handle and feet.
     p.setPen(Qt::NoPen);
@@ -79,6 +110,26 @@ void DrawSensorLine(QPainter& p, QPointF from, QPointF to)
 
 }  // namespace
 
+PictureLayout CabinetPictureLayout()
+{
+    const QColor ink(0x1b, 0x2a, 0x6b);
+    const int wrapped = Qt::AlignLeft | Qt::TextWordWrap;
+    PictureLayout layout;
+    layout.texts = {
+        {QStringLiteral("Schrank-\nüberwachung"), PictureFont(13, true, true), ink, QRectF(6, 8, 92, 40), wrapped},
+        {QStringLiteral("Temperatur\nFeuchte · Netz\nUSV · Kontakte"), PictureFont(10, false), QColor(0x44, 0x4e, 0x58),
+         QRectF(6, 52, 92, 40), wrapped},
+        {QStringLiteral("RMK40"), PictureFont(7, true), ink, UnitNameRoom(kMonitorCabinet),
+         Qt::AlignVCenter | Qt::AlignLeft},
+    };
+    for (int lamp = 0; lamp < 2; ++lamp) {
+        const QPointF centre = UnitLampCentre(kMonitorCabinet, lamp);
+        layout.lamps.emplace_back(centre.x() - kUnitLampRadius, centre.y() - kUnitLampRadius, 2 * kUnitLampRadius,
+                                  2 * kUnitLampRadius);
+    }
+    return layout;
+}
+
 QPixmap CabinetPicture()
 {
     QPixmap picture(369, 97);
@@ -93,7 +144,7 @@ QPixmap CabinetPicture()
     p.drawLine(0, 88, 369, 88);
 
     DrawCabinet(p, QRectF(150, 6, 58, 82), false);
-    DrawCabinet(p, QRectF(212, 6, 58, 82), true);
+    DrawCabinet(p, kMonitorCabinet, true);
     DrawCabinet(p, QRectF(274, 6, 58, 82), false);
 
     // Sensors wired to the unit: thermometer, droplet, mains plug.
@@ -122,19 +173,11 @@ QPixmap CabinetPicture()
     bolt.closeSubpath();
     p.drawPath(bolt);
 
-    QFont title(QStringLiteral("Arial"));
-    title.setPixelSize(13);
-    title.setBold(true);
-    title.setItalic(true);
-    p.setFont(title);
-    p.setPen(QColor(0x1b, 0x2a, 0x6b));
-    p.drawText(QRectF(6, 8, 92, 40), Qt::AlignLeft | Qt::TextWordWrap, QStringLiteral("Schrank-\nüberwachung"));
-    QFont small(QStringLiteral("Arial"));
-    small.setPixelSize(10);
-    p.setFont(small);
-    p.setPen(QColor(0x44, 0x4e, 0x58));
-    p.drawText(QRectF(6, 52, 92, 40), Qt::AlignLeft | Qt::TextWordWrap,
-               QStringLiteral("Temperatur\nFeuchte · Netz\nUSV · Kontakte"));
+    for (const PictureText& text : CabinetPictureLayout().texts) {
+        p.setFont(text.font);
+        p.setPen(text.colour);
+        p.drawText(text.room, text.flags, text.text);
+    }
     return picture;
 }
 

@@ -13,6 +13,7 @@
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/Beeper.h"
 #include "app/platform/Clock.h"
+#include "app/platform/FittedCaption.h"
 #include "app/platform/HelpViewer.h"
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/ScreenSaver.h"
@@ -138,6 +139,8 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
 {
     NameBoardControls(*ui_, board_);
     SetBoardReadingOrder(*ui_, board_);
+    for (const AlarmBoardEntry& entry : board_.All())
+        ShowFitted(*entry.Caption, entry.Caption->text());
     setFixedSize(size());
     setWindowIcon(BoardArt::WindowIcon());
     ui_->Image1->setPixmap(BoardArt::CabinetPicture());
@@ -396,7 +399,7 @@ void TForm1::ShowDeviceNames()
         const QString name = AnsweredText(device_.ReadName(input));
         for (const AlarmBoardEntry& entry : board_.All())
             if (entry.Source->NamedByDevice() && NamedInputOf(*entry.Source) == input)
-                entry.Caption->setText(name);
+                ShowFitted(*entry.Caption, name);
     }
 }
 
@@ -804,7 +807,7 @@ void TForm1::ShowNamesFromCache()
 {
     for (const AlarmBoardEntry& entry : board_.All())
         if (const CachedName cached = NameCacheEntry(*entry.Source))
-            entry.Caption->setText(FromWindows1252(TextOf(settings_.*cached)));
+            ShowFitted(*entry.Caption, FromWindows1252(TextOf(settings_.*cached)));
 }
 
 void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,

@@ -1,5 +1,6 @@
 #include "app/setup/AlAkt.h"
 
+#include "app/platform/FittedCaption.h"
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/WireText.h"
 #include "app/settings/MonitorSettings.h"
@@ -149,7 +150,7 @@ void TForm3::ShowDeviceNames()
         const QString name = AnsweredText(device_.ReadName(input));
         for (std::size_t row = 0; row < ReactionRowCount; ++row)
             if (NamedInputOf(SourceOfRow(row)) == input)
-                rows_[row].Label->setText(name);
+                ShowFitted(*rows_[row].Label, name);
     }
 }
 
@@ -157,7 +158,7 @@ void TForm3::ShowCachedNames()
 {
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
         if (const CachedName entry = NameCacheEntry(SourceOfRow(row)))
-            rows_[row].Label->setText(CachedText(settings_, entry));
+            ShowFitted(*rows_[row].Label, CachedText(settings_, entry));
 }
 
 // An edit reads as its row's caption, the switch, which shows no text, as the

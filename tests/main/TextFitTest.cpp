@@ -1,10 +1,12 @@
 // Every text of every window has the room it needs in the design's font: no
-// label, button, check box or header cuts its text, and no sibling the design
-// does not put on top of it covers it. Both modes, as the operator sees them.
+// label, button, check box or header cuts its text, no sibling above or below
+// it touches it, no frame or window edge cuts it, and the longest names the
+// device may send fit too. Both modes, as the operator sees them.
 
 #include "MainWindowHarness.h"
 #include "tests/support/AccessibleTree.h"
 
+#include "app/main/BoardArt.h"
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingFile.h"
 #include "app/setup/AlAkt.h"
@@ -13,9 +15,12 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTableView>
 
 #include <vector>
@@ -23,12 +28,13 @@
 namespace rmk40::test {
 namespace {
 
-// Marks the design lays over the alarm captions when they light.
-bool DesignedOnTop(const QWidget& w)
-{
-    static const QStringList marks {"FanAlarm", "SecAlarm", "D1Alarm"};
-    return marks.contains(w.objectName());
-}
+// Background a text keeps around it to anything else drawn, and to a window's
+// edge: a text that touches a neighbour or the edge reads as one with it.
+constexpr int kClearance = 2;
+constexpr int kWindowMargin = 4;
+
+// The longest name a device takes (what the names dialog can write).
+constexpr int kLongestName = 46;
 
 QString Where(const QWidget& window, const QWidget& w)
 {
@@ -121,27 +127,105 @@ void CheckHeader(const QWidget& window, const QTableView& table, QStringList& mi
     }
 }
 
-// A sibling stacked above the text that overlaps where the text is drawn.
-void CheckCovered(const QWidget& window, const QWidget& w, QStringList& misfits)
+bool ShowsText(const QWidget& w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&w))
+        return !label->text().isEmpty() && !qobject_cast<const TRotateLabel*>(label);
+    const auto* button = qobject_cast<const QAbstractButton*>(&w);
+    return button && !button->text().isEmpty();
+}
+
+// Where a widget draws in its parent: a caption only where its characters
+// are, anything else over its whole area.
+QRect DrawnRect(const QWidget& w)
 {
     const auto* label = qobject_cast<const QLabel*>(&w);
-    const bool text = (label && !label->text().isEmpty() && !qobject_cast<const TRotateLabel*>(label))
-        || (qobject_cast<const QAbstractButton*>(&w) && !static_cast<const QAbstractButton&>(w).text().isEmpty());
-    if (!text || !w.parentWidget())
+    if (label && label->pixmap().isNull() && !qobject_cast<const TRotateLabel*>(label))
+        return label->text().isEmpty() ? QRect() : LabelInkRect(*label);
+    return w.geometry();
+}
+
+// A text and the room around it that nothing else may draw into.
+QRect GuardedRect(const QWidget& w)
+{
+    if (const auto* label = qobject_cast<const QLabel*>(&w))
+        return LabelInkRect(*label).adjusted(-kClearance, -kClearance, kClearance, kClearance);
+    return w.geometry();
+}
+
+// A sibling, stacked above or below, that draws where the text is.
+void CheckOverlaps(const QWidget& window, const QWidget& w, QStringList& misfits)
+{
+    if (!ShowsText(w) || !w.parentWidget())
         return;
-    const QRect drawn = label ? LabelInkRect(*label) : w.geometry();
-    const QObjectList& siblings = w.parentWidget()->children();
-    for (qsizetype i = siblings.indexOf(&w) + 1; i < siblings.size(); ++i) {
-        const auto* above = qobject_cast<const QWidget*>(siblings[i]);
-        if (!above || above->isWindow() || !above->isVisibleTo(&window) || DesignedOnTop(*above))
+    const QRect guarded = GuardedRect(w);
+    for (const QObject* child : w.parentWidget()->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(child);
+        if (!sibling || sibling == &w || sibling->isWindow() || !sibling->isVisibleTo(&window))
             continue;
-        // A caption above covers only where its own text is drawn.
-        const auto* caption = qobject_cast<const QLabel*>(above);
-        const bool painted = caption && caption->pixmap().isNull() && !qobject_cast<const TRotateLabel*>(caption);
-        const QRect covers = painted ? LabelInkRect(*caption) : above->geometry();
-        if (covers.intersects(drawn))
-            misfits << QStringLiteral("%1 is covered by %2").arg(Where(window, w), above->objectName());
+        if (guarded.intersects(DrawnRect(*sibling)))
+            misfits << QStringLiteral("%1 runs into %2").arg(Where(window, w), sibling->objectName());
     }
+}
+
+bool IsWindowSurface(const QWidget& w)
+{
+    const auto* main = qobject_cast<const QMainWindow*>(w.parentWidget());
+    return w.isWindow() || (main && main->centralWidget() == &w);
+}
+
+// A caption drawn past its frame or up to its window's edge.
+void CheckInsideParent(const QWidget& window, const QLabel& label, QStringList& misfits)
+{
+    const QWidget* parent = label.parentWidget();
+    if (!ShowsText(label) || !parent)
+        return;
+    const int margin = IsWindowSurface(*parent) ? kWindowMargin : kClearance;
+    const QRect room = parent->contentsRect().adjusted(margin, margin, -margin, -margin);
+    const QRect ink = LabelInkRect(label);
+    if (!room.contains(ink))
+        misfits << QStringLiteral("%1: \"%2\" drawn at %3,%4 %5x%6, beyond %7,%8 %9x%10 of its parent")
+                       .arg(Where(window, label), label.text())
+                       .arg(ink.x())
+                       .arg(ink.y())
+                       .arg(ink.width())
+                       .arg(ink.height())
+                       .arg(room.x())
+                       .arg(room.y())
+                       .arg(room.width())
+                       .arg(room.height());
+}
+
+QRect HandleAt(const QSlider& bar, int position)
+{
+    QStyleOptionSlider option;
+    option.initFrom(&bar);
+    option.orientation = bar.orientation();
+    option.minimum = bar.minimum();
+    option.maximum = bar.maximum();
+    option.tickPosition = bar.tickPosition();
+    option.tickInterval = bar.tickInterval();
+    option.upsideDown = bar.orientation() == Qt::Vertical ? !bar.invertedAppearance() : bar.invertedAppearance();
+    option.sliderPosition = option.sliderValue = position;
+    return bar.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &bar);
+}
+
+// A track bar whose handle hardly moves shows no track to move it along:
+// from end to end the handle travels at least its own length.
+void CheckTrack(const QWidget& window, const QSlider& bar, QStringList& misfits)
+{
+    const QRect first = HandleAt(bar, bar.minimum());
+    const QRect last = HandleAt(bar, bar.maximum());
+    const bool vertical = bar.orientation() == Qt::Vertical;
+    const int travel = vertical ? std::abs(last.top() - first.top()) : std::abs(last.left() - first.left());
+    const int length = vertical ? first.height() : first.width();
+    const int steps = bar.maximum() - bar.minimum();
+    if (travel < length)
+        misfits << QStringLiteral("%1: the handle (%2 px) travels %3 px over %4 steps")
+                       .arg(Where(window, bar))
+                       .arg(length)
+                       .arg(travel)
+                       .arg(steps);
 }
 
 QStringList Misfits(QWidget& window)
@@ -150,21 +234,34 @@ QStringList Misfits(QWidget& window)
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (w->isWindow() || !w->isVisibleTo(&window))
             continue;
-        if (auto* label = qobject_cast<QLabel*>(w))
+        if (auto* label = qobject_cast<QLabel*>(w)) {
             CheckLabel(window, *label, misfits);
+            CheckInsideParent(window, *label, misfits);
+        }
+        if (auto* bar = qobject_cast<QSlider*>(w))
+            CheckTrack(window, *bar, misfits);
         if (auto* button = qobject_cast<QAbstractButton*>(w))
             CheckButton(window, *button, misfits);
         if (auto* table = qobject_cast<QTableView*>(w))
             CheckHeader(window, *table, misfits);
-        CheckCovered(window, *w, misfits);
+        CheckOverlaps(window, *w, misfits);
     }
     return misfits;
+}
+
+// The marks that light over the alarm table while an output is on.
+void LightOutputMarks(MainWindowHarness& h)
+{
+    for (const char* mark : {"FanAlarm", "SecAlarm", "D1Alarm"})
+        h.Child<QLabel>(mark)->show();
 }
 
 void ExpectEveryTextFits(MainWindowHarness& h)
 {
     WriteFileBytes(h.dir.FilePath(RecordingFile::FileName()), RecordingFile::HeaderLine() + "\r\n");
     h.window->RecordingViewer().LoadRecording(h.window->State().DemoMode);
+    LightOutputMarks(h);
+    h.window->show();  // lays the board out at its size
     for (QWidget* window : ProgramWindows(*h.window)) {
         if (window == &h.window->ReactionsDialog())
             continue;  // measured below, with the names it shows when opened
@@ -188,17 +285,55 @@ TEST(TextFit, DemonstrationMode)
     ExpectEveryTextFits(h);
 }
 
+// Names as long as a device takes them, in the device's 8-bit code page, one
+// per named input.
+const std::map<std::string, std::string> kLongNames {
+    {"1201", "Phase 1 Unterverteilung Nord Geb\xe4ude C Raum 17"},
+    {"1202", "Phase 2 Unterverteilung Nord Geb\xe4ude C Raum 18"},
+    {"1204", "USV 1 Batterieschrank Keller West Achse B-7 NT"},
+    {"1205", "USV 1 Netzeingang Hauptverteiler Ost Feld 12/3"},
+    {"1206", "USV 2 Batterieschrank Keller West Achse B-8 NT"},
+    {"1207", "USV 2 Netzeingang Hauptverteiler Ost Feld 12/4"},
+    {"1210",
+     "Brandmelder S\xfc"
+     "d Raum 4.0 Hauptverteiler Ost 12"},
+    {"1211", "Bewegungsmelder Flur Erdgeschoss Treppenhaus 3"},
+    {"1212", "Containert\xfcr Hof Nord Zufahrt Lieferzone 2-A/3"},
+};
+
 TEST(TextFit, DeviceMode)
 {
     MainWindowHarness h(2);
+    for (const auto& [id, name] : kLongNames) {
+        ASSERT_EQ(name.size(), std::size_t(kLongestName)) << id;
+        h.sim->command("name " + id + " " + name);
+    }
+    h.sim->command("temp 43");
     h.Start(QStringLiteral("COM2"));
     h.Tick();
+    EXPECT_EQ(h.Text("Temp"), QStringLiteral("43°C"));
+    EXPECT_EQ(h.Text("ATD1"), QString::fromUtf8("Brandmelder Süd Raum 4.0 Hauptverteiler Ost 12"));
     // Renamed after the start: the board keeps its names, the reactions
-    // dialog asks the device again and shows this one on two lines.
+    // dialog asks the device again and shows this one.
     h.sim->command("name 1201 Phase 1 Hauptverteiler Ost");
     ExpectEveryTextFits(h);
     EXPECT_EQ(h.window->ReactionsDialog().findChild<QLabel*>(QStringLiteral("P1Label"))->text(),
               QStringLiteral("Phase 1 Hauptverteiler Ost"));
+}
+
+// The board's picture writes the unit's name on it: the writing stays in its
+// room and clear of the lamps beside it.
+TEST(TextFit, CabinetPicture)
+{
+    const BoardArt::PictureLayout layout = BoardArt::CabinetPictureLayout();
+    ASSERT_FALSE(layout.texts.empty());
+    ASSERT_FALSE(layout.lamps.empty());
+    for (const BoardArt::PictureText& text : layout.texts) {
+        const QRectF ink = QFontMetricsF(text.font).boundingRect(text.room, text.flags, text.text);
+        EXPECT_TRUE(text.room.contains(ink)) << text.text.toStdString();
+        for (const QRectF& lamp : layout.lamps)
+            EXPECT_FALSE(ink.adjusted(-1, -1, 1, 1).intersects(lamp)) << text.text.toStdString();
+    }
 }
 
 }  // namespace

@@ -35,8 +35,9 @@ def port_dialog():
 
 def save_prompt():
     return dialog('TForm5', 183, 64, 'RMK40.INI', [
-        # The question takes the dialog's whole width: at the design's margin it does not fit.
-        widget('QLabel', 'Label1', rect(2, 6, 181, 18), string('text', 'geänderte Einstellungen speichern ?')),
+        # On one line the question would reach the dialog's edges: it takes two.
+        widget('QLabel', 'Label1', rect(8, 4, 167, 26), string('text', 'geänderte Einstellungen speichern ?'),
+               enum('alignment', 'Qt::AlignCenter'), boolean('wordWrap', True)),
         widget('QPushButton', 'Ja', rect(12, 32, 75, 25), string('text', '&Ja'), boolean('default', True)),
         widget('QPushButton', 'Nein', rect(96, 32, 75, 25), string('text', '&Nein')),
     ])

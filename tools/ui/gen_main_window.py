@@ -34,8 +34,9 @@ def label(name, x, y, w, h, text, *extra, align=None):
     return widget('QLabel', name, *props, *extra)
 
 
-def value_label(name, x, y, text, w=65, h=24):
-    # The indent keeps the italic overhang of the last character inside.
+def value_label(name, x, y, text, w=80, h=24):
+    # The indent keeps the italic overhang of the last character inside; the
+    # width keeps a two-digit value clear of the fan picture at its left.
     return label(name, x, y, w, h, text, font(21, bold=True, italic=True, family='Arial'),
                  palette_text(NAVY), number('indent', 7), align='Qt::AlignRight|Qt::AlignVCenter')
 
@@ -81,14 +82,20 @@ def mark(name, x, y):
                  palette_text(RED), boolean('visible', False))
 
 
+# Where each column's captions end: before the next column's LEDs and
+# headings, the last column before the mark that lights over its first row.
+CAPTION_WIDTHS = {8: 96, 136: 136, 296: 128, 448: 128, 600: 120}
+
+
 def alarm_panel():
     children = []
     for source in board_sources():
         led_name, x, y = source['led'], source['board_x'], source['board_y']
         caption_name, caption = source['caption'], source['default_name']
         children.append(led(led_name, x, y))
-        width = 96 if x < 136 else (150 if x < 600 else 150)
-        children.append(label(caption_name, x + 22, y + 1, width, 16, caption, font(12, family='Arial')))
+        # Two lines beside the LED: a long device name wraps and shrinks to fit.
+        children.append(label(caption_name, x + 22, y - 3, CAPTION_WIDTHS[x], 22, caption, font(12, family='Arial'),
+                              boolean('wordWrap', True), align='Qt::AlignLeft|Qt::AlignVCenter'))
     children.append(heading('USV1', 296, 8, 'USV1', 60))
     children.append(heading('USV2', 448, 8, 'USV2', 60))
     children += [mark('FanAlarm', 104, 0), mark('SecAlarm', 104, 48), mark('D1Alarm', 744, 0)]
@@ -120,7 +127,7 @@ def central():
     for i, y in enumerate((150, 230, 310)):
         c.append(heading(f'LabelPhase{i + 1}', 426, y, str(i + 1), 12))
     c.append(label('LabelLuefter', 299, 129, 40, 14, 'Lüfter:', font(11, family='Arial')))
-    c.append(label('LabelTAlarm', 336, 110, 46, 14, 'Alarm:', font(11, family='Arial')))
+    c.append(label('LabelTAlarm', 345, 110, 46, 14, 'Alarm:', font(11, family='Arial')))
     c.append(label('LabelHAlarm', 296, 242, 46, 14, 'Alarm:', font(11, family='Arial')))
     c.append(heading('LabelAlarmTabelle', 8, 374, 'Alarm-Tabelle'))
 
@@ -150,20 +157,23 @@ def central():
         c.append(scale(name, x, y, w, h, text))
     axis = 0
     for left, width, top in ((32, 265, 226), (32, 265, 354), (440, 257, 354)):
-        for text, x, align in (('t-4min', left, 'Qt::AlignLeft'),
+        # Two pixels in from the chart's edge keep "t-4min" clear of the scale below it.
+        for text, x, align in (('t-4min', left + 2, 'Qt::AlignLeft'),
                                ('t-2min', left + width // 2 - 20, 'Qt::AlignHCenter'),
                                ('t', left + width - 40, 'Qt::AlignRight')):
             axis += 1
             c.append(label(f'TimeAxis{axis}', x, top, 40, 13, text, font(10, family='Arial'),
                            align=align + '|Qt::AlignTop'))
 
-    # Thresholds.
+    # Thresholds. Each caption keeps clear of its bar's tick marks, the
+    # temperature-alarm bar of the fan caption beside it; the humidity bar is
+    # tall enough for its handle to travel its own length.
     c.append(track_bar('FanBar', 304, 145, 17, 42, 3, 3))
-    c.append(track_bar('TAlarmBar', 344, 127, 17, 42, 3, 3))
-    c.append(track_bar('HumAlarmBar', 304, 259, 17, 20, 1, 1))
-    c.append(small_navy('TFan', 321, 159, '25°C'))
-    c.append(small_navy('TAlarm', 361, 141, '35°C'))
-    c.append(small_navy('HAlarm', 321, 261, '90%'))
+    c.append(track_bar('TAlarmBar', 353, 127, 17, 42, 3, 3))
+    c.append(track_bar('HumAlarmBar', 304, 259, 17, 30, 1, 1))
+    c.append(small_navy('TFan', 324, 159, '25°C'))
+    c.append(small_navy('TAlarm', 373, 141, '35°C'))
+    c.append(small_navy('HAlarm', 324, 261, '90%'))
 
     c.append(alarm_panel())
     c.append(label('MessLab', 576, 368, 210, 20, 'Meßwertemitschnitt läuft...',
