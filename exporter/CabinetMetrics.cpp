@@ -1,6 +1,6 @@
 #include "exporter/CabinetMetrics.h"
 
-#include "app/platform/Windows1252.h"
+#include "cabinet/Windows1252.h"
 
 #include <chrono>
 

@@ -1,15 +1,12 @@
 #include "exporter/PortProblem.h"
 
-#include "driver/PosixPort.h"
+#include "cabinet/PortProbe.h"
 
 namespace rmk40::exporter {
 
 std::string PortProblem(int portIndex)
 {
-    PosixPort probe;
-    if (probe.PortAvailable(portIndex) || probe.LastOpenFailure().empty())
-        return {};
-    return PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError());
+    return cabinet::ProbePort(portIndex).Reason();
 }
 
 }  // namespace rmk40::exporter

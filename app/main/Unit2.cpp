@@ -1,6 +1,6 @@
 #include "app/main/Unit2.h"
 
-#include "driver/PosixPort.h"
+#include "cabinet/PortProbe.h"
 
 #include "ui_TForm2.h"
 
@@ -51,13 +51,13 @@ void TForm2::GetComAvail()
 {
     QComboBox& list = *ui_->ComBox;
     list.clear();
-    PosixPort probe;  // the same mapping and exclusive open as the library
     for (int n = 1; n <= 4; ++n) {
         const QString name = QStringLiteral("COM%1").arg(n);
-        if (probe.PortAvailable(n - 1)) {
+        const cabinet::PortProbe probe = cabinet::ProbePort(n - 1);  // the library's mapping and exclusive open
+        if (probe.Opens()) {
             list.addItem(name);
-        } else if (PortExistsDespite(probe.LastOpenError())) {
-            const std::string reason = PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError());
+        } else if (probe.ExistsDespiteFailure()) {
+            const std::string reason = probe.Reason();
             list.addItem(name);
             const int added = list.count() - 1;
             list.setItemData(added, QString::fromStdString(reason), Qt::ToolTipRole);

@@ -1,6 +1,6 @@
 #include "tools/ctl/ConnectFailure.h"
 
-#include "driver/PosixPort.h"
+#include "cabinet/PortProbe.h"
 
 namespace rmk40::ctl {
 
@@ -8,10 +8,10 @@ namespace rmk40::ctl {
 std::string ConnectFailure(int com)
 {
     const std::string port = "COM" + std::to_string(com);
-    PosixPort probe;
-    if (probe.PortAvailable(com - 1) || probe.LastOpenFailure().empty())
+    const cabinet::PortProbe probe = cabinet::ProbePort(com - 1);
+    if (probe.Opens() || probe.Device.empty())
         return "no RMK40 answers on " + port;
-    return "cannot open " + port + ": " + PortFailureWithHint(probe.LastOpenFailure(), probe.LastOpenError());
+    return "cannot open " + port + ": " + probe.Reason();
 }
 
 }  // namespace rmk40::ctl

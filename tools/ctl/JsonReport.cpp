@@ -1,6 +1,6 @@
 #include "tools/ctl/JsonReport.h"
 
-#include "app/platform/Windows1252.h"
+#include "cabinet/Windows1252.h"
 #include "cabinet/AlarmSources.h"
 #include "cabinet/ThresholdScale.h"
 
