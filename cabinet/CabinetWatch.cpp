@@ -18,17 +18,38 @@ ConnectProblem CabinetWatch::Problem()
 
 std::optional<ConnectProblem> CabinetWatch::Connect()
 {
+    connectTried_ = true;
     if (watched_.Connect(clock_()))
         return std::nullopt;
     return Problem();
 }
 
+// A service starts polling at once: its first tick is the first connect.
+WatchOutcome CabinetWatch::FirstConnect(const WatchedDevice::AfterReinitialise& afterConnect)
+{
+    WatchOutcome outcome;
+    outcome.Reinitialising = true;
+    outcome.Problem = Connect();
+    if (outcome.Problem)
+        return outcome;
+    if (afterConnect)
+        afterConnect();
+    outcome = Tick();
+    outcome.Reinitialising = true;
+    outcome.Connection = AnswerChange::Regained;  // one unanswered poll loses nothing yet
+    return outcome;
+}
+
 WatchOutcome CabinetWatch::Tick(const WatchedDevice::AfterReinitialise& afterReinitialise)
 {
+    if (!connectTried_)
+        return FirstConnect(afterReinitialise);
+    const bool wasAnswering = watched_.Answering();
     WatchedTick tick = watched_.Tick(clock_(), afterReinitialise);
     WatchOutcome outcome;
     outcome.Connection = tick.Change;
     outcome.Reinitialising = tick.Reinitialising;
+    outcome.Polled = wasAnswering || tick.Change == AnswerChange::Regained;
     if (tick.Reinitialising && tick.Change != AnswerChange::Regained)
         outcome.Problem = Problem();
     if (tick.Answered) {

@@ -69,6 +69,9 @@ struct WatchOutcome {
     // second); when it failed, why.
     bool Reinitialising = false;
     std::optional<ConnectProblem> Problem;
+    // The device was polled: it counted as answering, or has just answered a
+    // (re-)initialisation. A polled tick without Answered went unanswered.
+    bool Polled = false;
     // The begins, standing alarms and ends of an answered status that
     // differs from the last one processed.
     AlarmChange Alarms;
@@ -95,8 +98,9 @@ public:
     // said. A failure starts the back-off like a lost cabinet.
     std::optional<ConnectProblem> Connect();
 
-    // One polling tick. afterReinitialise runs right after a successful
-    // re-initialisation, before the tick's poll.
+    // One polling tick. Without a Connect before, the first tick connects
+    // and counts a success as Regained. afterReinitialise runs right after a
+    // successful (re-)initialisation, before the tick's poll.
     WatchOutcome Tick(const WatchedDevice::AfterReinitialise& afterReinitialise = {});
 
     void SetReactions(std::vector<Reaction> reactions) { reactions_ = std::move(reactions); }
@@ -115,6 +119,7 @@ public:
 
 private:
     ConnectProblem Problem();
+    WatchOutcome FirstConnect(const WatchedDevice::AfterReinitialise& afterConnect);
     void Evaluate(const Snapshot& answered, WatchOutcome& outcome);
     std::vector<OutputChange> ChangedOutputs(const OutputStates& now);
 
@@ -127,6 +132,7 @@ private:
     std::vector<Reaction> reactions_;
     RecordingPlan recording_;
     OutputStates lastOutputs_;
+    bool connectTried_ = false;
 };
 
 // The process's steady clock, for the front ends.

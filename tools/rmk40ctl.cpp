@@ -3,8 +3,8 @@
 // once or every two seconds, as text or JSON, or checks the cabinet for a
 // monitoring system.
 
-#include "cabinet/LibraryDevice.h"
 #include "cabinet/CabinetWatch.h"
+#include "cabinet/LibraryDevice.h"
 #include "tools/ctl/CheckReport.h"
 #include "tools/ctl/ConnectFailure.h"
 #include "tools/ctl/CtlOptions.h"

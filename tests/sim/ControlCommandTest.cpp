@@ -1,8 +1,8 @@
 #include "sim/ControlCommand.h"
 #include "sim/AlarmPosition.h"
 
-#include "cabinet/AlarmSources.h"
 #include "SimTestSupport.h"
+#include "cabinet/AlarmSources.h"
 
 #include <gtest/gtest.h>
 
@@ -51,8 +51,8 @@ TEST(AlarmPositionNames, TheHostsMachineNamesAndTheOlderSpellingsNameTheSamePosi
         EXPECT_EQ(positionFromName(source.MachineName), source.Position) << source.MachineName;
         EXPECT_EQ(positionName(source.Position), source.MachineName);
     }
-    const std::pair<const char*, int> older[] = {
-        {"ups1-battery", 5}, {"ups1-mains", 6}, {"ups2-battery", 7}, {"ups2-mains", 8}};
+    const std::pair<const char*, int> older[]
+        = {{"ups1-battery", 5}, {"ups1-mains", 6}, {"ups2-battery", 7}, {"ups2-mains", 8}};
     for (const auto& [name, position] : older)
         EXPECT_EQ(positionFromName(name), position) << name;
 }

@@ -72,8 +72,7 @@ TEST_F(RmkCtl, PrintsOneJsonReadingOfTheCabinet)
                  "\"phases\":[230,229,null]", "\"levels\":{\"fan\":2,\"temperature_alarm\":0,\"humidity_alarm\":null}",
                  "\"thresholds\":{\"fan\":{\"value\":35,\"unit\":\"°C\"},"
                  "\"temperature_alarm\":{\"value\":35,\"unit\":\"°C\"},\"humidity_alarm\":null}",
-                 "\"digital3\":\"Containertür Nord\"", "\"phase3\":\"Phase 3 nicht verwendet\"",
-                 "\"ups1_battery\":\"",
+                 "\"digital3\":\"Containertür Nord\"", "\"phase3\":\"Phase 3 nicht verwendet\"", "\"ups1_battery\":\"",
                  "\"alarms\":\"1000X0000000000\"",
                  "\"alarmActive\":{\"humidity\":true,\"temperature\":false,\"phase1\":false,\"phase2\":false,"
                  "\"phase3\":null,\"ups1_battery\":false,"});
@@ -121,7 +120,8 @@ TEST_F(RmkCtl, WatchPrintsNullsOnceTheSimulatorIsGoneAndEndsWithStatus1)
         ++silent;
         ExpectParts(*line,
                     {"\"answered\":false,", "\"temperature\":null,", "\"humidity\":null,",
-                     "\"phases\":[null,null,null]", "\"levels\":{\"fan\":null,\"temperature_alarm\":null,\"humidity_alarm\":null}",
+                     "\"phases\":[null,null,null]",
+                     "\"levels\":{\"fan\":null,\"temperature_alarm\":null,\"humidity_alarm\":null}",
                      "\"humidity_alarm\":null}", "\"alarms\":null", "\"alarmActive\":null"});
         EXPECT_EQ(line->find(":0,"), std::string::npos) << "no sentinel as a reading: " << *line;
         const std::string time = TimeOf(*line);

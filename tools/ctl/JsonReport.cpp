@@ -1,8 +1,8 @@
 #include "tools/ctl/JsonReport.h"
 
-#include "cabinet/Windows1252.h"
 #include "cabinet/AlarmSources.h"
 #include "cabinet/ThresholdScale.h"
+#include "cabinet/Windows1252.h"
 
 #include <cstdio>
 
