@@ -118,9 +118,9 @@ void AddReadings(PublishedMetrics::Families& families, const Snapshot& reading)
 
 CabinetMetrics::CabinetMetrics() = default;
 
-void CabinetMetrics::observe(const Snapshot& answered)
+void CabinetMetrics::observe(const AlarmChange& change)
 {
-    for (const AlarmEvent& event : tracker_.Track(answered.Status).Events)
+    for (const AlarmEvent& event : change.Events)
         if (event.What == AlarmEvent::Kind::Begins)
             ++begins_[static_cast<size_t>(event.Source->Position)];
 }

@@ -43,7 +43,7 @@ cabinet::WatchOutcome DeviceCabinet::tick()
 {
     cabinet::WatchOutcome outcome = watch_.Tick([this] { identity_ = readIdentity(); });
     if (outcome.Answered) {
-        metrics_.observe(*outcome.Answered);
+        metrics_.observe(outcome.Alarms);
         reading_ = outcome.Answered;
     } else {
         reading_.reset();

@@ -122,12 +122,14 @@ TEST(CabinetMetrics, WhatThePollDidNotGetIsAbsent)
 TEST(CabinetMetrics, BeginsCountEveryAlarmThatCameEvenIfItWentBeforeAScrape)
 {
     CabinetMetrics metrics;
+    AlarmMemory memory;  // the watch's tracker finds the begins
+    AlarmTracker tracker(memory);
     Snapshot unanswered;  // no status: no news
     const Snapshot polls[]
         = {Answered(kQuiet), Answered("010000000000000"), Answered(kQuiet),           Answered("010000000000000"),
            unanswered,       Answered("010000000000000"), Answered("110000000000000")};
     for (const Snapshot& poll : polls)
-        metrics.observe(poll);
+        metrics.observe(tracker.Track(poll.Status));
     const auto families = metrics.families(nullptr, nullptr, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "temperature"}}), 2);
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "humidity"}}), 1);
