@@ -11,17 +11,6 @@ namespace rmk40 {
 // The device path behind a port index, or "" for an index that names no port.
 std::string PortDevicePath(int32_t portIndex);
 
-// Why a port does not open, as "<device>: <system error text>"; "" when the
-// index names no port at all.
-std::string DescribePortFailure(const std::string& path, int error);
-// The one hint for the operator that goes with an error, or "".
-std::string PortFailureHint(int error);
-// A reason with its hint: "<device>: <system error text> — <hint>".
-std::string PortFailureWithHint(const std::string& reason, int error);
-// Whether the error says the device is there but cannot be opened (no
-// permission, held by another program), rather than missing altogether.
-bool PortExistsDespite(int error);
-
 class PosixPort final : public PortLayer {
 public:
     bool PortAvailable(int32_t portIndex) override;
@@ -36,16 +25,8 @@ public:
     // wakes the wait only once `wanted` have arrived, or on a hang-up.
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override;
 
-    // The error number of the last PortAvailable or OpenPort that failed
-    // (0 after one that succeeded), and its text with the device path.
-    int LastOpenError() const { return lastOpenError_; }
-    const std::string& LastOpenFailure() const { return lastOpenFailure_; }
-
 private:
     int OpenExclusive(int32_t portIndex);
-
-    int lastOpenError_ = 0;
-    std::string lastOpenFailure_;
 };
 
 }  // namespace rmk40

@@ -1,6 +1,6 @@
 #include "exporter/CabinetMetrics.h"
 
-#include "app/platform/Windows1252.h"
+#include "cabinet/Windows1252.h"
 
 #include <chrono>
 
@@ -93,6 +93,13 @@ void AddReadings(PublishedMetrics::Families& families, const Snapshot& reading)
             phases.metric.push_back(Sample(*volts, {{"phase", std::to_string(phase + 1)}}));
     AddIfAny(families, std::move(phases));
 
+    for (const ThresholdScale& scale : ThresholdScales)
+        AddThreshold(families, scale, reading.ThresholdOf(scale.Which));
+
+    // Without an answered status the marks are the previous tick's and the
+    // outputs read as off: neither is published.
+    if (!reading.StatusAnswered() || !IsAlarmStatus(*reading.Status.Text))
+        return;
     MetricFamily alarms = Family("rmk40_alarm_active", "1 while the source is in alarm", MetricType::Gauge);
     for (const AlarmSource* source : EvaluatedSources()) {
         const char mark = reading.Status.At(source->Position);
@@ -105,17 +112,15 @@ void AddReadings(PublishedMetrics::Families& families, const Snapshot& reading)
                               {Sample(reading.Outputs.Fan ? 1 : 0, {{"output", "fan"}}),
                                Sample(reading.Outputs.SecurityAlarm ? 1 : 0, {{"output", "security_alarm"}}),
                                Sample(reading.Outputs.Digital1 ? 1 : 0, {{"output", "digital1"}})}));
-    for (const ThresholdScale& scale : ThresholdScales)
-        AddThreshold(families, scale, reading.ThresholdOf(scale.Which));
 }
 
 }  // namespace
 
 CabinetMetrics::CabinetMetrics() = default;
 
-void CabinetMetrics::observe(const Snapshot& answered)
+void CabinetMetrics::observe(const AlarmChange& change)
 {
-    for (const AlarmEvent& event : tracker_.Track(answered.Status).Events)
+    for (const AlarmEvent& event : change.Events)
         if (event.What == AlarmEvent::Kind::Begins)
             ++begins_[static_cast<size_t>(event.Source->Position)];
 }

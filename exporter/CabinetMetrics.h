@@ -28,16 +28,14 @@ class CabinetMetrics {
 public:
     CabinetMetrics();
 
-    // Counts the alarms that began, by the tracker's rules.
-    void observe(const Snapshot& answered);
+    // Counts the alarms that began, as the cabinet's watch found them.
+    void observe(const AlarmChange& change);
 
     // `reading` is the last poll's snapshot, nullptr when it got no answer.
     PublishedMetrics::Families families(const Snapshot* reading, const CabinetIdentity* identity,
                                         const PollStatus& status) const;
 
 private:
-    AlarmMemory memory_;
-    AlarmTracker tracker_ {memory_};
     std::array<uint64_t, AlarmSourceCount> begins_ {};
 };
 

@@ -2,31 +2,15 @@
 
 namespace rmk40::exporter {
 
-DeviceCabinet::DeviceCabinet(Device& device, int portIndex, PortProblem portProblem)
-    : device_(device), portIndex_(portIndex), portProblem_(std::move(portProblem))
+DeviceCabinet::DeviceCabinet(Device& device, int portIndex, cabinet::CabinetWatch::Clock clock,
+                             cabinet::CabinetWatch::Probe probe)
+    : device_(device), watch_(device, portIndex, std::move(clock), std::move(probe))
 {
 }
 
 DeviceCabinet::~DeviceCabinet()
 {
-    if (open_)
-        device_.Close();
-}
-
-// A failed initialisation may leave the port open (a silent device): close it
-// before every later attempt, or that one could not take the port again.
-std::optional<std::string> DeviceCabinet::reinitialise()
-{
-    if (attempted_)
-        device_.Close();
-    attempted_ = true;
-    open_ = device_.Open(portIndex_);
-    if (!open_) {
-        const std::string problem = portProblem_(portIndex_);
-        return problem.empty() ? "no RMK40 answers on the port" : "cannot open the port: " + problem;
-    }
-    identity_ = readIdentity();
-    return std::nullopt;
+    watch_.Close();
 }
 
 // As the monitor does after its initialisation: the status first, so that
@@ -52,23 +36,19 @@ CabinetIdentity DeviceCabinet::readIdentity()
     return id;
 }
 
-cabinet::TickOutcome DeviceCabinet::poll()
+// Any answer of the tick counts and is kept (the library's device drops the
+// readings it cannot tell from silence); a tick without answers keeps
+// nothing.
+cabinet::WatchOutcome DeviceCabinet::tick()
 {
-    Snapshot snapshot = device_.Poll();
-    // The library reads every unanswered number as 0: without an answered
-    // status nothing of the tick is kept.
-    if (!snapshot.StatusAnswered()) {
+    cabinet::WatchOutcome outcome = watch_.Tick([this] { identity_ = readIdentity(); });
+    if (outcome.Answered) {
+        metrics_.observe(outcome.Alarms);
+        reading_ = outcome.Answered;
+    } else {
         reading_.reset();
-        return cabinet::TickOutcome::Unanswered;
     }
-    metrics_.observe(snapshot);
-    reading_ = std::move(snapshot);
-    return cabinet::TickOutcome::Answered;
-}
-
-void DeviceCabinet::forgetReadings()
-{
-    reading_.reset();
+    return outcome;
 }
 
 PublishedMetrics::Families DeviceCabinet::families(const PollStatus& status) const

@@ -1,30 +1,27 @@
 #pragma once
-// The cabinet behind a Device, as the poll loop drives it: re-initialisation
-// with the identity and names read again, one snapshot per tick, and the
-// metrics of what was answered. Only the poll thread calls it.
+// The cabinet behind a Device, as the poll loop drives it: the core's watch
+// of one cabinet, with the identity and names read again at each
+// (re-)initialisation, and the metrics of what was answered. Only the poll
+// thread calls it.
 
 #include "exporter/CabinetMetrics.h"
 #include "exporter/PollLoop.h"
 
+#include "cabinet/CabinetWatch.h"
 #include "cabinet/Device.h"
 
-#include <functional>
 #include <optional>
-#include <string>
 
 namespace rmk40::exporter {
 
 class DeviceCabinet final : public PolledCabinet {
 public:
-    // Why the port could not be opened, for a failed initialisation.
-    using PortProblem = std::function<std::string(int portIndex)>;
-
-    DeviceCabinet(Device& device, int portIndex, PortProblem portProblem);
+    DeviceCabinet(Device& device, int portIndex, cabinet::CabinetWatch::Clock clock,
+                  cabinet::CabinetWatch::Probe probe = cabinet::ProbePort);
     ~DeviceCabinet() override;
 
-    std::optional<std::string> reinitialise() override;
-    cabinet::TickOutcome poll() override;
-    void forgetReadings() override;
+    cabinet::WatchOutcome tick() override;
+    bool answering() const override { return watch_.Answering(); }
 
     PublishedMetrics::Families families(const PollStatus& status) const;
 
@@ -32,10 +29,7 @@ private:
     CabinetIdentity readIdentity();
 
     Device& device_;
-    const int portIndex_;
-    PortProblem portProblem_;
-    bool open_ = false;
-    bool attempted_ = false;
+    cabinet::CabinetWatch watch_;
     std::optional<CabinetIdentity> identity_;
     std::optional<Snapshot> reading_;
     CabinetMetrics metrics_;

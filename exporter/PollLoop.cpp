@@ -3,17 +3,12 @@
 namespace rmk40::exporter {
 
 using cabinet::AnswerChange;
-using cabinet::TickOutcome;
 using Steady = std::chrono::steady_clock;
 
-namespace {
-
-cabinet::AnswerWatch::Time SinceEpoch(Steady::time_point t)
+std::string ProblemText(const cabinet::ConnectProblem& problem)
 {
-    return std::chrono::duration_cast<cabinet::AnswerWatch::Time>(t.time_since_epoch());
+    return problem.DeviceSilent() ? "no RMK40 answers on the port" : "cannot open the port: " + problem.Port.Reason();
 }
-
-}  // namespace
 
 PollLoop::PollLoop(PolledCabinet& cabinet, std::chrono::milliseconds interval, Publish publish, Log log)
     : cabinet_(cabinet), interval_(interval), publish_(std::move(publish)), log_(std::move(log))
@@ -50,7 +45,7 @@ void PollLoop::run()
     while (!stopping_) {
         lock.unlock();
         const auto started = Steady::now();
-        tick(SinceEpoch(started));
+        tick();
         status_.lastPollDuration = Steady::now() - started;
         publish_(status_);
         next = std::max(next + interval_, Steady::now());
@@ -59,44 +54,29 @@ void PollLoop::run()
     }
 }
 
-void PollLoop::tick(cabinet::AnswerWatch::Time now)
+void PollLoop::tick()
 {
-    if (watch_.answering())
-        pollOnce(now);
-    else if (watch_.reinitialiseDue(now))
-        reinitialise(now);
-}
-
-void PollLoop::reinitialise(cabinet::AnswerWatch::Time now)
-{
-    const std::optional<std::string> failure = cabinet_.reinitialise();
-    if (watch_.reinitialised(!failure, now) == AnswerChange::Regained) {
+    const cabinet::WatchOutcome outcome = cabinet_.tick();
+    if (outcome.Connection == AnswerChange::Regained) {
         log_(everAnswered_ ? "the cabinet answers again" : "the cabinet answers");
         everAnswered_ = true;
         loggedReason_.reset();
-        pollOnce(now);
-        return;
     }
-    ++status_.failures;
-    if (failure && failure != loggedReason_) {
-        log_(*failure + "; retrying");
-        loggedReason_ = failure;
-    }
-}
-
-void PollLoop::pollOnce(cabinet::AnswerWatch::Time now)
-{
-    const TickOutcome outcome = cabinet_.poll();
-    if (outcome == TickOutcome::Answered)
-        status_.lastSuccess = std::chrono::system_clock::now();
-    else
+    if (outcome.Problem) {
         ++status_.failures;
-    if (watch_.tickEnded(outcome, now) == AnswerChange::Lost) {
-        cabinet_.forgetReadings();
-        log_(outcome == TickOutcome::PortGone ? "the port is gone; re-initialising"
-                                              : "the cabinet stopped answering; re-initialising");
+        const std::string reason = ProblemText(*outcome.Problem);
+        if (reason != loggedReason_) {
+            log_(reason + "; retrying");
+            loggedReason_ = reason;
+        }
     }
-    status_.up = watch_.answering();
+    if (outcome.Answered)
+        status_.lastSuccess = std::chrono::system_clock::now();
+    else if (outcome.Polled)
+        ++status_.failures;
+    if (outcome.Connection == AnswerChange::Lost)
+        log_("the cabinet stopped answering; re-initialising");
+    status_.up = cabinet_.answering();
 }
 
 }  // namespace rmk40::exporter

@@ -1,10 +1,11 @@
 #pragma once
-// The exporter's poll thread: polls the cabinet at a fixed cadence, applies
-// the not-answering rule with its re-initialisation back-off, logs each change
-// of state once, and hands every outcome to the publisher. Nothing else calls
-// the driver library, so its one-thread rule holds.
+// The exporter's poll thread: ticks the cabinet's watch at a fixed cadence
+// (the watch applies the not-answering rule with its re-initialisation
+// back-off), logs each change of state once, and hands every outcome to the
+// publisher. Nothing else calls the driver library, so its one-thread rule
+// holds.
 
-#include "cabinet/AnswerWatch.h"
+#include "cabinet/CabinetWatch.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,18 +18,18 @@
 
 namespace rmk40::exporter {
 
-// What the loop drives; implemented on the cabinet core, faked in tests.
+// What the loop drives; implemented on the cabinet's watch, faked in tests.
 class PolledCabinet {
 public:
     virtual ~PolledCabinet() = default;
-    // Closes the port if open, opens and initialises it again and reads the
-    // identity and names; on failure the reason, in the system's words.
-    virtual std::optional<std::string> reinitialise() = 0;
-    // One polling tick; keeps what it read for the next publish.
-    virtual cabinet::TickOutcome poll() = 0;
-    // Forgets the readings of the last poll (the cabinet no longer answers).
-    virtual void forgetReadings() = 0;
+    // One tick of the watch; keeps what it read for the next publish.
+    virtual cabinet::WatchOutcome tick() = 0;
+    virtual bool answering() const = 0;
 };
+
+// Why an initialisation failed, for the log: the port's own reason when it
+// does not open, else the device's silence.
+std::string ProblemText(const cabinet::ConnectProblem& problem);
 
 struct PollStatus {
     bool up = false;
@@ -50,16 +51,13 @@ public:
 
 private:
     void run();
-    void tick(cabinet::AnswerWatch::Time now);
-    void reinitialise(cabinet::AnswerWatch::Time now);
-    void pollOnce(cabinet::AnswerWatch::Time now);
+    void tick();
 
     PolledCabinet& cabinet_;
     const std::chrono::milliseconds interval_;
     Publish publish_;
     Log log_;
 
-    cabinet::AnswerWatch watch_;
     PollStatus status_;
     std::optional<std::string> loggedReason_;
     bool everAnswered_ = false;

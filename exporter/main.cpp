@@ -7,7 +7,6 @@
 #include "exporter/LandingPage.h"
 #include "exporter/MetricsServer.h"
 #include "exporter/PollLoop.h"
-#include "exporter/PortProblem.h"
 #include "exporter/PublishedMetrics.h"
 
 #include "cabinet/LibraryDevice.h"
@@ -61,7 +60,7 @@ int Serve(const ExporterOptions& options)
     const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
 
     rmk40::LibraryDevice device;
-    DeviceCabinet cabinet(device, options.portIndex, PortProblem);
+    DeviceCabinet cabinet(device, options.portIndex, rmk40::cabinet::SteadyNow);
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
         [&](const std::string& line) { Log(options.portName + ": " + line); });

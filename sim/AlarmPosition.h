@@ -28,11 +28,13 @@ enum AlarmPosition : int {
     kSecurity = 14,
 };
 
-/// Control-channel name of an input ("phase1", "ups1-battery", ...); the
-/// spare positions 9 and 10 are named "spare9" and "spare10".
+/// Control-channel name of an input, the host's machine name ("phase1",
+/// "ups1_battery", ...); the spare positions 9 and 10 are named "spare9" and
+/// "spare10".
 std::string_view positionName(int position);
 
-/// Position for a name of positionName() or a number "0".."14".
+/// Position for a name of positionName(), an older spelling ("ups1-battery")
+/// or a number "0".."14".
 std::optional<int> positionFromName(std::string_view name);
 
 }  // namespace rmk40sim

@@ -388,7 +388,7 @@ std::string controlCommandHelp()
            "  phases <v1> <v2> <v3>     all three phase voltages\n"
            "  drift on|off              slow drift of temperature, humidity and phases\n"
            "Inputs and alarms (positions 0..14 or names humidity, temperature, phase1..3,\n"
-           "ups1-battery, ups1-mains, ups2-battery, ups2-mains, spare9, spare10,\n"
+           "ups1_battery, ups1_mains, ups2_battery, ups2_mains, spare9, spare10,\n"
            "digital1..3, security):\n"
            "  input <name> on|off       UPS battery/mains, digital input, security contact\n"
            "                            (on = reports trouble); also: input door open|closed\n"

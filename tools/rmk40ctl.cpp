@@ -3,14 +3,13 @@
 // once or every two seconds, as text or JSON, or checks the cabinet for a
 // monitoring system.
 
+#include "cabinet/CabinetWatch.h"
 #include "cabinet/LibraryDevice.h"
-#include "cabinet/WatchedDevice.h"
 #include "tools/ctl/CheckReport.h"
 #include "tools/ctl/ConnectFailure.h"
 #include "tools/ctl/CtlOptions.h"
 #include "tools/ctl/CtlRun.h"
 
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -36,9 +35,9 @@ int CommandLineError(const rmk40::ctl::ParsedCommandLine& parsed)
     return 2;
 }
 
-int NotConnected(const rmk40::ctl::CtlOptions& options)
+int NotConnected(const rmk40::ctl::CtlOptions& options, const rmk40::cabinet::ConnectProblem& problem)
 {
-    const std::string why = rmk40::ctl::ConnectFailure(options.Com);
+    const std::string why = rmk40::ctl::ConnectFailure(options.Com, problem);
     if (options.What == Mode::Check) {
         const rmk40::ctl::CheckResult result = rmk40::ctl::UnknownCheck(why);
         std::printf("%s\n", result.Line.c_str());
@@ -46,12 +45,6 @@ int NotConnected(const rmk40::ctl::CtlOptions& options)
     }
     std::fprintf(stderr, "rmk40ctl: %s\n", why.c_str());
     return 1;
-}
-
-rmk40::cabinet::WatchedDevice::Time SteadyNow()
-{
-    return std::chrono::duration_cast<rmk40::cabinet::WatchedDevice::Time>(
-        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 }  // namespace
@@ -75,13 +68,11 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     rmk40::LibraryDevice device;
-    rmk40::cabinet::WatchedDevice watched(device, options.Com - 1);
-    if (!watched.Connect(SteadyNow())) {
-        device.Close();
-        return NotConnected(options);
-    }
-    const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watched, options.Com)
-                                                   : rmk40::ctl::RunReadings(device, watched, options, stopRequested);
-    watched.Close();
+    rmk40::cabinet::CabinetWatch watch(device, options.Com - 1, rmk40::cabinet::SteadyNow);
+    if (const auto problem = watch.Connect())
+        return NotConnected(options, *problem);
+    const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watch, options.Com)
+                                                   : rmk40::ctl::RunReadings(device, watch, options, stopRequested);
+    watch.Close();
     return status;
 }

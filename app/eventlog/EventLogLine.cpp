@@ -1,67 +1,55 @@
 #include "app/eventlog/EventLogLine.h"
 
-#include "cabinet/AlarmSources.h"
+#include "app/platform/WireText.h"
+#include "cabinet/EventTexts.h"
 
 namespace rmk40 {
 
 namespace {
 
-QString Source(int position, const QString& caption, bool begins)
+// The stamp and the caption are the front end's; the text between them is the
+// cabinet's, in the log file's Windows-1252.
+QString Line(const QString& stamp, const std::string& text)
 {
-    switch (SourceAt(position)->Kind) {
-    case AlarmSourceKind::Humidity: return QStringLiteral("Feuchtigkeit");
-    case AlarmSourceKind::Temperature: return QStringLiteral("Temperatur");
-    case AlarmSourceKind::Security:
-        // The begin and the end line use different words.
-        return begins ? QStringLiteral("Sicherheits") : QStringLiteral("Sicherheit");
-    default: return caption;
-    }
-}
-
-QString Line(int position, const QString& caption, const QString& stamp, bool begins)
-{
-    if (!EventLogLine::HasLine(position))
-        return {};
-    return stamp + QStringLiteral(": ") + Source(position, caption, begins)
-        + (begins ? QStringLiteral(" - Alarm !") : QStringLiteral(" - OK !"));
+    return text.empty() ? QString() : stamp + FromWindows1252(text);
 }
 
 }  // namespace
 
 bool EventLogLine::HasLine(int position)
 {
-    const AlarmSource* source = SourceAt(position);
-    return source != nullptr && source->Evaluated();
+    return HasEventLine(position);
 }
 
 QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& moment)
 {
-    return format.ShortDate(moment.date()) + QStringLiteral(" at ") + format.LongTime(moment.time());
+    return FromWindows1252(
+        EventStamp(ToWindows1252(format.ShortDate(moment.date())), ToWindows1252(format.LongTime(moment.time()))));
 }
 
 QString EventLogLine::Begin(int position, const QString& caption, const QString& stamp)
 {
-    return Line(position, caption, stamp, true);
+    return Line(stamp, AlarmBeginText(position, ToWindows1252(caption)));
 }
 
 QString EventLogLine::End(int position, const QString& caption, const QString& stamp)
 {
-    return Line(position, caption, stamp, false);
+    return Line(stamp, AlarmEndText(position, ToWindows1252(caption)));
 }
 
 QString EventLogLine::ConnectionLost(const QString& stamp)
 {
-    return stamp + QStringLiteral(": Verbindung zur RMK40 unterbrochen !");
+    return Line(stamp, ConnectionLostText());
 }
 
 QString EventLogLine::ConnectionRegained(const QString& stamp)
 {
-    return stamp + QStringLiteral(": Verbindung zur RMK40 wiederhergestellt");
+    return Line(stamp, ConnectionRegainedText());
 }
 
 QString EventLogLine::Cleared(const DateTimeFormat& format, const QDateTime& moment)
 {
-    return QStringLiteral("Cleared on ") + Stamp(format, moment) + QStringLiteral(" o\u00B4clock !");
+    return FromWindows1252(ClearedLine(ToWindows1252(Stamp(format, moment))));
 }
 
 }  // namespace rmk40

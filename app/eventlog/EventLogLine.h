@@ -1,5 +1,7 @@
 #pragma once
-// The lines of the event log "RMK40ERR.LOG": the begin and end of an alarm
+// The lines of the event log "RMK40ERR.LOG" as the monitor shows and writes
+// them, with its date and time formats; the texts are the cabinet's
+// (cabinet/EventTexts.h): the begin and end of an alarm
 // per position of the alarm status text, and the line of the clear command.
 //
 //   21.12.99 at 14:05:09: Temperatur - Alarm !

@@ -1,7 +1,7 @@
 #include "app/main/Unit2.h"
 
 #include "app/main/PortReasons.h"
-#include "driver/PosixPort.h"
+#include "cabinet/PortProbe.h"
 
 #include "ui_TForm2.h"
 
@@ -52,15 +52,15 @@ void TForm2::GetComAvail()
 {
     QComboBox& list = *ui_->ComBox;
     list.clear();
-    PosixPort probe;  // the same mapping and exclusive open as the library
     for (int n = 1; n <= 4; ++n) {
         const QString name = QStringLiteral("COM%1").arg(n);
-        if (probe.PortAvailable(n - 1)) {
+        const cabinet::PortProbe probe = cabinet::ProbePort(n - 1);  // the library's mapping and exclusive open
+        if (probe.Opens()) {
             list.addItem(name);
-        } else if (PortExistsDespite(probe.LastOpenError())) {
+        } else if (probe.ExistsDespiteFailure()) {
             list.addItem(name);
             const int added = list.count() - 1;
-            list.setItemData(added, PortReasonText(PortDevicePath(n - 1), probe.LastOpenError()), Qt::ToolTipRole);
+            list.setItemData(added, PortReasonText(probe.Device, probe.Error), Qt::ToolTipRole);
             if (auto* model = qobject_cast<QStandardItemModel*>(list.model()))
                 model->item(added)->setEnabled(false);
         }

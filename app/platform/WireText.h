@@ -1,8 +1,8 @@
 #pragma once
 // Windows-1252 bytes (the device's and the files' texts) to and from QString.
 
-#include "app/platform/Windows1252.h"
 #include "cabinet/Answer.h"
+#include "cabinet/Windows1252.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,7 +1,7 @@
 // rmk40ctl's message when the first connect fails, from the program itself:
 // the port's own reason and hint when it does not open, else the silence.
 
-#include "PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 

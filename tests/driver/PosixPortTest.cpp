@@ -1,9 +1,9 @@
 // The POSIX port layer on a real pseudo-terminal: COMn mapping, exclusive
-// access, raw line settings, the received count, the waits, why a port does
-// not open, and the frame trace.
+// access, raw line settings, the received count, the waits and the frame
+// trace.
 
 #include "driver/PosixPort.h"
-#include "PseudoTerminal.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include "driver/FrameTrace.h"
 
@@ -164,66 +164,17 @@ TEST_F(PosixPortOnPty, HangUpEndsAWaitAtOnceAsPortGone)
     port.ClosePort(handle);
 }
 
-TEST(PortFailure, ReasonCarriesThePathTheSystemTextAndOneHint)
+TEST_F(PosixPortOnPty, RefusesAPortHeldByAnotherProgram)
 {
-    struct Case {
-        int error;
-        const char* hint;
-    };
-    const Case cases[] = {
-        {EACCES, "is the user in the dialout group?"},
-        {EBUSY, "held by another program"},
-        {EWOULDBLOCK, "held by another program"},
-        {ENOENT, "is the adapter plugged in, and RMK40_COMn set to its device?"},
-        {ENOTTY, "not a serial device"},
-        {EINVAL, ""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(DescribePortFailure("/dev/ttyUSB0", c.error), std::string("/dev/ttyUSB0: ") + std::strerror(c.error));
-        EXPECT_EQ(PortFailureHint(c.error), c.hint) << c.error;
-    }
-    EXPECT_EQ(DescribePortFailure("", ENOENT), "");
-    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Permission denied", EACCES),
-              "/dev/ttyUSB0: Permission denied \u2014 is the user in the dialout group?");
-    EXPECT_EQ(PortFailureWithHint("/dev/ttyUSB0: Invalid argument", EINVAL), "/dev/ttyUSB0: Invalid argument");
-    for (int missing : {ENOENT, ENODEV, ENXIO, ENOTDIR, EIO})
-        EXPECT_FALSE(PortExistsDespite(missing)) << missing;
-    for (int there : {EACCES, EBUSY, EWOULDBLOCK, ENOTTY})
-        EXPECT_TRUE(PortExistsDespite(there)) << there;
-}
-
-TEST_F(PosixPortOnPty, KeepsWhyThePortDoesNotOpen)
-{
-    // Held by another program: its flock stops us (TIOCEXCL alone would not
-    // stop root, which the tests may run as).
+    // Its flock stops us (TIOCEXCL alone would not stop root, which the tests
+    // may run as).
     const int holder = ::open(slavePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     ASSERT_GE(holder, 0);
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     EXPECT_FALSE(port.PortAvailable(1));
-    EXPECT_EQ(port.LastOpenError(), EWOULDBLOCK);
-    EXPECT_EQ(port.LastOpenFailure(), slavePath + ": " + std::strerror(EWOULDBLOCK));
-    EXPECT_EQ(PortFailureHint(port.LastOpenError()), "held by another program");
     EXPECT_EQ(port.OpenPort(1, 128, 128), -1);
-    EXPECT_EQ(port.LastOpenError(), EWOULDBLOCK);
     ::close(holder);
-
     EXPECT_TRUE(port.PortAvailable(1));
-    EXPECT_EQ(port.LastOpenError(), 0);
-    EXPECT_EQ(port.LastOpenFailure(), "");
-
-    ::setenv("RMK40_COM4", "/nonexistent/ttyUSB7", 1);
-    EXPECT_FALSE(port.PortAvailable(3));
-    EXPECT_EQ(port.LastOpenError(), ENOENT);
-    EXPECT_EQ(port.LastOpenFailure(), std::string("/nonexistent/ttyUSB7: ") + std::strerror(ENOENT));
-
-    char plainFile[] = "/tmp/rmk40-notatty-XXXXXX";
-    const int fd = ::mkstemp(plainFile);
-    ::setenv("RMK40_COM4", plainFile, 1);
-    EXPECT_FALSE(port.PortAvailable(3));
-    EXPECT_EQ(port.LastOpenError(), ENOTTY);
-    ::close(fd);
-    ::unlink(plainFile);
-    ::unsetenv("RMK40_COM4");
 }
 
 std::string ReadAll(const std::string& path)

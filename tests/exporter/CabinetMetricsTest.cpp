@@ -100,6 +100,16 @@ TEST(CabinetMetrics, WhatThePollDidNotGetIsAbsent)
     EXPECT_FALSE(HasFamily(families, "rmk40_humidity_alarm_threshold_ratio"));
     EXPECT_TRUE(HasFamily(families, "rmk40_humidity_ratio"));
 
+    // A tick that answered but not its status: the marks would be the last
+    // tick's and the outputs read as off.
+    Snapshot withoutStatus = Answered(kQuiet);
+    withoutStatus.Status = AlarmStatus::FromText("");
+    families = metrics.families(&withoutStatus, nullptr, Up());
+    EXPECT_TRUE(HasFamily(families, "rmk40_temperature_celsius"));
+    EXPECT_TRUE(HasFamily(families, "rmk40_fan_threshold_celsius"));
+    EXPECT_FALSE(HasFamily(families, "rmk40_alarm_active"));
+    EXPECT_FALSE(HasFamily(families, "rmk40_output_on"));
+
     families = metrics.families(nullptr, nullptr, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_up"), 0);
     for (const char* name : {"rmk40_temperature_celsius", "rmk40_humidity_ratio", "rmk40_alarm_active",
@@ -112,12 +122,14 @@ TEST(CabinetMetrics, WhatThePollDidNotGetIsAbsent)
 TEST(CabinetMetrics, BeginsCountEveryAlarmThatCameEvenIfItWentBeforeAScrape)
 {
     CabinetMetrics metrics;
+    AlarmMemory memory;  // the watch's tracker finds the begins
+    AlarmTracker tracker(memory);
     Snapshot unanswered;  // no status: no news
     const Snapshot polls[]
         = {Answered(kQuiet), Answered("010000000000000"), Answered(kQuiet),           Answered("010000000000000"),
            unanswered,       Answered("010000000000000"), Answered("110000000000000")};
     for (const Snapshot& poll : polls)
-        metrics.observe(poll);
+        metrics.observe(tracker.Track(poll.Status));
     const auto families = metrics.families(nullptr, nullptr, PollStatus {});
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "temperature"}}), 2);
     EXPECT_EQ(Find(families, "rmk40_alarm_begins_total", {{"source", "humidity"}}), 1);

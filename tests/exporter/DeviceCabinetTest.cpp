@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace rmk40::exporter {
 namespace {
@@ -28,8 +32,15 @@ std::vector<std::string> SourcesNamed(const PublishedMetrics::Families& families
 
 struct DeviceCabinetTest : ::testing::Test {
     FakeDevice device;
-    std::string problem = "/dev/ttyUSB0: No such file or directory";
-    DeviceCabinet cabinet {device, 4, [this](int) { return problem; }};
+    int probeError = ENOENT;               // what the port probe finds
+    std::vector<std::string> probedAfter;  // the last device request when the probe ran
+    cabinet::CabinetWatch::Time now {0};
+    DeviceCabinet cabinet {device, 4, [this] { return now += std::chrono::seconds(2); },
+                           [this](int) {
+                               const auto requests = device.TakeRequests();
+                               probedAfter.push_back(requests.empty() ? "" : requests.back());
+                               return cabinet::PortProbe {"/dev/ttyUSB0", probeError};
+                           }};
 
     void SetUp() override
     {
@@ -40,18 +51,34 @@ struct DeviceCabinetTest : ::testing::Test {
         device.temperature = 24;
         device.humidity = 45;
     }
+
+    void Silent()
+    {
+        device.SetStatus("");
+        device.temperature = device.humidity = NoAnswer;
+    }
 };
 
-TEST_F(DeviceCabinetTest, ReinitialisingClosesAndOpensTheSamePortAndReadsTheNamesOfInputsInUse)
+TEST_F(DeviceCabinetTest, TheFirstTickConnectsAndAReinitialisationClosesOpensAndReadsTheNamesAgain)
 {
-    ASSERT_EQ(cabinet.reinitialise(), std::nullopt);
-    ASSERT_EQ(cabinet.reinitialise(), std::nullopt);
-    const auto requests = device.TakeRequests();
-    ASSERT_GE(requests.size(), 3u);
+    ASSERT_EQ(cabinet.tick().Connection, cabinet::AnswerChange::Regained);
+    std::vector<std::string> requests = device.TakeRequests();
+    ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0], "Open 4");
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "Close"), 1);
-    EXPECT_EQ(std::count(requests.begin(), requests.end(), "Open 4"), 2);
-    const auto names = SourcesNamed(cabinet.families(PollStatus {}));
+    Silent();
+    cabinet.tick();
+    ASSERT_EQ(cabinet.tick().Connection, cabinet::AnswerChange::Lost);
+    SetUp();
+    device.TakeRequests();
+    ASSERT_EQ(cabinet.tick().Connection, cabinet::AnswerChange::Regained);
+    const std::vector<std::string> again = device.TakeRequests();
+    ASSERT_GE(again.size(), 2u);
+    EXPECT_EQ(again[0], "Close");
+    EXPECT_EQ(again[1], "Open 4");
+    requests.insert(requests.end(), again.begin(), again.end());
+    PollStatus up;
+    up.up = true;
+    const auto names = SourcesNamed(cabinet.families(up));
     EXPECT_NE(std::find(names.begin(), names.end(), "phase1=Phase 1 Hauptverteiler"), names.end());
     EXPECT_NE(std::find(names.begin(), names.end(), "temperature=Temperatur"), names.end())
         << "a source without a name on the device keeps its own";
@@ -64,49 +91,58 @@ TEST_F(DeviceCabinetTest, ReinitialisingClosesAndOpensTheSamePortAndReadsTheName
     EXPECT_EQ(readName, 2 * 9) << "11 named inputs less the two not in use, at each initialisation";
 }
 
-TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortProblemOrSaysNoDeviceAnswers)
+TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortsReasonOnlyWhenThePortDoesNotOpen)
 {
     device.opens = false;
-    EXPECT_EQ(cabinet.reinitialise(), "cannot open the port: " + problem);
-    problem.clear();
-    EXPECT_EQ(cabinet.reinitialise(), "no RMK40 answers on the port");
+    cabinet::WatchOutcome outcome = cabinet.tick();
+    ASSERT_TRUE(outcome.Problem.has_value());
+    EXPECT_EQ(ProblemText(*outcome.Problem),
+              std::string("cannot open the port: /dev/ttyUSB0: ") + std::strerror(ENOENT)
+                  + " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?");
+    probeError = 0;  // the port opens: the device is silent
+    outcome = cabinet.tick();
+    ASSERT_TRUE(outcome.Problem.has_value());
+    EXPECT_EQ(ProblemText(*outcome.Problem), "no RMK40 answers on the port");
     EXPECT_FALSE(Has(cabinet.families(PollStatus {}), "rmk40_device_info"));
 }
 
-TEST_F(DeviceCabinetTest, EveryLaterAttemptClosesThePortAFailedOneMayHoldFirst)
+TEST_F(DeviceCabinetTest, EveryAttemptLetsThePortGoBeforeTheProbeAndCloseItBeforeTheNext)
 {
     device.opens = false;
-    EXPECT_NE(cabinet.reinitialise(), std::nullopt);
+    EXPECT_TRUE(cabinet.tick().Problem.has_value());
     for (int attempt = 1; attempt <= 2; ++attempt) {
-        device.TakeRequests();
-        EXPECT_NE(cabinet.reinitialise(), std::nullopt);
-        const std::vector<std::string> requests = device.TakeRequests();
-        ASSERT_GE(requests.size(), 2u);
-        EXPECT_EQ(requests[0], "Close") << "attempt " << attempt;
-        EXPECT_EQ(requests[1], "Open 4") << "attempt " << attempt;
+        EXPECT_TRUE(cabinet.tick().Problem.has_value());
+        EXPECT_EQ(probedAfter.back(), "Close") << "attempt " << attempt;
     }
+    EXPECT_EQ(probedAfter, (std::vector<std::string> {"Close", "Close", "Close"}))
+        << "a silent device's failed initialisation keeps the port locked: the probe would find it held";
 }
 
-TEST_F(DeviceCabinetTest, AnUnansweredStatusKeepsNothingOfTheTick)
+TEST_F(DeviceCabinetTest, ATickWithAnyAnswerCountsAndKeepsWhatWasAnswered)
 {
-    ASSERT_EQ(cabinet.reinitialise(), std::nullopt);
+    ASSERT_TRUE(cabinet.tick().Answered.has_value());
     PollStatus up;
     up.up = true;
-    ASSERT_EQ(cabinet.poll(), cabinet::TickOutcome::Answered);
-    EXPECT_TRUE(Has(cabinet.families(up), "rmk40_temperature_celsius"));
+    EXPECT_TRUE(Has(cabinet.families(up), "rmk40_alarm_active"));
 
-    device.SetStatus("");  // the library then reads 0 °C: not a measurement
-    EXPECT_EQ(cabinet.poll(), cabinet::TickOutcome::Unanswered);
-    const auto families = cabinet.families(up);
+    // Once only a tick whose status answered counted; now any answer does, as
+    // in every front end. Without the status, no alarms and no outputs.
+    device.SetStatus("");
+    const cabinet::WatchOutcome partial = cabinet.tick();
+    EXPECT_TRUE(partial.Answered.has_value());
+    auto families = cabinet.families(up);
+    EXPECT_TRUE(Has(families, "rmk40_temperature_celsius"));
+    EXPECT_FALSE(Has(families, "rmk40_alarm_active"));
+    EXPECT_FALSE(Has(families, "rmk40_output_on"));
+
+    Silent();
+    const cabinet::WatchOutcome silent = cabinet.tick();
+    EXPECT_FALSE(silent.Answered.has_value());
+    EXPECT_TRUE(silent.Polled);
+    families = cabinet.families(up);
     for (const char* name :
          {"rmk40_temperature_celsius", "rmk40_humidity_ratio", "rmk40_alarm_active", "rmk40_output_on"})
         EXPECT_FALSE(Has(families, name)) << name;
-
-    device.SetStatus("000000000000XX0");
-    ASSERT_EQ(cabinet.poll(), cabinet::TickOutcome::Answered);
-    cabinet.forgetReadings();
-    EXPECT_FALSE(Has(cabinet.families(up), "rmk40_temperature_celsius"));
-    ASSERT_EQ(cabinet.poll(), cabinet::TickOutcome::Answered);
     EXPECT_FALSE(Has(cabinet.families(PollStatus {}), "rmk40_temperature_celsius")) << "nothing while down";
 }
 

@@ -1,15 +1,19 @@
 // The exporter program's faults, without a cabinet: bad flags, a listen
-// address in use, a port that cannot be opened.
+// address in use, a port that cannot be opened, a port whose device stays
+// silent.
 
 #include "ChildProcess.h"
 #include "LocalHttp.h"
 #include "ProgramVersion.h"
+#include "tests/support/PseudoTerminal.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <optional>
+
+#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
@@ -139,6 +143,32 @@ TEST(ExporterProgram, APortThatCannotBeOpenedServesUpZeroAndSaysWhyOnce)
     EXPECT_EQ(landing->status, 200);
     EXPECT_NE(landing->body.find("href=\"/metrics\""), std::string::npos);
     EXPECT_EQ(exporter.stop(), 0) << "SIGTERM ends it cleanly";
+}
+
+// A failed initialisation against a silent device leaves the port locked by
+// the exporter itself: the reason must be the silence, not "held by another
+// program".
+TEST(ExporterProgram, APortWhoseDeviceStaysSilentSaysNoRmk40Answers)
+{
+    TempDir dir;
+    std::string slave;
+    const int master = OpenPseudoTerminal(slave);
+    ASSERT_GE(master, 0);
+    const int port = FreePort();
+    ChildProcess exporter;
+    ASSERT_TRUE(exporter.start(
+        {RMK40_EXPORTER_PROGRAM, "--port", slave, "--listen", "127.0.0.1:" + std::to_string(port), "--interval", "1"},
+        (dir.path / "log").string()));
+    const std::string silent = slave + ": no RMK40 answers on the port; retrying";
+    const bool said = WaitFor([&] { return exporter.log().find(silent) != std::string::npos; });
+    const auto reply = HttpRequest(port, "GET", "/metrics");
+    const std::string log = exporter.log();
+    EXPECT_EQ(exporter.stop(), 0);
+    ::close(master);
+    EXPECT_TRUE(said) << log;
+    EXPECT_EQ(log.find("held by another program"), std::string::npos) << log;
+    ASSERT_TRUE(reply);
+    EXPECT_NE(reply->body.find("\nrmk40_up 0\n"), std::string::npos) << reply->body;
 }
 
 }  // namespace

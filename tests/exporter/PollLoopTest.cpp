@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -10,31 +12,46 @@ namespace rmk40::exporter {
 namespace {
 
 using namespace std::chrono_literals;
-using cabinet::TickOutcome;
+using cabinet::AnswerChange;
 
-// A cabinet played from two scripts: what each re-initialisation and each
-// poll gives; when a script runs out its last entry repeats.
+// A cabinet played from a script of the watch's outcomes; when the script
+// runs out its last entry repeats.
 class ScriptedCabinet final : public PolledCabinet {
 public:
-    std::deque<std::optional<std::string>> reinitialisations;
-    std::deque<TickOutcome> polls;
+    std::deque<cabinet::WatchOutcome> ticks;
 
-    std::optional<std::string> reinitialise() override { return next(reinitialisations); }
-    TickOutcome poll() override { return next(polls); }
-    void forgetReadings() override { ++forgotten; }
-
-    int forgotten = 0;
+    cabinet::WatchOutcome tick() override
+    {
+        cabinet::WatchOutcome outcome = ticks.front();
+        if (ticks.size() > 1)
+            ticks.pop_front();
+        if (outcome.Connection != AnswerChange::None)
+            answering_ = outcome.Connection == AnswerChange::Regained;
+        return outcome;
+    }
+    bool answering() const override { return answering_; }
 
 private:
-    template <typename T>
-    T next(std::deque<T>& script)
-    {
-        T value = script.front();
-        if (script.size() > 1)
-            script.pop_front();
-        return value;
-    }
+    bool answering_ = false;
 };
+
+cabinet::WatchOutcome Failed(int error)
+{
+    cabinet::WatchOutcome outcome;
+    outcome.Reinitialising = true;
+    outcome.Problem = cabinet::ConnectProblem {{"/dev/ttyUSB0", error}};
+    return outcome;
+}
+
+cabinet::WatchOutcome Polled(bool answered, AnswerChange change = AnswerChange::None)
+{
+    cabinet::WatchOutcome outcome;
+    outcome.Polled = true;
+    outcome.Connection = change;
+    if (answered)
+        outcome.Answered = Snapshot {};
+    return outcome;
+}
 
 struct Recorder {
     std::mutex mutex;
@@ -72,10 +89,19 @@ bool WaitFor(const std::function<bool()>& condition)
 TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
 {
     ScriptedCabinet cabinet;
-    const std::string gone = "/dev/ttyUSB0: No such file or directory";
-    cabinet.reinitialisations = {gone, gone, gone, "no RMK40 answers on the port", std::nullopt};
-    cabinet.polls = {TickOutcome::Answered,   TickOutcome::Unanswered, TickOutcome::Answered,
-                     TickOutcome::Unanswered, TickOutcome::Unanswered, TickOutcome::Answered};
+    const std::string gone = std::string("cannot open the port: /dev/ttyUSB0: ") + std::strerror(ENOENT)
+        + " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?";
+    cabinet.ticks = {Failed(ENOENT),
+                     Failed(ENOENT),
+                     Failed(ENOENT),
+                     Failed(0),
+                     Polled(true, AnswerChange::Regained),
+                     Polled(false),
+                     Polled(true),
+                     Polled(false),
+                     Polled(false, AnswerChange::Lost),
+                     Polled(true, AnswerChange::Regained),
+                     Polled(true)};
     Recorder recorder;
     PollLoop loop(
         cabinet, 1ms,
@@ -100,7 +126,6 @@ TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
         "the cabinet answers again",
     };
     EXPECT_EQ(recorder.log(), expected);
-    EXPECT_EQ(cabinet.forgotten, 1);
     EXPECT_FALSE(recorder.published.front().up);
     const PollStatus last = recorder.last();
     EXPECT_TRUE(last.lastSuccess.has_value());
@@ -112,8 +137,7 @@ TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
 TEST(PollLoop, StopsPromptlyDuringALongInterval)
 {
     ScriptedCabinet cabinet;
-    cabinet.reinitialisations = {std::nullopt};
-    cabinet.polls = {TickOutcome::Answered};
+    cabinet.ticks = {Polled(true, AnswerChange::Regained)};
     std::atomic<int> ticks {0};
     PollLoop loop(
         cabinet, 3600s, [&](const PollStatus&) { ++ticks; }, [](const std::string&) {});

@@ -4,7 +4,7 @@
 #include "MainWindowHarness.h"
 
 #include "app/platform/HelpWindow.h"
-#include "driver/PosixPort.h"
+#include "cabinet/PortProbe.h"
 
 #include <QDir>
 #include <QSlider>
@@ -42,8 +42,7 @@ TEST(Shutdown, NothingChangedEndsWithoutPromptAndFreesThePort)
     EXPECT_FALSE(h.window->isVisible());
     EXPECT_FALSE(QFile::exists(IniPath(h)));
     EXPECT_EQ(h.screenSaver.restoreCalls, 1);
-    PosixPort probe;
-    EXPECT_TRUE(probe.PortAvailable(0));  // RMK40Close released it
+    EXPECT_TRUE(cabinet::ProbePort(0).Opens());  // RMK40Close released it
 }
 
 TEST(Shutdown, NoKeepsTheFileAndYesWritesEverySection)

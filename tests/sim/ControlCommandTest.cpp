@@ -1,5 +1,8 @@
 #include "sim/ControlCommand.h"
+#include "sim/AlarmPosition.h"
+
 #include "SimTestSupport.h"
+#include "cabinet/AlarmSources.h"
 
 #include <gtest/gtest.h>
 
@@ -40,6 +43,18 @@ TEST_F(ControlCommandTest, SetsMeasurements)
     EXPECT_EQ(model.cabinet().phaseVolts(2, t0), 203);
     EXPECT_EQ(run("drift on"), "OK");
     EXPECT_TRUE(model.cabinet().drift());
+}
+
+TEST(AlarmPositionNames, TheHostsMachineNamesAndTheOlderSpellingsNameTheSamePosition)
+{
+    for (const rmk40::AlarmSource& source : rmk40::AlarmSources) {
+        EXPECT_EQ(positionFromName(source.MachineName), source.Position) << source.MachineName;
+        EXPECT_EQ(positionName(source.Position), source.MachineName);
+    }
+    const std::pair<const char*, int> older[]
+        = {{"ups1-battery", 5}, {"ups1-mains", 6}, {"ups2-battery", 7}, {"ups2-mains", 8}};
+    for (const auto& [name, position] : older)
+        EXPECT_EQ(positionFromName(name), position) << name;
 }
 
 TEST_F(ControlCommandTest, InputsAlarmsAndUse)

@@ -20,7 +20,7 @@ protected:
         cabinet_.humidity = 48;
         cabinet_.thresholds = {{Threshold::Fan, 0}, {Threshold::TemperatureAlarm, 1}, {Threshold::HumidityAlarm, 0}};
         cabinet_.SetStatus("XXXXX0000000000");
-        ASSERT_TRUE(watched_.Connect(cabinet::WatchedDevice::Time(0)));
+        ASSERT_EQ(watch_.Connect(), std::nullopt);
         cabinet_.TakeRequests();
     }
 
@@ -28,7 +28,7 @@ protected:
     std::pair<int, std::string> Check()
     {
         ::testing::internal::CaptureStdout();
-        const int status = RunCheck(watched_, 1);
+        const int status = RunCheck(watch_, 1);
         return {status, ::testing::internal::GetCapturedStdout()};
     }
 
@@ -39,7 +39,7 @@ protected:
     }
 
     test::FakeDevice cabinet_;
-    cabinet::WatchedDevice watched_ {cabinet_, 0};
+    cabinet::CabinetWatch watch_ {cabinet_, 0, [] { return cabinet::CabinetWatch::Time(0); }};
 };
 
 TEST_F(CheckRun, OneLostStatusIsAskedAgain)

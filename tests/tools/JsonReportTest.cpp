@@ -2,9 +2,12 @@
 
 #include "tools/ctl/JsonReport.h"
 
+#include "tests/support/FakeDevice.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace rmk40::ctl {
 namespace {
@@ -36,6 +39,19 @@ Identity SomeIdentity()
     return id;
 }
 
+TEST(JsonReport, NamesAreKeyedByTheCataloguesMachineNames)
+{
+    test::FakeDevice device;
+    std::vector<std::string_view> keys;
+    for (const auto& [key, name] : ReadIdentity(device).Names)
+        keys.push_back(key);
+    const std::vector<std::string_view> expected = {
+        "phase1",     "phase2",   "phase3",   "ups1_battery", "ups1_mains", "ups2_battery",
+        "ups2_mains", "digital1", "digital2", "digital3",     "security",   "door",
+    };
+    EXPECT_EQ(keys, expected);
+}
+
 TEST(JsonReport, AReadingWithoutAnswerIsNullThroughout)
 {
     const std::string json = JsonReport(SomeIdentity(), Reading {"2026-12-23T21:05:09+01:00", std::nullopt});
@@ -44,7 +60,7 @@ TEST(JsonReport, AReadingWithoutAnswerIsNullThroughout)
               "\"model\":\"RMK40\",\"firmware\":null,\"serial\":null,"
               "\"names\":{\"digital3\":\"Containert\xc3\xbcr\",\"door\":null},"
               "\"temperature\":null,\"humidity\":null,\"phases\":[null,null,null],"
-              "\"levels\":{\"fan\":null,\"tempAlarm\":null,\"humAlarm\":null},"
+              "\"levels\":{\"fan\":null,\"temperature_alarm\":null,\"humidity_alarm\":null},"
               "\"thresholds\":{\"fan\":null,\"temperature_alarm\":null,\"humidity_alarm\":null},"
               "\"outputs\":{\"fan\":null,\"secAlarm\":null,\"dig1\":null},\"alarms\":null,\"alarmActive\":null}");
 }
@@ -57,8 +73,8 @@ TEST(JsonReport, ATickWithoutItsStatusKeepsItsOtherAnswers)
     tick.Outputs.Fan = true;
     const std::string json = JsonReport(SomeIdentity(), Reading {"t", tick});
     for (const char* part : {"\"answered\":true,", "\"temperature\":0,", "\"humidity\":null,",
-                             "\"levels\":{\"fan\":3,\"tempAlarm\":null,"
-                             "\"humAlarm\":1}",
+                             "\"levels\":{\"fan\":3,\"temperature_alarm\":null,"
+                             "\"humidity_alarm\":1}",
                              "\"thresholds\":{\"fan\":{\"value\":40,\"unit\":\"\xc2\xb0"
                              "C\"},\"temperature_alarm\":null,"
                              "\"humidity_alarm\":{\"value\":95,\"unit\":\"%\"}}",

@@ -69,10 +69,10 @@ TEST_F(RmkCtl, PrintsOneJsonReadingOfTheCabinet)
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output,
                 {"\"answered\":true", "\"model\":\"RMK40\"", "\"temperature\":31", "\"humidity\":47",
-                 "\"phases\":[230,229,null]", "\"levels\":{\"fan\":2,\"tempAlarm\":0,\"humAlarm\":null}",
+                 "\"phases\":[230,229,null]", "\"levels\":{\"fan\":2,\"temperature_alarm\":0,\"humidity_alarm\":null}",
                  "\"thresholds\":{\"fan\":{\"value\":35,\"unit\":\"°C\"},"
                  "\"temperature_alarm\":{\"value\":35,\"unit\":\"°C\"},\"humidity_alarm\":null}",
-                 "\"digital3\":\"Containertür Nord\"", "\"phase3\":\"Phase 3 nicht verwendet\"",
+                 "\"digital3\":\"Containertür Nord\"", "\"phase3\":\"Phase 3 nicht verwendet\"", "\"ups1_battery\":\"",
                  "\"alarms\":\"1000X0000000000\"",
                  "\"alarmActive\":{\"humidity\":true,\"temperature\":false,\"phase1\":false,\"phase2\":false,"
                  "\"phase3\":null,\"ups1_battery\":false,"});
@@ -121,7 +121,8 @@ TEST_F(RmkCtl, WatchPrintsNullsOnceTheSimulatorIsGoneAndEndsWithStatus1)
         ++silent;
         ExpectParts(*line,
                     {"\"answered\":false,", "\"temperature\":null,", "\"humidity\":null,",
-                     "\"phases\":[null,null,null]", "\"levels\":{\"fan\":null,\"tempAlarm\":null,\"humAlarm\":null}",
+                     "\"phases\":[null,null,null]",
+                     "\"levels\":{\"fan\":null,\"temperature_alarm\":null,\"humidity_alarm\":null}",
                      "\"humidity_alarm\":null}", "\"alarms\":null", "\"alarmActive\":null"});
         EXPECT_EQ(line->find(":0,"), std::string::npos) << "no sentinel as a reading: " << *line;
         const std::string time = TimeOf(*line);
@@ -197,7 +198,7 @@ TEST_F(RmkCtl, CheckIsCriticalForAnAlarmRaisedThroughTheControlSocket)
     rmk40sim::ControlSocketServer control(socket, [this](const std::string& line) { return sim_->command(line); });
     ASSERT_TRUE(control.start()) << control.lastError();
     std::string error;
-    for (const char* command : {"used phase3", "raise digital3", "raise ups1-mains"})
+    for (const char* command : {"used phase3", "raise digital3", "raise ups1_mains"})
         ASSERT_EQ(rmk40sim::sendControlCommand(socket, command, &error).value_or(error).rfind("OK", 0), 0u) << command;
 
     const CheckRun check = RunCheck();

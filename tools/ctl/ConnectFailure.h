@@ -1,12 +1,13 @@
 #pragma once
 // Why the first connect on a port failed, as one sentence for the user.
 
+#include "cabinet/CabinetWatch.h"
+
 #include <string>
 
 namespace rmk40::ctl {
 
-// Call after the device is closed again, so a port the library still holds
-// is free to be looked at.
-std::string ConnectFailure(int com);
+// The port's own reason when it does not open, else the device's silence.
+std::string ConnectFailure(int com, const cabinet::ConnectProblem& problem);
 
 }  // namespace rmk40::ctl

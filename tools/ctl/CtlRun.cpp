@@ -18,11 +18,6 @@ using Steady = std::chrono::steady_clock;
 
 constexpr auto kTickPeriod = std::chrono::seconds(2);
 
-cabinet::WatchedDevice::Time Now()
-{
-    return std::chrono::duration_cast<cabinet::WatchedDevice::Time>(Steady::now().time_since_epoch());
-}
-
 void Print(const std::string& text)
 {
     std::fputs(text.c_str(), stdout);
@@ -38,7 +33,7 @@ void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomi
 
 }  // namespace
 
-int RunReadings(Device& device, cabinet::WatchedDevice& watched, const CtlOptions& options,
+int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& options,
                 const volatile std::sig_atomic_t& stop)
 {
     Identity identity = ReadIdentity(device);
@@ -51,7 +46,7 @@ int RunReadings(Device& device, cabinet::WatchedDevice& watched, const CtlOption
     for (int n = 1; !stop; ++n) {
         const Steady::time_point tickStart = Steady::now();
         Reading reading {IsoTime(std::chrono::system_clock::now()), {}};
-        reading.Answered = watched.Tick(Now(), readAgain).Answered;
+        reading.Answered = watch.Tick(readAgain).Answered;
         lastAnswered = reading.Answered.has_value();
         if (options.Json)
             Print(JsonReport(identity, reading) + "\n");
@@ -67,19 +62,19 @@ int RunReadings(Device& device, cabinet::WatchedDevice& watched, const CtlOption
     return lastAnswered ? 0 : 1;
 }
 
-int RunCheck(cabinet::WatchedDevice& watched, int com)
+int RunCheck(cabinet::CabinetWatch& watch, int com)
 {
     // One lost reply does not make the check UNKNOWN: poll again as long as
     // the not-answering rule still counts the device as answering.
     CheckResult result = UnknownCheck("no answer from the RMK40 on COM" + std::to_string(com));
     for (int tick = 0; tick < cabinet::AnswerWatch::kUnansweredTicksToLose; ++tick) {
-        const cabinet::WatchedTick polled = watched.Tick(Now());
+        const cabinet::WatchOutcome polled = watch.Tick();
         if (polled.Answered) {
             result = CheckOf(*polled.Answered);
             if (result.State != CheckState::Unknown)
                 break;
         }
-        if (!watched.Answering())
+        if (!watch.Answering())
             break;
     }
     Print(result.Line + "\n");

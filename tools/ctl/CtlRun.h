@@ -1,10 +1,10 @@
 #pragma once
 // rmk40ctl's two ways of using a connected device: readings, once or every
 // two seconds, and the monitoring check. Both poll through the core's
-// WatchedDevice, so silence is judged and a lost device is initialised again
-// as in the monitor.
+// CabinetWatch, so silence is judged and a lost device is initialised again
+// as in every other front end.
 
-#include "cabinet/WatchedDevice.h"
+#include "cabinet/CabinetWatch.h"
 #include "tools/ctl/CtlOptions.h"
 
 #include <csignal>
@@ -13,10 +13,10 @@ namespace rmk40::ctl {
 
 // Prints the readings on standard output until the count is reached or stop
 // is set. Exit status: 0 when the last reading was answered, else 1.
-int RunReadings(Device& device, cabinet::WatchedDevice& watched, const CtlOptions& options,
+int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& options,
                 const volatile std::sig_atomic_t& stop);
 
 // Prints the check's line; its state is the exit status.
-int RunCheck(cabinet::WatchedDevice& watched, int com);
+int RunCheck(cabinet::CabinetWatch& watch, int com);
 
 }  // namespace rmk40::ctl

@@ -1,8 +1,8 @@
 #include "tools/ctl/JsonReport.h"
 
-#include "app/platform/Windows1252.h"
 #include "cabinet/AlarmSources.h"
 #include "cabinet/ThresholdScale.h"
+#include "cabinet/Windows1252.h"
 
 #include <cstdio>
 
@@ -58,14 +58,12 @@ void AddIdentity(const Identity& id, Object& out)
         .Add("names", names.Close());
 }
 
-// The short level keys scripts already read, by Threshold.
-constexpr std::string_view kLevelKeys[] = {"fan", "tempAlarm", "humAlarm"};
-
+// The step indices, keyed by the scales' machine names.
 std::string Levels(const Snapshot* s)
 {
     Object levels;
     for (const ThresholdScale& scale : ThresholdScales)
-        levels.Add(kLevelKeys[static_cast<std::size_t>(scale.Which)], s ? Json(s->ThresholdOf(scale.Which)) : kNull);
+        levels.Add(scale.MachineName, s ? Json(s->ThresholdOf(scale.Which)) : kNull);
     return levels.Close();
 }
 

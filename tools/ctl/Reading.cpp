@@ -4,15 +4,12 @@ namespace rmk40::ctl {
 
 namespace {
 
-// The names under their keys, in the device's order.
-constexpr std::pair<std::string_view, NamedInput> kNameKeys[] = {
-    {"phase1", NamedInput::Phase1},       {"phase2", NamedInput::Phase2},
-    {"phase3", NamedInput::Phase3},       {"ups1Battery", NamedInput::Ups1Battery},
-    {"ups1Mains", NamedInput::Ups1Mains}, {"ups2Battery", NamedInput::Ups2Battery},
-    {"ups2Mains", NamedInput::Ups2Mains}, {"digital1", NamedInput::Digital1},
-    {"digital2", NamedInput::Digital2},   {"digital3", NamedInput::Digital3},
-    {"security", NamedInput::Security},   {"door", NamedInput::Door},
-};
+// An input's key is its alarm source's machine name; the door contact has no
+// alarm source of its own.
+std::string_view NameKey(NamedInput input)
+{
+    return input == NamedInput::Door ? "door" : StatusSourceOf(input).MachineName;
+}
 
 }  // namespace
 
@@ -24,8 +21,10 @@ Identity ReadIdentity(Device& device)
     id.Model = device.Identity(IdentityField::Model);
     id.Firmware = device.Identity(IdentityField::Firmware);
     id.Serial = device.Identity(IdentityField::Serial);
-    for (const auto& [key, input] : kNameKeys)
-        id.Names.emplace_back(key, device.ReadName(input));
+    for (int i = 0; i <= static_cast<int>(NamedInput::Door); ++i) {
+        const auto input = static_cast<NamedInput>(i);
+        id.Names.emplace_back(NameKey(input), device.ReadName(input));
+    }
     return id;
 }
 

@@ -16,7 +16,8 @@ namespace rmk40::ctl {
 struct Identity {
     // Windows-1252, as the device sent them.
     Answer<std::string> Manufacturer, Model, Firmware, Serial;
-    // By key ("phase1", "door", ...), in the device's order.
+    // By key, the catalogue's machine name ("phase1", "ups1_battery", ...,
+    // and "door"), in the device's order.
     std::vector<std::pair<std::string_view, Answer<std::string>>> Names;
 };
 

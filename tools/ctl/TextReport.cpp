@@ -1,7 +1,7 @@
 #include "tools/ctl/TextReport.h"
 
-#include "app/platform/Windows1252.h"
 #include "cabinet/AlarmSources.h"
+#include "cabinet/Windows1252.h"
 
 namespace rmk40::ctl {
 

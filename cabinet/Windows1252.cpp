@@ -1,4 +1,4 @@
-#include "app/platform/Windows1252.h"
+#include "cabinet/Windows1252.h"
 
 namespace rmk40 {
 
