@@ -13,10 +13,16 @@ namespace {
 // A cabinet the daemon cannot watch: it stays in the lists, never answering.
 class UnwatchedCabinet final : public RunningCabinet {
 public:
+    UnwatchedCabinet()
+    {
+        auto report = std::make_shared<CabinetReport>();
+        report->families = exporter::CabinetMetrics().families(nullptr, nullptr, report->status);
+        report_ = std::move(report);
+    }
     std::shared_ptr<const CabinetReport> report() const override { return report_; }
 
 private:
-    std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
+    std::shared_ptr<const CabinetReport> report_;
 };
 
 }  // namespace
