@@ -177,7 +177,8 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
 
 TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
 {
-    REQUIRE_PROGRAM("/usr/sbin/upsmon");
+    // Debian's /usr/sbin/upsmon is a wrapper that insists on /etc/nut/nut.conf.
+    REQUIRE_PROGRAM("/lib/nut/upsmon");
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()));
@@ -193,7 +194,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
     ChildProcess upsmon;
-    ASSERT_TRUE(upsmon.start({"/usr/sbin/upsmon", "-D", "-u", "root"}, (site.dir / "upsmon.log").string()));
+    ASSERT_TRUE(upsmon.start({"/lib/nut/upsmon", "-D", "-u", "root"}, (site.dir / "upsmon.log").string()));
     ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.running(); }));
     EXPECT_TRUE(WaitFor([&] {
         return Output({"/usr/bin/upsc", "-c", "cab1-ups1@" + site.nut()}).find("127.0.0.1") != std::string::npos;
