@@ -2,6 +2,7 @@
 
 #include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpWindow.h"
@@ -124,29 +125,6 @@ TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
     EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
 }
 
-// Sets an environment variable for a scope, or removes it (nullopt).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : name_(name), previous_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        Set(value);
-    }
-    ~ScopedEnvironment() { Set(previous_); }
-
-private:
-    void Set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(name_, *value);
-        else
-            qunsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<QByteArray> previous_;
-};
-
 TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
 {
     QTemporaryDir bin;
@@ -171,9 +149,9 @@ TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
         {"not on PATH", empty.path(), "x:0", std::nullopt, QString()},
     };
     for (const auto& c : cases) {
-        const ScopedEnvironment path("PATH", c.path.toLocal8Bit());
-        const ScopedEnvironment display("DISPLAY", c.display);
-        const ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
+        const test::ScopedEnvironment path("PATH", c.path.toLocal8Bit());
+        const test::ScopedEnvironment display("DISPLAY", c.display);
+        const test::ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(HelpViewer::DesktopViewer(), c.expected) << c.name;
     }
 }
