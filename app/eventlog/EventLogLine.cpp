@@ -39,6 +39,11 @@ QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& momen
     return format.ShortDate(moment.date()) + QStringLiteral(" at ") + format.LongTime(moment.time());
 }
 
+QString EventLogLine::ReactionNotStarted(const QString& beginLine, const QString& reason)
+{
+    return beginLine + QStringLiteral(": Reaktion nicht gestartet: ") + reason;
+}
+
 QString EventLogLine::Begin(int position, const QString& caption, const QString& stamp)
 {
     return Line(position, caption, stamp, true);

@@ -1,5 +1,6 @@
 #include "app/main/ND1.h"
 
+#include "app/eventlog/EventLogLine.h"
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
 #include "app/main/BoardAccessibility.h"
@@ -490,7 +491,7 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             lines << eventLog_.BeginLine(p, CaptionOf(*event.Source));
             platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
-            StartReaction(p);
+            StartReaction(p, lines);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
         case AlarmEvent::Kind::Ends:
@@ -515,14 +516,24 @@ void TForm1::ReportEventLog(const EventLog::AppendResult& result)
         eventLogNotice_.Show(result.reportOnce);  // told once; later ticks stay quiet
 }
 
-void TForm1::StartReaction(int position)
+// A reaction that does not start is logged after its alarm's begin line and
+// shown in the status bar: the operator relies on it having run.
+void TForm1::StartReaction(int position, QStringList& lines)
 {
+    const QString beginLine = lines.last();
     for (const ReactionRow& row : ReactionTable(settings_)) {
         if (row.StatusPosition != position)
             continue;
         const std::string_view program = row.ProgramText();
-        if (row.Enabled && !program.empty())
-            platform_.launcher.StartCommandLine(FromWindows1252(program));
+        if (!row.Enabled || program.empty())
+            continue;
+        const StartResult started = program == ReactionProgramNotice
+            ? StartResult::Failed(QStringLiteral("kein Programm eingetragen"))
+            : platform_.launcher.StartCommandLine(FromWindows1252(program));
+        if (started)
+            continue;
+        lines << EventLogLine::ReactionNotStarted(beginLine, started.reason);
+        ui_->StatusBar1->showMessage(lines.last());
     }
 }
 

@@ -147,7 +147,8 @@ private:
                       const std::function<void(bool forcing)>& demoEffect);
 
     QString CaptionOf(const AlarmSource& source) const;
-    void StartReaction(int position);
+    // Starts the reactions of the alarm whose begin line lines ends with.
+    void StartReaction(int position, QStringList& lines);
     void OpenMenuBar();
     void ShowError(const QString& text);
 
