@@ -38,6 +38,7 @@
 #include <QCloseEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
@@ -667,11 +668,40 @@ void TForm1::Closed()
         }
     }
     timer2_.stop();
+    OfferHeldEventLines();
     device_.Close();
     if (state_.ScreenSaverWasActive)
         platform_.screenSaver.Restore();
     closing_ = true;
     close();
+}
+
+// Lines the event log could not take would go with the process: the
+// operator may have them written to another file first. A failed write loses
+// nothing and is offered again; only "&Nein" lets them go.
+void TForm1::OfferHeldEventLines()
+{
+    eventLog_.WritePending();  // the file may take them by now
+    const ChooserFilters filters {{EventLogTexts::HeldLinesFilter(), QStringLiteral("Alle Dateien (*)")}, {}, {}};
+    while (eventLog_.PendingLines() > 0) {
+        QMessageBox question(QMessageBox::Warning, ApplicationTitle(),
+                             EventLogTexts::HeldLinesQuestion(eventLog_.PendingLines(), EventLog::FileName()),
+                             QMessageBox::NoButton, this);
+        QPushButton* yes = question.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        question.setDefaultButton(yes);
+        question.setEscapeButton(no);
+        question.exec();
+        if (question.clickedButton() != yes)
+            return;
+        const std::optional<QString> path
+            = fileChooser_.ChooseFileToWrite(this, EventLogTexts::HeldLinesChooserTitle(), filters);
+        if (!path)
+            continue;
+        const QString error = eventLog_.WritePendingTo(*path);
+        if (!error.isEmpty())
+            ShowError(error);
+    }
 }
 
 void TForm1::VLOGClick()

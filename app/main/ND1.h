@@ -140,6 +140,7 @@ private:
     void FollowBars();
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
+    void OfferHeldEventLines();
     void ShowNamesFromCache();
     // One of the three output toggles: the cabinet's answer decides (the
     // demonstration's toggles on every click).
