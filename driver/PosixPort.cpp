@@ -51,20 +51,6 @@ void HoldModemLinesInactive(int fd)
     ::ioctl(fd, TIOCMBIC, &lines);
 }
 
-// With VTIME 0 the terminal reports the descriptor readable only once VMIN
-// characters are waiting, so one wait covers a whole reply instead of waking
-// for every character. Reads stay non-blocking (O_NONBLOCK) whatever VMIN is.
-void SetMinimumRead(int fd, int32_t characters)
-{
-    const auto count = static_cast<cc_t>(std::clamp(characters, 0, 255));
-    termios tio {};
-    if (::tcgetattr(fd, &tio) != 0 || (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0))
-        return;
-    tio.c_cc[VMIN] = count;
-    tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &tio);
-}
-
 bool HungUp(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
@@ -191,6 +177,7 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
 {
     const speed_t speed = SpeedConstant(baud);
     termios tio {};
+    minimum_.Forget();
     if (handle <= 0 || speed == B0 || ::tcgetattr(handle, &tio) != 0)
         return false;
     ::cfmakeraw(&tio);
@@ -204,6 +191,7 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
     if (::tcsetattr(handle, TCSANOW, &tio) != 0)
         return false;
     HoldModemLinesInactive(handle);
+    minimum_.Load(handle);
     return true;
 }
 
@@ -247,24 +235,42 @@ int32_t PosixPort::BytesWaiting(int32_t handle)
     return waiting;
 }
 
+// With VTIME 0 the terminal reports the descriptor readable only once VMIN
+// characters are waiting, so one wait covers a whole reply instead of waking
+// for every character, and a wake by them needs no count asked after it.
+// Reads stay non-blocking (O_NONBLOCK) whatever VMIN is.
 int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
-    return WaitWith(handle, wanted, timeoutMicros, [&](int64_t left) {
-        SetMinimumRead(handle, std::max(wanted, 1));
+    if (wanted <= 0)
+        return BytesWaiting(handle);
+    if (!minimum_.Set(handle, wanted))
+        return PortLayer::WaitForInput(handle, wanted, timeoutMicros);
+    const int64_t deadline = NowMicros() + timeoutMicros;
+    for (;;) {
         pollfd port {handle, POLLIN, 0};
-        const timespec timeout = Timespec(left);
+        const timespec timeout = Timespec(std::max<int64_t>(deadline - NowMicros(), 0));
         const int ready = ::ppoll(&port, 1, &timeout, nullptr);
-        if (ready < 0)
-            return errno == EINTR;
-        return (port.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-    });
+        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            // Characters that came before a hang-up still count.
+            const int32_t last = BytesWaiting(handle);
+            return last >= wanted ? last : kPortGone;
+        }
+        if (ready > 0)
+            return wanted;
+        if (ready < 0 && errno != EINTR)
+            return BytesWaiting(handle);
+        const int32_t waiting = BytesWaiting(handle);
+        if (waiting == kPortGone || waiting >= wanted || NowMicros() >= deadline)
+            return waiting;
+    }
 }
 
 void PosixPort::ClosePort(int32_t handle)
 {
     if (handle <= 0)
         return;
-    SetMinimumRead(handle, 0);  // the line as configured, for whoever opens it next
+    minimum_.Set(handle, 0);  // the line as configured, for whoever opens it next
+    minimum_.Forget();
     ::ioctl(handle, TIOCNXCL);
     ::close(handle);
 }

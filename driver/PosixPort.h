@@ -3,6 +3,7 @@
 // environment variable RMK40_COMn, else /dev/ttyS(n-1).
 
 #include "driver/PortLayer.h"
+#include "driver/ReadMinimum.h"
 
 #include <string>
 
@@ -33,7 +34,8 @@ public:
     void ClosePort(int32_t handle) override;
     void Pause(int32_t microseconds) override;
     // Sleeps on the descriptor until the characters are there: the terminal
-    // wakes the wait only once `wanted` have arrived, or on a hang-up.
+    // wakes the wait only once `wanted` have arrived, or on a hang-up. Woken
+    // by them it gives `wanted`; more may be waiting.
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override;
 
     // The error number of the last PortAvailable or OpenPort that failed
@@ -44,6 +46,7 @@ public:
 private:
     int OpenExclusive(int32_t portIndex);
 
+    ReadMinimum minimum_;
     int lastOpenError_ = 0;
     std::string lastOpenFailure_;
 };

@@ -149,17 +149,17 @@ TEST_F(FrameProtocol, PauseOfFivePollsInsideAReplyLosesIt)
 
 TEST_F(FrameProtocol, LateWakeGivesTheNextPhaseItsFullFivePolls)
 {
-    // The head is seen at poll 3; the wait that takes it ends 20 polls late,
+    // The head comes at poll 3; the wait that sees it ends 20 polls late,
     // as on a busy machine. The tail at poll 26 comes within five polls of
     // that late wake, so it still belongs to the reply.
     const std::string reply = ReplyFrame("077");
     Answer({{3, reply.substr(0, 7)}, {26, reply.substr(7)}});
-    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    port.lateWakes = {20 * PollPauseMicros(s)};
     EXPECT_STREQ(Exchange(), "077");
     port.Pause(1000000);
     // A tail five polls beyond that is lost, late wake or not.
     Answer({{3, reply.substr(0, 7)}, {30, reply.substr(7)}});
-    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    port.lateWakes = {20 * PollPauseMicros(s)};
     EXPECT_STREQ(Exchange(), "");
 }
 
