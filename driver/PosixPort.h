@@ -3,7 +3,6 @@
 // environment variable RMK40_COMn, else /dev/ttyS(n-1).
 
 #include "driver/PortLayer.h"
-#include "driver/ReadMinimum.h"
 
 #include <string>
 
@@ -33,9 +32,8 @@ public:
     int32_t BytesWaiting(int32_t handle) override;
     void ClosePort(int32_t handle) override;
     void Pause(int32_t microseconds) override;
-    // Sleeps on the descriptor until the characters are there: the terminal
-    // wakes the wait only once `wanted` have arrived, or on a hang-up. Woken
-    // by them it gives `wanted`; more may be waiting.
+    // Sleeps on the descriptor for a first character, and for more characters
+    // as long as the line needs at least to bring them, then counts them.
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override;
 
     // The error number of the last PortAvailable or OpenPort that failed
@@ -46,7 +44,16 @@ public:
 private:
     int OpenExclusive(int32_t portIndex);
 
-    ReadMinimum minimum_;
+    int32_t ReadAhead(int32_t handle);
+
+    // Received characters already read from the descriptor: BytesWaiting
+    // counts them, PortRead hands them out.
+    static constexpr int32_t kAheadCapacity = 256;
+    char ahead_[kAheadCapacity] {};
+    int32_t aheadLength_ = 0;
+    // A character the terminal said is there, not yet read.
+    int32_t sensedAhead_ = 0;
+    int64_t characterMicros_ = 1000;
     int lastOpenError_ = 0;
     std::string lastOpenFailure_;
 };
