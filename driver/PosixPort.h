@@ -21,12 +21,23 @@ public:
     int32_t BytesWaiting(int32_t handle) override;
     void ClosePort(int32_t handle) override;
     void Pause(int32_t microseconds) override;
-    // Sleeps on the descriptor until the characters are there: the terminal
-    // wakes the wait only once `wanted` have arrived, or on a hang-up.
+    // Sleeps on the descriptor for a first character, and for more characters
+    // as long as the line needs at least to bring them, then counts them.
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override;
 
 private:
     int OpenExclusive(int32_t portIndex);
+
+    int32_t ReadAhead(int32_t handle);
+
+    // Received characters already read from the descriptor: BytesWaiting
+    // counts them, PortRead hands them out.
+    static constexpr int32_t kAheadCapacity = 256;
+    char ahead_[kAheadCapacity] {};
+    int32_t aheadLength_ = 0;
+    // A character the terminal said is there, not yet read.
+    int32_t sensedAhead_ = 0;
+    int64_t characterMicros_ = 1000;
 };
 
 }  // namespace rmk40
