@@ -87,9 +87,8 @@ timespec Timespec(int64_t micros)
 // Opens the device for reading and writing with exclusive access, or gives -1
 // and keeps the reason. flock keeps out every other opener (TIOCEXCL alone
 // does not stop root), and a descriptor above 2 keeps 0 free as "no port".
-int PosixPort::OpenExclusive(int32_t portIndex)
+int PosixPort::OpenExclusive(const std::string& path)
 {
-    const std::string path = PortDevicePath(portIndex);
     auto failed = [&](int error, int fd) {
         if (fd >= 0)
             ::close(fd);
@@ -169,7 +168,12 @@ std::string PortDevicePath(int32_t portIndex)
 
 bool PosixPort::PortAvailable(int32_t portIndex)
 {
-    const int fd = OpenExclusive(portIndex);
+    return PathAvailable(PortDevicePath(portIndex));
+}
+
+bool PosixPort::PathAvailable(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return false;
     ::ioctl(fd, TIOCNXCL);
@@ -179,7 +183,12 @@ bool PosixPort::PortAvailable(int32_t portIndex)
 
 int32_t PosixPort::OpenPort(int32_t portIndex, int32_t, int32_t)
 {
-    const int fd = OpenExclusive(portIndex);
+    return OpenPath(PortDevicePath(portIndex));
+}
+
+int32_t PosixPort::OpenPath(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return -1;
     RequestLowLatency(fd);

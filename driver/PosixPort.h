@@ -40,9 +40,15 @@ public:
     // (0 after one that succeeded), and its text with the device path.
     int LastOpenError() const { return lastOpenError_; }
     const std::string& LastOpenFailure() const { return lastOpenFailure_; }
+    int OpenError() const override { return lastOpenError_; }
+    std::string OpenFailure() const override { return lastOpenFailure_; }
+
+    // The same for a device named by its path rather than by a COM index.
+    bool PathAvailable(const std::string& path);
+    int32_t OpenPath(const std::string& path);
 
 private:
-    int OpenExclusive(int32_t portIndex);
+    int OpenExclusive(const std::string& path);
 
     int lastOpenError_ = 0;
     std::string lastOpenFailure_;
