@@ -62,8 +62,10 @@ int Connect(rmk40_t* c)
     DriverState& s = c->driver;
     if (Init(s, 0))
         return Settle(c, RMK40_OK);
+    if (s.PortHandle > 0 && s.PortGone)
+        return Settle(c, RMK40_HUNG_UP, c->name + ": the connection closed");
     if (s.PortHandle > 0)
-        return ExchangeFailed(c);
+        return Settle(c, RMK40_NO_ANSWER, c->name + ": no answer from the device");
     const int error = c->port.OpenError();
     const std::string failure = c->port.OpenFailure();
     const std::string reason = PortFailureWithHint(failure.empty() ? c->name : failure, error);

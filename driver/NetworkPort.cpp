@@ -227,6 +227,11 @@ void NetworkPort::Pump()
             gone_ = true;  // closed by the server, or broken
             return;
         }
+        // A server that leaves Nagle's algorithm on holds a reply's next
+        // characters until its first ones are acknowledged; delayed
+        // acknowledgements would make that 40 ms in the middle of a reply.
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         if (address_.kind == PortAddress::Kind::Rfc2217) {
             std::string reply;
             telnet_.Feed(chunk, static_cast<std::size_t>(got), received_, reply);
@@ -308,18 +313,21 @@ bool NetworkPort::ConfigurePort(int32_t handle, int32_t baud)
            telnet_.Answers(T::SetStopSize), telnet_.Answers(T::SetControl)};
     const int64_t started = NowMicros();
     const int64_t deadline = started + int64_t {kConnectMillis} * 1000;
-    SendRaw(T::ComPortCommand(T::SetBaudRate, T::BaudValue(static_cast<uint32_t>(baud)))
+    // DTR and RTS first: a server whose line has no modem lines (a
+    // pseudo-terminal) leaves those two unanswered, so the wait is for the
+    // answers that follow them.
+    SendRaw(T::ComPortCommand(T::SetControl, {T::kDtrOff}) + T::ComPortCommand(T::SetControl, {T::kRtsOff})
+            + T::ComPortCommand(T::SetBaudRate, T::BaudValue(static_cast<uint32_t>(baud)))
             + T::ComPortCommand(T::SetDataSize, {8}) + T::ComPortCommand(T::SetParity, {T::kParityNone})
             + T::ComPortCommand(T::SetStopSize, {T::kOneStopBit})
-            + T::ComPortCommand(T::SetControl, {T::kNoFlowControl}) + T::ComPortCommand(T::SetControl, {T::kDtrOff})
-            + T::ComPortCommand(T::SetControl, {T::kRtsOff}));
+            + T::ComPortCommand(T::SetControl, {T::kNoFlowControl}));
     if (!AwaitAnswers(T::SetBaudRate, before[0] + 1, deadline))
         return false;
     measuredMicros_ = static_cast<int32_t>(std::min<int64_t>(NowMicros() - started, INT32_MAX));
     // The line is set when the server has answered every setting.
     const bool set = AwaitAnswers(T::SetDataSize, before[1] + 1, deadline)
         && AwaitAnswers(T::SetParity, before[2] + 1, deadline) && AwaitAnswers(T::SetStopSize, before[3] + 1, deadline)
-        && AwaitAnswers(T::SetControl, before[4] + 3, deadline);
+        && AwaitAnswers(T::SetControl, before[4] + 1, deadline);
     UpdateRoundTrip();
     return set && telnet_.LastAnswer(T::SetBaudRate) == T::BaudValue(static_cast<uint32_t>(baud));
 }
