@@ -195,6 +195,7 @@ bool BuildRequest(DriverState& s, char command, const char* parameterId, const c
 
 void DiscardInput(DriverState& s)
 {
+    s.Port->PurgeReceived(s.PortHandle);
     char scrap[kMaxRead];
     for (int32_t waiting = Waiting(s); waiting > 0;) {
         const int32_t got = s.Port->PortRead(s.PortHandle, scrap, std::min(waiting, kMaxRead));
@@ -209,7 +210,7 @@ void SendRequest(DriverState& s)
     s.Port->PortWrite(s.PortHandle, s.RequestBuffer, s.RequestLength);
     // The answer cannot start before the request has left the line; at 2400
     // baud a long name frame takes longer than the first-character polls.
-    s.PollOrigin = s.Port->NowMicros() + LineTimeMicros(s, s.RequestLength);
+    s.PollOrigin = s.Port->NowMicros() + LineTimeMicros(s, s.RequestLength) + s.Port->TransitMicros(s.PortHandle);
     s.PollsCounted = 0;
 }
 

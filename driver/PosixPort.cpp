@@ -71,32 +71,72 @@ timespec Timespec(int64_t micros)
 }  // namespace
 
 // Opens the device for reading and writing with exclusive access, or gives -1
-// (why, the cabinet's port probe asks the system itself). flock keeps out every other opener (TIOCEXCL alone
+// and keeps the reason. flock keeps out every other opener (TIOCEXCL alone
 // does not stop root), and a descriptor above 2 keeps 0 free as "no port".
-int PosixPort::OpenExclusive(int32_t portIndex)
+int PosixPort::OpenExclusive(const std::string& path)
 {
-    const std::string path = PortDevicePath(portIndex);
-    auto failed = [](int fd) {
+    auto failed = [&](int error, int fd) {
         if (fd >= 0)
             ::close(fd);
+        lastOpenError_ = error;
+        lastOpenFailure_ = DescribePortFailure(path, error);
         return -1;
     };
     if (path.empty())
-        return -1;
+        return failed(ENODEV, -1);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return failed(errno, -1);
     if (fd <= 2) {
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
         ::close(fd);
         if (moved < 0)
-            return -1;
+            return failed(error, -1);
         fd = moved;
     }
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return failed(fd);
+    if (!::isatty(fd))
+        return failed(ENOTTY, fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return failed(errno, fd);
     ::ioctl(fd, TIOCEXCL);
+    lastOpenError_ = 0;
+    lastOpenFailure_.clear();
     return fd;
+}
+
+std::string DescribePortFailure(const std::string& path, int error)
+{
+    if (path.empty())
+        return {};
+    return path + ": " + std::strerror(error);
+}
+
+std::string PortFailureHint(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "is the user in the dialout group?";
+    case EBUSY:
+    case EWOULDBLOCK: return "held by another program";
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return "is the adapter plugged in, and RMK40_COMn set to its device?";
+    case ENOTTY: return "not a serial device";
+    default: return {};
+    }
+}
+
+std::string PortFailureWithHint(const std::string& reason, int error)
+{
+    const std::string hint = PortFailureHint(error);
+    return hint.empty() ? reason : reason + " \u2014 " + hint;
+}
+
+bool PortExistsDespite(int error)
+{
+    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
+    return error != 0 && error != ENOENT && error != ENXIO && error != ENODEV && error != ENOTDIR && error != EIO;
 }
 
 std::string PortDevicePath(int32_t portIndex)
@@ -114,7 +154,12 @@ std::string PortDevicePath(int32_t portIndex)
 
 bool PosixPort::PortAvailable(int32_t portIndex)
 {
-    const int fd = OpenExclusive(portIndex);
+    return PathAvailable(PortDevicePath(portIndex));
+}
+
+bool PosixPort::PathAvailable(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return false;
     ::ioctl(fd, TIOCNXCL);
@@ -124,7 +169,12 @@ bool PosixPort::PortAvailable(int32_t portIndex)
 
 int32_t PosixPort::OpenPort(int32_t portIndex, int32_t, int32_t)
 {
-    const int fd = OpenExclusive(portIndex);
+    return OpenPath(PortDevicePath(portIndex));
+}
+
+int32_t PosixPort::OpenPath(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return -1;
     RequestLowLatency(fd);
