@@ -47,21 +47,32 @@ int32_t WaitUntilPoll(DriverState& s, int32_t wanted, int32_t lastPoll)
     return waiting;
 }
 
-void AwaitFirstCharacter(DriverState& s)
+// The characters waiting once the first one came (at least 1), 0 when none
+// came in time, or kPortGone.
+int32_t AwaitFirstCharacter(DriverState& s)
 {
-    WaitUntilPoll(s, 1, kFirstCharacterPolls);
+    return WaitUntilPoll(s, 1, kFirstCharacterPolls);
 }
 
 // Waits until `enough` characters (counting `already` received ones) are
-// waiting; false when the line stood still for five polls first, or the port
-// is gone.
-bool CollectUntil(DriverState& s, int32_t already, int32_t enough)
+// waiting, `waitingNow` of them known to wait at the start; false when the
+// line stood still for five polls first, or the port is gone.
+bool CollectUntil(DriverState& s, int32_t already, int32_t enough, int32_t waitingNow)
 {
+    if (already >= enough)
+        return true;
+    if (waitingNow == PortLayer::kPortGone || s.PortGone)
+        return false;
+    // The phase's first poll finds them all: counted, without a wait.
+    if (already + waitingNow >= enough) {
+        s.PollsCounted = PollSeenNow(s);
+        return true;
+    }
     // A phase starts afresh: characters already waiting count as new at its
     // first poll.
     int32_t highest = 0;
-    int32_t grewAt = s.PollsCounted + (Waiting(s) > 0 ? 1 : 0);
-    while (already < enough) {
+    int32_t grewAt = s.PollsCounted + (waitingNow > 0 ? 1 : 0);
+    for (;;) {
         const int32_t waiting = WaitUntilPoll(s, enough - already, grewAt + kStillPolls);
         if (waiting == PortLayer::kPortGone)
             return false;
@@ -74,24 +85,31 @@ bool CollectUntil(DriverState& s, int32_t already, int32_t enough)
         if (already + waiting >= enough)
             return true;
     }
-    return true;
 }
 
-// Appends every waiting character to ReplyBuffer in reads of at most 32,
+// Appends the waiting characters to ReplyBuffer in reads of at most 32,
 // never beyond its 63 characters; what does not fit stays for DiscardInput.
-void ReadWaitingIntoReply(DriverState& s)
+// A read asks for more than may wait and takes what there is, so no count
+// is asked before it. Gives the characters known to wait still: 0 once a
+// read came back short, or kPortGone.
+int32_t ReadWaitingIntoReply(DriverState& s)
 {
-    int32_t waiting = Waiting(s);
-    while (waiting > 0 && s.ReplyLength < kMaxFrame) {
-        const int32_t chunk = std::min({waiting, kMaxRead, kMaxFrame - s.ReplyLength});
+    while (s.ReplyLength < kMaxFrame) {
+        const int32_t chunk = std::min(kMaxRead, kMaxFrame - s.ReplyLength);
         const int32_t got = s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, chunk);
+        if (got == PortLayer::kPortGone) {
+            s.PortGone = true;
+            return PortLayer::kPortGone;
+        }
         if (got <= 0 || got > chunk)
-            return;
+            return 0;
         s.ReceiveBuffer[got] = '\0';
         std::memcpy(s.ReplyBuffer + s.ReplyLength, s.ReceiveBuffer, static_cast<size_t>(got));
         s.ReplyLength += got;
-        waiting -= got;
+        if (got < chunk)
+            return 0;
     }
+    return Waiting(s);
 }
 
 int32_t Code(char c)
@@ -177,6 +195,7 @@ bool BuildRequest(DriverState& s, char command, const char* parameterId, const c
 
 void DiscardInput(DriverState& s)
 {
+    s.Port->PurgeReceived(s.PortHandle);
     char scrap[kMaxRead];
     for (int32_t waiting = Waiting(s); waiting > 0;) {
         const int32_t got = s.Port->PortRead(s.PortHandle, scrap, std::min(waiting, kMaxRead));
@@ -191,21 +210,19 @@ void SendRequest(DriverState& s)
     s.Port->PortWrite(s.PortHandle, s.RequestBuffer, s.RequestLength);
     // The answer cannot start before the request has left the line; at 2400
     // baud a long name frame takes longer than the first-character polls.
-    s.PollOrigin = s.Port->NowMicros() + LineTimeMicros(s, s.RequestLength);
+    s.PollOrigin = s.Port->NowMicros() + LineTimeMicros(s, s.RequestLength) + s.Port->TransitMicros(s.PortHandle);
     s.PollsCounted = 0;
 }
 
 bool WaitAck(DriverState& s)
 {
-    AwaitFirstCharacter(s);
-    if (!CollectUntil(s, 0, 4))
+    if (!CollectUntil(s, 0, 4, AwaitFirstCharacter(s)))
         return false;
-    const int32_t waiting = Waiting(s);
-    const int32_t wanted = std::clamp(waiting, 0, kMaxRead);
-    const int32_t got = std::clamp(s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, wanted), 0, wanted);
+    // One read of up to 32 takes all that waits; more than four, or more
+    // than fit the read, is never an acknowledgement.
+    const int32_t got = std::clamp(s.Port->PortRead(s.PortHandle, s.ReceiveBuffer, kMaxRead), 0, kMaxRead);
     s.ReceiveBuffer[got] = '\0';
-    // More than fit one read is never an acknowledgement either.
-    return waiting == 4 && got == 4 && std::memcmp(s.ReceiveBuffer, kAcknowledgement, 4) == 0;
+    return got == 4 && std::memcmp(s.ReceiveBuffer, kAcknowledgement, 4) == 0;
 }
 
 const char* ReadValue(DriverState& s)
@@ -214,15 +231,19 @@ const char* ReadValue(DriverState& s)
     std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
     s.ReplyLength = 0;
 
-    AwaitFirstCharacter(s);
-    if (!CollectUntil(s, 0, 7))
+    if (!CollectUntil(s, 0, 7, AwaitFirstCharacter(s)))
         return s.ValueBuffer;
-    ReadWaitingIntoReply(s);
+    const int32_t left = ReadWaitingIntoReply(s);
 
     const int32_t expected
         = 100 * (Code(s.ReplyBuffer[4]) - 48) + 10 * (Code(s.ReplyBuffer[5]) - 48) + (Code(s.ReplyBuffer[6]) - 48) + 7;
-    CollectUntil(s, s.ReplyLength, expected);
-    ReadWaitingIntoReply(s);
+    // The second read: after the completion's waits, or at once when more
+    // waits than the first read took. A first read that emptied the queue
+    // and already holds the whole reply leaves nothing for it.
+    if (s.ReplyLength < expected || left != 0) {
+        CollectUntil(s, s.ReplyLength, expected, left);
+        ReadWaitingIntoReply(s);
+    }
 
     if (s.ReplyLength < expected)
         return s.ValueBuffer;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 
 namespace rmk40 {
 
@@ -76,6 +77,9 @@ void TraceFrame(TraceDirection direction, const char* bytes, int32_t count)
 {
     if (count <= 0)
         return;
+    // Connections on several threads share the one trace file.
+    static std::mutex traceMutex;
+    const std::lock_guard<std::mutex> lock(traceMutex);
     std::FILE* file = TraceFileNow();
     if (!file)
         return;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace rmk40 {
 
@@ -39,6 +40,25 @@ public:
             return true;
         });
     }
+
+    // What a port behind a device server adds to a local line. The line speed
+    // the server keeps fixed (0: the speed is ours to choose), so the set-up
+    // neither tries others nor asks the device to change.
+    virtual int32_t FixedBaud() const { return 0; }
+    // Whether ConfigurePort changes the speed of the open port, so a speed
+    // change needs no close and reopen (a server's line stays open for us).
+    virtual bool ConfiguresInPlace() const { return false; }
+    // The time a request and its answer spend on the way besides the line
+    // itself, added to every deadline: the connection's round trip.
+    virtual int32_t TransitMicros(int32_t /*handle*/) { return 0; }
+    // Asks the far end to throw away what it received for us and has not
+    // passed on yet, before stale input is discarded here.
+    virtual void PurgeReceived(int32_t /*handle*/) { }
+
+    // The error number of the last PortAvailable or OpenPort that failed
+    // (0 after one that succeeded), and its text with the port's name.
+    virtual int OpenError() const { return 0; }
+    virtual std::string OpenFailure() const { return {}; }
 
     // The clock the waits' deadlines are measured on, in microseconds.
     virtual int64_t NowMicros()

@@ -51,20 +51,6 @@ void HoldModemLinesInactive(int fd)
     ::ioctl(fd, TIOCMBIC, &lines);
 }
 
-// With VTIME 0 the terminal reports the descriptor readable only once VMIN
-// characters are waiting, so one wait covers a whole reply instead of waking
-// for every character. Reads stay non-blocking (O_NONBLOCK) whatever VMIN is.
-void SetMinimumRead(int fd, int32_t characters)
-{
-    const auto count = static_cast<cc_t>(std::clamp(characters, 0, 255));
-    termios tio {};
-    if (::tcgetattr(fd, &tio) != 0 || (tio.c_cc[VMIN] == count && tio.c_cc[VTIME] == 0))
-        return;
-    tio.c_cc[VMIN] = count;
-    tio.c_cc[VTIME] = 0;
-    ::tcsetattr(fd, TCSANOW, &tio);
-}
-
 bool HungUp(int error)
 {
     return error == EIO || error == ENXIO || error == ENODEV || error == EBADF;
@@ -85,32 +71,72 @@ timespec Timespec(int64_t micros)
 }  // namespace
 
 // Opens the device for reading and writing with exclusive access, or gives -1
-// (why, the cabinet's port probe asks the system itself). flock keeps out every other opener (TIOCEXCL alone
+// and keeps the reason. flock keeps out every other opener (TIOCEXCL alone
 // does not stop root), and a descriptor above 2 keeps 0 free as "no port".
-int PosixPort::OpenExclusive(int32_t portIndex)
+int PosixPort::OpenExclusive(const std::string& path)
 {
-    const std::string path = PortDevicePath(portIndex);
-    auto failed = [](int fd) {
+    auto failed = [&](int error, int fd) {
         if (fd >= 0)
             ::close(fd);
+        lastOpenError_ = error;
+        lastOpenFailure_ = DescribePortFailure(path, error);
         return -1;
     };
     if (path.empty())
-        return -1;
+        return failed(ENODEV, -1);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return -1;
+        return failed(errno, -1);
     if (fd <= 2) {
         const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
         ::close(fd);
         if (moved < 0)
-            return -1;
+            return failed(error, -1);
         fd = moved;
     }
-    if (!::isatty(fd) || ::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        return failed(fd);
+    if (!::isatty(fd))
+        return failed(ENOTTY, fd);
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return failed(errno, fd);
     ::ioctl(fd, TIOCEXCL);
+    lastOpenError_ = 0;
+    lastOpenFailure_.clear();
     return fd;
+}
+
+std::string DescribePortFailure(const std::string& path, int error)
+{
+    if (path.empty())
+        return {};
+    return path + ": " + std::strerror(error);
+}
+
+std::string PortFailureHint(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return "is the user in the dialout group?";
+    case EBUSY:
+    case EWOULDBLOCK: return "held by another program";
+    case ENOENT:
+    case ENXIO:
+    case ENODEV: return "is the adapter plugged in, and RMK40_COMn set to its device?";
+    case ENOTTY: return "not a serial device";
+    default: return {};
+    }
+}
+
+std::string PortFailureWithHint(const std::string& reason, int error)
+{
+    const std::string hint = PortFailureHint(error);
+    return hint.empty() ? reason : reason + " \u2014 " + hint;
+}
+
+bool PortExistsDespite(int error)
+{
+    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
+    return error != 0 && error != ENOENT && error != ENXIO && error != ENODEV && error != ENOTDIR && error != EIO;
 }
 
 std::string PortDevicePath(int32_t portIndex)
@@ -128,7 +154,12 @@ std::string PortDevicePath(int32_t portIndex)
 
 bool PosixPort::PortAvailable(int32_t portIndex)
 {
-    const int fd = OpenExclusive(portIndex);
+    return PathAvailable(PortDevicePath(portIndex));
+}
+
+bool PosixPort::PathAvailable(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return false;
     ::ioctl(fd, TIOCNXCL);
@@ -138,11 +169,18 @@ bool PosixPort::PortAvailable(int32_t portIndex)
 
 int32_t PosixPort::OpenPort(int32_t portIndex, int32_t, int32_t)
 {
-    const int fd = OpenExclusive(portIndex);
+    return OpenPath(PortDevicePath(portIndex));
+}
+
+int32_t PosixPort::OpenPath(const std::string& path)
+{
+    const int fd = OpenExclusive(path);
     if (fd < 0)
         return -1;
     RequestLowLatency(fd);
     HoldModemLinesInactive(fd);
+    aheadLength_ = 0;
+    sensedAhead_ = 0;
     return fd;
 }
 
@@ -156,13 +194,18 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
     tio.c_iflag &= ~(IXON | IXOFF | IXANY | INPCK | ISTRIP);
     tio.c_cflag &= ~(CSIZE | PARENB | CSTOPB | CRTSCTS);
     tio.c_cflag |= CS8 | CLOCAL | CREAD;
-    tio.c_cc[VMIN] = 0;
+    // Reads never block (O_NONBLOCK); VMIN 1 lets one of nothing say EAGAIN
+    // rather than 0, which is then left to mean a hung-up line.
+    tio.c_cc[VMIN] = 1;
     tio.c_cc[VTIME] = 0;
     if (::cfsetispeed(&tio, speed) != 0 || ::cfsetospeed(&tio, speed) != 0)
         return false;
     if (::tcsetattr(handle, TCSANOW, &tio) != 0)
         return false;
     HoldModemLinesInactive(handle);
+    characterMicros_ = 10 * 1000000 / baud;
+    aheadLength_ = 0;
+    sensedAhead_ = 0;
     return true;
 }
 
@@ -182,48 +225,93 @@ void PosixPort::PortWrite(int32_t handle, const char* chars, int32_t count)
     }
 }
 
+// Characters counted are read at once into the port's own buffer, so that
+// counting them and taking them is one system call, not two.
+int32_t PosixPort::ReadAhead(int32_t handle)
+{
+    sensedAhead_ = 0;
+    const auto room = static_cast<size_t>(kAheadCapacity - aheadLength_);
+    if (room == 0)
+        return aheadLength_;
+    ssize_t got;
+    do {
+        got = ::read(handle, ahead_ + aheadLength_, room);
+    } while (got < 0 && errno == EINTR);
+    // VMIN 1 makes a read of nothing fail with EAGAIN; 0 is a hung-up line.
+    if ((got < 0 && HungUp(errno)) || (got == 0 && HasHungUp(handle)))
+        return kPortGone;
+    if (got > 0) {
+        TraceFrame(TraceDirection::Received, ahead_ + aheadLength_, static_cast<int32_t>(got));
+        aheadLength_ += static_cast<int32_t>(got);
+    }
+    return aheadLength_;
+}
+
 int32_t PosixPort::PortRead(int32_t handle, char* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    ssize_t got;
-    do {
-        got = ::read(handle, buffer, static_cast<size_t>(count));
-    } while (got < 0 && errno == EINTR);
-    if ((got < 0 && HungUp(errno)) || (got == 0 && HasHungUp(handle)))
+    if (aheadLength_ == 0 && ReadAhead(handle) == kPortGone)
         return kPortGone;
-    if (got <= 0)
-        return 0;
-    TraceFrame(TraceDirection::Received, buffer, static_cast<int32_t>(got));
-    return static_cast<int32_t>(got);
+    const int32_t taken = std::min(count, aheadLength_);
+    std::memcpy(buffer, ahead_, static_cast<size_t>(taken));
+    std::memmove(ahead_, ahead_ + taken, static_cast<size_t>(aheadLength_ - taken));
+    aheadLength_ -= taken;
+    return taken;
 }
 
 int32_t PosixPort::BytesWaiting(int32_t handle)
 {
-    int waiting = 0;
-    if (::ioctl(handle, FIONREAD, &waiting) != 0)
-        return HungUp(errno) ? kPortGone : 0;
-    return waiting;
+    return ReadAhead(handle);
 }
 
+// The first character of an answer is awaited on the descriptor, which the
+// terminal makes readable with one. Further characters are slept for, as
+// long as the line needs at least to bring them, and then read: a thread
+// asleep on the descriptor would be woken for every character that arrives.
 int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
-    return WaitWith(handle, wanted, timeoutMicros, [&](int64_t left) {
-        SetMinimumRead(handle, std::max(wanted, 1));
+    if (aheadLength_ + sensedAhead_ >= wanted)
+        return aheadLength_ + sensedAhead_;
+    const int64_t deadline = NowMicros() + timeoutMicros;
+    if (wanted == 1) {
         pollfd port {handle, POLLIN, 0};
-        const timespec timeout = Timespec(left);
+        const timespec timeout = Timespec(std::max<int32_t>(timeoutMicros, 0));
         const int ready = ::ppoll(&port, 1, &timeout, nullptr);
-        if (ready < 0)
-            return errno == EINTR;
-        return (port.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
-    });
+        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL))) {
+            // Characters that came before a hang-up still count.
+            const int32_t last = BytesWaiting(handle);
+            return last >= wanted ? last : kPortGone;
+        }
+        if (ready > 0) {
+            sensedAhead_ = 1;  // read with the characters that follow it
+            return 1;
+        }
+        return BytesWaiting(handle);
+    }
+    for (;;) {
+        const int64_t left = deadline - NowMicros();
+        const int64_t lineTime = int64_t {wanted - aheadLength_ - sensedAhead_} * characterMicros_;
+        if (left > 0)
+            Pause(static_cast<int32_t>(std::min(left, lineTime)));
+        const int32_t waiting = BytesWaiting(handle);
+        if (waiting == kPortGone || waiting >= wanted || NowMicros() >= deadline)
+            return waiting;
+    }
 }
 
 void PosixPort::ClosePort(int32_t handle)
 {
     if (handle <= 0)
         return;
-    SetMinimumRead(handle, 0);  // the line as configured, for whoever opens it next
+    aheadLength_ = 0;
+    sensedAhead_ = 0;
+    // VMIN back to 0, the line as the terminal has it, for whoever opens it next.
+    termios tio {};
+    if (::tcgetattr(handle, &tio) == 0 && tio.c_cc[VMIN] != 0) {
+        tio.c_cc[VMIN] = 0;
+        ::tcsetattr(handle, TCSANOW, &tio);
+    }
     ::ioctl(handle, TIOCNXCL);
     ::close(handle);
 }

@@ -1,274 +1,25 @@
-// The library's exports over its one module state.
+// The library's exports, each a device operation on the default connection.
 
 #include "driver/rmk40drv.h"
 
-#include "driver/FrameProtocol.h"
-#include "driver/PosixPort.h"
+#include "driver/DeviceCalls.h"
+#include "driver/PortByName.h"
 #include "driver/include/rmk40.h"
-
-#include <cmath>
-#include <cstring>
 
 namespace rmk40 {
 
 namespace {
 
-constexpr int32_t kQueueSize = 128;
-constexpr int32_t kNoLevel = 9;
-const char kEmpty[] = "";
-// The alarm query's failure result is as long as the status buffer, so that
-// callers reading its positions at their fixed places stay inside it.
-const char kEmptyStatus[kStatusCapacity] = {};
-
 struct ModuleState {
-    PosixPort posixPort;
+    PortByName port;
     DriverState driver;
-    ModuleState() { driver.Port = &posixPort; }
+    ModuleState() { driver.Port = &port; }
 };
 
 ModuleState& Module()
 {
     static ModuleState module;
     return module;
-}
-
-// --- exchanges ------------------------------------------------------------
-
-const char* Query(const char* parameterId)
-{
-    DriverState& s = Driver();
-    if (!BuildRequest(s, 'G', parameterId, "") || !PortOpen(s))
-        return kEmpty;
-    DiscardInput(s);
-    SendRequest(s);
-    return ReadValue(s);
-}
-
-bool Command(const char* parameterId, const char* data)
-{
-    DriverState& s = Driver();
-    if (!BuildRequest(s, 'X', parameterId, data) || !PortOpen(s))
-        return false;
-    DiscardInput(s);
-    SendRequest(s);
-    return WaitAck(s);
-}
-
-bool PresenceQuery(DriverState& s)
-{
-    BuildRequest(s, 'Q', "", "");
-    SendRequest(s);
-    return WaitAck(s);
-}
-
-// --- values -----------------------------------------------------------------
-
-int32_t Code(char c)
-{
-    return static_cast<unsigned char>(c);
-}
-
-// Three digits, not checked for being digits; a two-character value counts
-// its terminator as the third.
-bool ThreeDigitValue(const char* value, int32_t& n)
-{
-    if (std::strlen(value) < 2)
-        return false;
-    n = 100 * (Code(value[0]) - 48) + 10 * (Code(value[1]) - 48) + (Code(value[2]) - 48);
-    return true;
-}
-
-int32_t QueryNumber(const char* parameterId, int32_t missing)
-{
-    int32_t n = missing;
-    ThreeDigitValue(Query(parameterId), n);
-    return n;
-}
-
-bool QueryState(const char* parameterId)
-{
-    return Query(parameterId)[0] == '1';
-}
-
-bool InputUnused(int32_t position)
-{
-    return Driver().StatusBuffer[position] == 'X';
-}
-
-// --- thresholds -------------------------------------------------------------
-
-struct Threshold {
-    const char* parameterId;
-    const char* levels[4];
-    int32_t levelCount;
-};
-
-constexpr Threshold kFanThreshold {"1011", {"077", "086", "095", "104"}, 4};
-constexpr Threshold kTempAlarmThreshold {"2404", {"095", "104", "113", "122"}, 4};
-constexpr Threshold kHumAlarmThreshold {"2402", {"090", "095", nullptr, nullptr}, 2};
-
-int32_t ReadBackLevel(const Threshold& t)
-{
-    int32_t n = 0;
-    ThreeDigitValue(Query(t.parameterId), n);
-    for (int32_t level = 0; level < t.levelCount; ++level) {
-        int32_t levelValue = 0;
-        ThreeDigitValue(t.levels[level], levelValue);
-        if (levelValue == n)
-            return level;
-    }
-    return kNoLevel;
-}
-
-int32_t SetOrReadLevel(const Threshold& t, int32_t index)
-{
-    if (index >= t.levelCount)
-        return ReadBackLevel(t);
-    const char* digits = t.levels[index < 0 ? 0 : index];
-    return Command(t.parameterId, digits) ? index : kNoLevel;
-}
-
-// --- outputs ------------------------------------------------------------------
-
-bool SwitchOutput(const char* parameterId, bool& remembered)
-{
-    if (!Command(parameterId, remembered ? "0" : "1"))
-        return false;
-    remembered = !remembered;
-    return remembered;
-}
-
-// --- names --------------------------------------------------------------------
-
-constexpr int32_t kNoStatusPosition = -1;
-
-struct NamedInput {
-    const char* parameterId;
-    int32_t statusPosition;
-    const char* unusedText;
-};
-
-constexpr NamedInput kPhaseInputs[] = {
-    {"1201", 2, "Phase 1 nicht verwendet"},
-    {"1202", 3, "Phase 2 nicht verwendet"},
-    {"1203", 4, "Phase 3 nicht verwendet"},
-};
-constexpr NamedInput kBatteryInputs[] = {
-    {"1204", 5, "Battery nicht verwendet"},
-    {"1206", 7, "Battery nicht verwendet"},
-};
-constexpr NamedInput kMainInputs[] = {
-    {"1205", 6, "Main 1 nicht verwendet"},
-    {"1207", 8, "Main 2 nicht verwendet"},
-};
-constexpr NamedInput kDigitalInputs[] = {
-    {"1210", 11, "Digital 1 nicht verwendet"},
-    {"1211", 12, "Digital 2 nicht verwendet"},
-    {"1212", 13, "Digital 3 nicht verwendet"},
-};
-constexpr NamedInput kSecInput {"1213", kNoStatusPosition, nullptr};
-constexpr NamedInput kDoorInput {"1214", kNoStatusPosition, nullptr};
-
-const char* WriteOrReadName(const NamedInput& input, const char* name)
-{
-    DriverState& s = Driver();
-    if (name == nullptr)
-        name = kEmpty;
-    const char* quoted = QuoteText(s, name);
-    if (name[0] != '\0')
-        return Command(input.parameterId, quoted) ? name : kEmpty;
-    if (input.statusPosition != kNoStatusPosition && InputUnused(input.statusPosition))
-        return input.unusedText;
-    return Query(input.parameterId);
-}
-
-template <size_t N>
-const char* IndexedName(const NamedInput (&inputs)[N], int32_t index, const char* name)
-{
-    if (index < 0 || index >= static_cast<int32_t>(N))
-        return kEmpty;
-    return WriteOrReadName(inputs[index], name);
-}
-
-int32_t AtMostOne(int32_t index)
-{
-    return index > 1 ? 1 : index;
-}
-
-// --- connection -----------------------------------------------------------------
-
-enum class SpeedChange { Acknowledged, Silent, NotConfigured };
-
-// Closes, reopens and configures the port at the new speed; the presence
-// query's acknowledgement is the outcome.
-SpeedChange ChangeSpeed(DriverState& s, int32_t portIndex, int32_t baud)
-{
-    s.Port->ClosePort(s.PortHandle);
-    s.PortHandle = 0;
-    s.PortHandle = s.Port->OpenPort(portIndex, kQueueSize, kQueueSize);
-    s.PortGone = false;
-    if (!s.Port->ConfigurePort(s.PortHandle, baud))
-        return SpeedChange::NotConfigured;
-    s.Baud = baud;
-    DiscardInput(s);
-    return PresenceQuery(s) ? SpeedChange::Acknowledged : SpeedChange::Silent;
-}
-
-void ZeroBuffers(DriverState& s)
-{
-    std::memset(s.RequestBuffer, 0, sizeof s.RequestBuffer);
-    std::memset(s.ReplyBuffer, 0, sizeof s.ReplyBuffer);
-    std::memset(s.ValueBuffer, 0, sizeof s.ValueBuffer);
-    std::memset(s.QuoteBuffer, 0, sizeof s.QuoteBuffer);
-    std::memset(s.StatusBuffer, 0, sizeof s.StatusBuffer);
-    s.RequestLength = 0;
-    s.ReplyLength = 0;
-}
-
-// A port that hung up is dead for good: closing it lets the same device be
-// opened again when it comes back.
-void CloseGonePort(DriverState& s)
-{
-    if (s.PortGone && s.PortHandle > 0)
-        s.Port->ClosePort(s.PortHandle);
-    if (s.PortGone)
-        s.PortHandle = 0;
-    s.PortGone = false;
-}
-
-bool Init(int32_t portIndex)
-{
-    DriverState& s = Driver();
-    CloseGonePort(s);
-    ZeroBuffers(s);
-    s.Baud = 2400;
-    if (!s.Port->PortAvailable(portIndex))
-        return false;
-    s.PortHandle = s.Port->OpenPort(portIndex, kQueueSize, kQueueSize);
-    if (!s.Port->ConfigurePort(s.PortHandle, 2400))
-        return false;
-    s.Baud = 2400;
-    DiscardInput(s);
-    if (PresenceQuery(s)) {
-        BuildRequest(s, 'G', "1003", "");
-        DiscardInput(s);
-        SendRequest(s);
-        const bool firstFirmware = std::strcmp(ReadValue(s), "1.0") == 0;
-        const int32_t newBaud = firstFirmware ? 4800 : 9600;
-        DiscardInput(s);
-        BuildRequest(s, 'X', "3003", firstFirmware ? "4" : "5");
-        SendRequest(s);
-        if (!WaitAck(s))
-            return false;
-        return ChangeSpeed(s, portIndex, newBaud) == SpeedChange::Acknowledged;
-    }
-    // Not at 2400: a device switched by an earlier connection keeps its speed.
-    for (const int32_t baud : {4800, 9600, 19200}) {
-        const SpeedChange outcome = ChangeSpeed(s, portIndex, baud);
-        if (outcome != SpeedChange::Silent)
-            return outcome == SpeedChange::Acknowledged;
-    }
-    return false;
 }
 
 }  // namespace
@@ -287,7 +38,7 @@ void UsePortLayer(PortLayer* layer)
 {
     ModuleState& module = Module();
     module.driver = DriverState {};
-    module.driver.Port = layer ? layer : &module.posixPort;
+    module.driver.Port = layer ? layer : &module.port;
 }
 
 }  // namespace rmk40
@@ -298,145 +49,107 @@ extern "C" {
 
 bool RMK40Init(int32_t portIndex)
 {
-    return Init(portIndex);
+    return Init(Driver(), portIndex);
 }
-
 void RMK40Close(void)
 {
-    DriverState& s = Driver();
-    if (s.PortHandle > 0)
-        s.Port->ClosePort(s.PortHandle);
-    s.PortHandle = 0;
-    s.PortGone = false;
+    Close(Driver());
 }
 
 const char* RMK40GetAlarms(void)
 {
-    DriverState& s = Driver();
-    if (!BuildRequest(s, 'G', "GR20", "") || !PortOpen(s))
-        return kEmptyStatus;
-    DiscardInput(s);
-    SendRequest(s);
-    const char* value = ReadValue(s);
-
-    // Copy (cut to the buffer), then compact in place: each one-character
-    // field stays, an empty field between two commas becomes "X".
-    const size_t copied = std::min(std::strlen(value), sizeof s.StatusBuffer - 1);
-    std::memcpy(s.StatusBuffer, value, copied);
-    s.StatusBuffer[copied] = '\0';
-    size_t out = 0;
-    for (size_t in = 0; in < copied; ++in) {
-        const char c = s.StatusBuffer[in];
-        if (c != ',')
-            s.StatusBuffer[out++] = c;
-        else if (in > 0 && s.StatusBuffer[in - 1] == ',')
-            s.StatusBuffer[out++] = 'X';
-    }
-    s.StatusBuffer[out] = '\0';
-    return s.StatusBuffer;
+    return GetAlarms(Driver());
 }
-
 const char* RMK40GetManufact(void)
 {
-    return Query("1001");
+    return GetManufact(Driver());
 }
 const char* RMK40GetModel(void)
 {
-    return Query("1002");
+    return GetModel(Driver());
 }
 const char* RMK40GetSoftVer(void)
 {
-    return Query("1003");
+    return GetSoftVer(Driver());
 }
 const char* RMK40GetSerIdent(void)
 {
-    return Query("1004");
+    return GetSerIdent(Driver());
 }
-
 int32_t RMK40GetTemp(void)
 {
-    const int32_t fahrenheit = QueryNumber("1603", 32);
-    const auto celsius = static_cast<int32_t>(std::lround((fahrenheit - 32) * 5 / 9.0));
-    return celsius > 200 ? 200 : celsius;
+    return GetTemp(Driver());
 }
-
 int32_t RMK40GetHum(void)
 {
-    const int32_t percent = QueryNumber("1602", 0);
-    return percent > 100 ? 100 : percent;
+    return GetHum(Driver());
 }
-
 int32_t RMK40GetPhase(int32_t phaseIndex)
 {
-    static const char* const kPhaseIds[] = {"1620", "1621", "1622"};
-    if (phaseIndex < 0 || phaseIndex > 2 || InputUnused(phaseIndex + 2))
-        return 0;
-    const int32_t volts = QueryNumber(kPhaseIds[phaseIndex], 0);
-    return volts > 255 ? 255 : volts;
+    return GetPhase(Driver(), phaseIndex);
 }
-
 bool RMK40GetFanStatus(void)
 {
-    return QueryState("1801");
+    return GetFanStatus(Driver());
 }
 bool RMK40GetSecAlarm(void)
 {
-    return QueryState("1802");
+    return GetSecAlarm(Driver());
 }
 bool RMK40GetDig1Alarm(void)
 {
-    return QueryState("1803");
+    return GetDig1Alarm(Driver());
 }
 
 int32_t RMK40TempFan(int32_t level)
 {
-    return SetOrReadLevel(kFanThreshold, level);
+    return TempFan(Driver(), level);
 }
 int32_t RMK40TempAlarm(int32_t level)
 {
-    return SetOrReadLevel(kTempAlarmThreshold, level);
+    return TempAlarm(Driver(), level);
 }
 int32_t RMK40HumAlarm(int32_t level)
 {
-    return SetOrReadLevel(kHumAlarmThreshold, level);
+    return HumAlarm(Driver(), level);
 }
 
 bool RMK40SetFanStatus(void)
 {
-    return SwitchOutput("2201", Driver().FanOn);
+    return SetFanStatus(Driver());
 }
 bool RMK40SetSecAlarm(void)
 {
-    return SwitchOutput("2202", Driver().SecAlarmOn);
+    return SetSecAlarm(Driver());
 }
 bool RMK40SetDig1Alarm(void)
 {
-    return SwitchOutput("2203", Driver().Dig1On);
+    return SetDig1Alarm(Driver());
 }
 
 const char* RMK40PhaseName(int32_t index, const char* name)
 {
-    return IndexedName(kPhaseInputs, index, name);
+    return PhaseName(Driver(), index, name);
 }
 const char* RMK40BatteryName(int32_t index, const char* name)
 {
-    return IndexedName(kBatteryInputs, AtMostOne(index), name);
+    return BatteryName(Driver(), index, name);
 }
 const char* RMK40MainName(int32_t index, const char* name)
 {
-    return IndexedName(kMainInputs, AtMostOne(index), name);
+    return MainName(Driver(), index, name);
 }
 const char* RMK40DigitalName(int32_t index, const char* name)
 {
-    return IndexedName(kDigitalInputs, index, name);
+    return DigitalName(Driver(), index, name);
 }
 const char* RMK40SecName(const char* name)
 {
-    return WriteOrReadName(kSecInput, name);
+    return SecName(Driver(), name);
 }
 const char* RMK40DoorName(const char* name)
 {
-    return WriteOrReadName(kDoorInput, name);
+    return DoorName(Driver(), name);
 }
 
 }  // extern "C"

@@ -1,5 +1,6 @@
 #pragma once
-// The library's one module state and the hooks the tests use to reach it.
+// The state of one connection, the library's default connection that the
+// exports use, and the hooks the tests use to reach it.
 
 #include "driver/PortLayer.h"
 
@@ -39,8 +40,12 @@ struct DriverState {
     // The port hung up or failed; every exchange fails at once until the
     // port is closed or initialised again.
     bool PortGone = false;
+    // Whether the last exchange got its answer: an acknowledgement, or a
+    // value that was not empty.
+    bool Answered = false;
 };
 
+// The default connection's state.
 DriverState& Driver();
 
 // True once the open port has hung up or failed (the device is gone, not

@@ -8,15 +8,17 @@
 
 namespace rmk40::exporter {
 
-const char* const kUsage = "Usage: rmk40-exporter --port PORT [--listen ADDRESS:PORT] [--interval SECONDS]\n"
-                           "Serves one RMK40 cabinet's readings and alarms to Prometheus at /metrics.\n"
-                           "  --port PORT        COM1..COM9 (COMn is the device in $RMK40_COMn, else /dev/ttyS(n-1)),\n"
-                           "                     or a device path such as /dev/ttyUSB0\n"
-                           "  --listen ADDRESS   address and TCP port to serve on (default 127.0.0.1:9745;\n"
-                           "                     [::1]:9745 for IPv6, 0.0.0.0:9745 for every interface)\n"
-                           "  --interval SECONDS time between two polls of the cabinet, 1 to 3600 (default 2)\n"
-                           "  -h, --help         this text\n"
-                           "  --version          the program's version\n";
+const char* const kUsage
+    = "Usage: rmk40-exporter --port PORT [--listen ADDRESS:PORT] [--interval SECONDS]\n"
+      "Serves one RMK40 cabinet's readings and alarms to Prometheus at /metrics.\n"
+      "  --port PORT        COM1..COM9 (COMn is the device in $RMK40_COMn, else /dev/ttyS(n-1)),\n"
+      "                     rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N (a serial device server),\n"
+      "                     or a device path such as /dev/ttyUSB0\n"
+      "  --listen ADDRESS   address and TCP port to serve on (default 127.0.0.1:9745;\n"
+      "                     [::1]:9745 for IPv6, 0.0.0.0:9745 for every interface)\n"
+      "  --interval SECONDS time between two polls of the cabinet, 1 to 3600 (default 2)\n"
+      "  -h, --help         this text\n"
+      "  --version          the program's version\n";
 
 namespace {
 
@@ -28,7 +30,9 @@ bool SetPort(const std::string& name, ExporterOptions& options)
         options.devicePath.clear();
         return true;
     }
-    if (name.empty() || name[0] != '/')
+    // A device path, or a serial device server that the library reaches.
+    const bool network = name.rfind("rfc2217://", 0) == 0 || name.rfind("tcp://", 0) == 0;
+    if (name.empty() || (name[0] != '/' && !network))
         return false;
     options.portIndex = 0;
     options.devicePath = name;

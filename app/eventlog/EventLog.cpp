@@ -42,6 +42,11 @@ QByteArray FromFirstWholeLine(const QByteArray& tail)
     return lineEnd < 0 ? tail : tail.mid(lineEnd + 1);
 }
 
+QString WriteFailureText(const QString& reason, const QString& path)
+{
+    return QStringLiteral("Kann nicht nach %1 schreiben\n%2").arg(path, reason);
+}
+
 }  // namespace
 
 EventLog::EventLog(const Clock& clock, DateTimeFormat format, QString path)
@@ -74,11 +79,6 @@ QString EventLog::ConnectionRegainedLine() const
     return EventLogLine::ConnectionRegained(Stamp());
 }
 
-QString EventLog::WriteFailureText(const QString& reason) const
-{
-    return QStringLiteral("Kann nicht nach %1 schreiben\n%2").arg(path_, reason);
-}
-
 void EventLog::Keep(const QStringList& lines)
 {
     for (const QString& line : lines) {
@@ -90,13 +90,13 @@ void EventLog::Keep(const QStringList& lines)
     }
 }
 
-QString EventLog::AppendPending()
+QString EventLog::AppendPending(const QString& path)
 {
     QByteArray bytes;
     for (const QByteArray& line : pending_)
         bytes += line;
     // Unbuffered: nothing of a failed write may linger for close() to retry.
-    QFile file(path_);
+    QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
         return file.errorString();
     const QString reason = WriteWholeAndClose(file, bytes);
@@ -114,30 +114,44 @@ EventLog::AppendResult EventLog::Outcome(const QString& reason)
     if (appendFailureReported_)
         return {false, {}};
     appendFailureReported_ = true;
-    return {false, WriteFailureText(reason)};
+    return {false, WriteFailureText(reason, path_)};
 }
 
 EventLog::AppendResult EventLog::Append(const QStringList& lines)
 {
     Keep(lines);
-    return Outcome(AppendPending());
+    return Outcome(AppendPending(path_));
 }
 
 EventLog::AppendResult EventLog::WritePending()
 {
     if (pending_.empty())
         return {true, {}};
-    return Outcome(AppendPending());
+    return Outcome(AppendPending(path_));
+}
+
+QString EventLog::WritePendingTo(const QString& path)
+{
+    const QString reason = AppendPending(path);
+    return reason.isEmpty() ? QString() : WriteFailureText(reason, path);
+}
+
+QStringList EventLog::PendingText() const
+{
+    QStringList lines;
+    for (const QByteArray& line : pending_)
+        lines << FromWindows1252(std::string_view(line.constData(), static_cast<size_t>(line.size() - 2)));
+    return lines;
 }
 
 QString EventLog::Clear()
 {
     QFile file(path_);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return WriteFailureText(file.errorString());
+        return WriteFailureText(file.errorString(), path_);
     const QString reason = WriteWholeAndClose(file, EncodeLine(EventLogLine::Cleared(format_, clock_.Now())));
     if (!reason.isEmpty())
-        return WriteFailureText(reason);
+        return WriteFailureText(reason, path_);
     pending_.clear();
     appendFailureReported_ = false;
     return {};

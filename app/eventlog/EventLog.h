@@ -56,8 +56,15 @@ public:
 
     // Lines that wait for the file to become writable again.
     std::size_t PendingLines() const { return pending_.size(); }
+    // The waiting lines' texts, oldest first.
+    QStringList PendingText() const;
     // Tries the waiting lines again; touches no file when none wait.
     AppendResult WritePending();
+    // Appends the waiting lines to another file (created when missing), for
+    // the end of the program while the log cannot take them. Returns the
+    // error text for the operator, empty on success; on failure the lines
+    // still wait.
+    QString WritePendingTo(const QString& path);
 
     // Creates the file anew, holding only the "Cleared on ..." line; lines
     // still waiting are older than the clear and go with it. Returns the
@@ -70,9 +77,8 @@ public:
 
 private:
     QString Stamp() const;
-    QString WriteFailureText(const QString& reason) const;
     void Keep(const QStringList& lines);
-    QString AppendPending();
+    QString AppendPending(const QString& path);
     AppendResult Outcome(const QString& reason);
 
     const Clock& clock_;

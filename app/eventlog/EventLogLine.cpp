@@ -27,6 +27,11 @@ QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& momen
         EventStamp(ToWindows1252(format.ShortDate(moment.date())), ToWindows1252(format.LongTime(moment.time()))));
 }
 
+QString EventLogLine::ReactionNotStarted(const QString& beginLine, const QString& reason)
+{
+    return beginLine + QStringLiteral(": Reaktion nicht gestartet: ") + reason;
+}
+
 QString EventLogLine::Begin(int position, const QString& caption, const QString& stamp)
 {
     return Line(stamp, AlarmBeginText(position, ToWindows1252(caption)));

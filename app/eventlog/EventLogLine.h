@@ -38,6 +38,10 @@ struct EventLogLine {
     static QString ConnectionLost(const QString& stamp);
     static QString ConnectionRegained(const QString& stamp);
 
+    // beginLine + ": Reaktion nicht gestartet: " + reason, when the program
+    // of the alarm that beginLine logs could not be started.
+    static QString ReactionNotStarted(const QString& beginLine, const QString& reason);
+
     // "Cleared on " + D + " at " + T + " o´clock !"
     static QString Cleared(const DateTimeFormat& format, const QDateTime& moment);
 };

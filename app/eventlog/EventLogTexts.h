@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace rmk40 {
 
 struct EventLogTexts {
@@ -13,6 +15,22 @@ struct EventLogTexts {
         return QStringLiteral("L\u00F6schen des LOG-Files im Demo-Modus nicht m\u00F6glich ! ");
     }
     static QString DemoClearRefusalCaption() { return QStringLiteral("Information"); }
+
+    // The viewer shows lines the file has not taken yet after the file's
+    // text, each behind this mark.
+    static QString HeldLineMark() { return QStringLiteral("[noch nicht geschrieben] "); }
+
+    // "Beenden" with lines the file has not taken: they would go with the
+    // program, unless the operator has them written elsewhere.
+    static QString HeldLinesQuestion(std::size_t count, const QString& file)
+    {
+        return QStringLiteral("%1 Zeile(n) konnten nicht nach %2 geschrieben werden.\n"
+                              "In eine andere Datei schreiben ?")
+            .arg(count)
+            .arg(file);
+    }
+    static QString HeldLinesChooserTitle() { return QStringLiteral("LOG-Zeilen schreiben nach"); }
+    static QString HeldLinesFilter() { return QStringLiteral("LOG-Dateien (*.LOG)"); }
 };
 
 }  // namespace rmk40

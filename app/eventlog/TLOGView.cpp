@@ -1,6 +1,7 @@
 #include "app/eventlog/TLOGView.h"
 
 #include "app/eventlog/EventLog.h"
+#include "app/eventlog/EventLogTexts.h"
 #include "app/platform/ApplicationTitle.h"
 #include "ui_TLOGView.h"
 
@@ -22,20 +23,24 @@ TLOGView::~TLOGView() = default;
 QString TLOGView::LoadLog()
 {
     const EventLog::LoadResult result = log_.Load();
-    if (!result.loaded)
+    const QStringList held = log_.PendingText();
+    if (!result.loaded && held.isEmpty())
         return result.error;
-    ui_->LOGMemo->setPlainText(result.text);
-    return {};
+    QString text = result.loaded ? result.text : QString();
+    for (const QString& line : held)
+        text += EventLogTexts::HeldLineMark() + line + u'\n';
+    ui_->LOGMemo->setPlainText(text);
+    return result.loaded ? QString() : result.error;
 }
 
 void TLOGView::ShowLog()
 {
     const QString error = LoadLog();
-    if (!error.isEmpty()) {
+    if (!error.isEmpty())
         QMessageBox::critical(parentWidget(), ApplicationTitle(), error);
-        return;
-    }
-    exec();
+    // Lines held in memory are shown even when the file cannot be read.
+    if (error.isEmpty() || log_.PendingLines() > 0)
+        exec();
 }
 
 }  // namespace rmk40

@@ -1,6 +1,7 @@
 #pragma once
 // The event-log viewer "RMK40 - LOGView": the whole file in an editable text
-// box (nothing typed is ever saved) and an OK button that closes it.
+// box (nothing typed is ever saved) and an OK button that closes it. Lines
+// the file has not taken yet follow the file's text, marked.
 
 #include <QDialog>
 #include <QString>
@@ -22,13 +23,14 @@ public:
     explicit TLOGView(const EventLog& log, QWidget* parent = nullptr);
     ~TLOGView() override;
 
-    // Loads the file into LOGMemo, replacing its text. Returns the error text
-    // for the operator ("Kann Datei RMK40ERR.LOG nicht öffnen"), empty on
-    // success; on failure LOGMemo is left as it was.
+    // Loads the file and the lines held in memory into LOGMemo, replacing its
+    // text. Returns the error text for the operator ("Kann Datei RMK40ERR.LOG
+    // nicht öffnen"), empty on success; when the file cannot be read, LOGMemo
+    // shows the held lines alone, or is left as it was when there are none.
     QString LoadLog();
 
-    // Loads the file and shows the viewer modally, or shows the error box
-    // instead of the viewer.
+    // Loads the file and shows the viewer modally; when the file cannot be
+    // read, the error box comes first, and the viewer only for held lines.
     void ShowLog();
 
 private:

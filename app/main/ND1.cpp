@@ -1,5 +1,6 @@
 #include "app/main/ND1.h"
 
+#include "app/eventlog/EventLogLine.h"
 #include "app/eventlog/EventLogTexts.h"
 #include "app/eventlog/TLOGView.h"
 #include "app/main/BoardAccessibility.h"
@@ -42,6 +43,7 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QShortcut>
 
 #include <algorithm>
@@ -573,7 +575,7 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
             announced << AlarmAnnouncer::BeginMessage(entry.Caption->text());
-            StartReaction(p);
+            StartReaction(p, lines);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
         case AlarmEvent::Kind::Ends:
@@ -600,14 +602,24 @@ void TForm1::ReportEventLog(const EventLog::AppendResult& result)
         eventLogNotice_.Show(result.reportOnce);  // told once; later ticks stay quiet
 }
 
-void TForm1::StartReaction(int position)
+// A reaction that does not start is logged after its alarm's begin line and
+// shown in the status bar: the operator relies on it having run.
+void TForm1::StartReaction(int position, QStringList& lines)
 {
+    const QString beginLine = lines.last();
     for (const ReactionRow& row : ReactionTable(settings_)) {
         if (row.StatusPosition != position)
             continue;
         const std::string_view program = row.ProgramText();
-        if (row.Enabled && !program.empty())
-            platform_.launcher.StartCommandLine(FromWindows1252(program));
+        if (!row.Enabled || program.empty())
+            continue;
+        const StartResult started = program == ReactionProgramNotice
+            ? StartResult::Failed(QStringLiteral("kein Programm eingetragen"))
+            : platform_.launcher.StartCommandLine(FromWindows1252(program));
+        if (started)
+            continue;
+        lines << EventLogLine::ReactionNotStarted(beginLine, started.reason);
+        ui_->StatusBar1->showMessage(lines.last());
     }
 }
 
@@ -741,11 +753,40 @@ void TForm1::Closed()
         }
     }
     timer2_.stop();
+    OfferHeldEventLines();
     device_.Close();
     if (state_.ScreenSaverWasActive)
         platform_.screenSaver.Restore();
     closing_ = true;
     close();
+}
+
+// Lines the event log could not take would go with the process: the
+// operator may have them written to another file first. A failed write loses
+// nothing and is offered again; only "&Nein" lets them go.
+void TForm1::OfferHeldEventLines()
+{
+    eventLog_.WritePending();  // the file may take them by now
+    const ChooserFilters filters {{EventLogTexts::HeldLinesFilter(), QStringLiteral("Alle Dateien (*)")}, {}, {}};
+    while (eventLog_.PendingLines() > 0) {
+        QMessageBox question(QMessageBox::Warning, ApplicationTitle(),
+                             EventLogTexts::HeldLinesQuestion(eventLog_.PendingLines(), EventLog::FileName()),
+                             QMessageBox::NoButton, this);
+        QPushButton* yes = question.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        question.setDefaultButton(yes);
+        question.setEscapeButton(no);
+        question.exec();
+        if (question.clickedButton() != yes)
+            return;
+        const std::optional<QString> path
+            = fileChooser_.ChooseFileToWrite(this, EventLogTexts::HeldLinesChooserTitle(), filters);
+        if (!path)
+            continue;
+        const QString error = eventLog_.WritePendingTo(*path);
+        if (!error.isEmpty())
+            ShowError(error);
+    }
 }
 
 void TForm1::VLOGClick()

@@ -147,6 +147,7 @@ private:
     void FollowBars();
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
+    void OfferHeldEventLines();
     void ShowNamesFromCache();
     // One of the three output toggles: the cabinet's answer decides (the
     // demonstration's toggles on every click).
@@ -154,7 +155,8 @@ private:
                       const std::function<void(bool forcing)>& demoEffect);
 
     QString CaptionOf(const AlarmSource& source) const;
-    void StartReaction(int position);
+    // Starts the reactions of the alarm whose begin line lines ends with.
+    void StartReaction(int position, QStringList& lines);
     void OpenMenuBar();
     void ShowError(const QString& text);
 

@@ -8,6 +8,7 @@
 #include "app/platform/DBusScreenSaver.h"
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpViewer.h"
+#include "app/platform/SessionBus.h"
 #include "app/platform/SystemBeeper.h"
 #include "app/platform/SystemClock.h"
 
@@ -40,7 +41,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    rmk40::SessionBusGuard noLaunchedBus;
     QApplication app(argc, argv);
+    noLaunchedBus.Settle();
     rmk40::SetUpApplication();
     QApplication::setApplicationVersion(QString::fromLatin1(rmk40::kProgramVersion));
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/AlarmNotifier.h"
+#include "app/platform/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -20,7 +21,7 @@ namespace rmk40 {
 // before, whose id it replaces.
 class DBusNotifications final : public AlarmNotifier {
 public:
-    explicit DBusNotifications(QString applicationName, QDBusConnection bus = QDBusConnection::sessionBus());
+    explicit DBusNotifications(QString applicationName, QDBusConnection bus = SessionBusIfRunning());
     DBusNotifications(const DBusNotifications&) = delete;
     DBusNotifications& operator=(const DBusNotifications&) = delete;
     ~DBusNotifications() override;

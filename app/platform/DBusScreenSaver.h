@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/ScreenSaver.h"
+#include "app/platform/SessionBus.h"
 
 #include <QDBusConnection>
 #include <QString>
@@ -17,8 +18,7 @@ namespace rmk40 {
 // screen saver also comes back when the process dies without Restore().
 class DBusScreenSaver final : public ScreenSaver {
 public:
-    explicit DBusScreenSaver(QString applicationName, QString reason,
-                             QDBusConnection bus = QDBusConnection::sessionBus());
+    explicit DBusScreenSaver(QString applicationName, QString reason, QDBusConnection bus = SessionBusIfRunning());
     DBusScreenSaver(const DBusScreenSaver&) = delete;
     DBusScreenSaver& operator=(const DBusScreenSaver&) = delete;
     ~DBusScreenSaver() override;

@@ -58,7 +58,23 @@ bool HelpViewer::Open()
     if (path.isEmpty())
         return false;
     const QString viewer = viewer_();
-    if (viewer.isEmpty() || !launcher_.StartProgramQuietly(viewer, {path}))
+    if (viewer.isEmpty()) {
+        ShowInWindow(path);
+        return true;
+    }
+    // A viewer that ends with a failure (xdg-open without a browser, say)
+    // showed nothing: the window takes over then.
+    const std::weak_ptr<int> alive = running_;
+    const bool started = static_cast<bool>(launcher_.StartProgramQuietly(viewer, {path}, [this, alive, path](bool ok) {
+        if (alive.expired())
+            return;
+        --*running_;
+        if (!ok)
+            ShowInWindow(path);
+    }));
+    if (started)
+        ++*running_;
+    else
         ShowInWindow(path);
     return true;
 }

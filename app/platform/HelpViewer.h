@@ -41,9 +41,12 @@ public:
     // The absolute path of the first help document found, empty when none.
     QString FindHelpFile() const;
     // Shows the document: in the viewer, or in the help window when there is
-    // no viewer or it cannot be started. Neither blocks nor reports anything;
+    // no viewer, it cannot be started or it ends with a failure (which is
+    // seen later, on the window thread). Neither blocks nor reports anything;
     // false (for tests) when there is no document.
     bool Open();
+    // Viewers started by Open() that have not ended yet.
+    int ViewersRunning() const { return *running_; }
     // The help window once it was needed, else null.
     HelpWindow* Window() const { return window_.get(); }
 
@@ -54,6 +57,9 @@ private:
     DirectoryList directories_;
     ViewerLookup viewer_;
     std::unique_ptr<HelpWindow> window_;
+    // Shared with the viewers' end watches, which outlive this object when
+    // the launcher does.
+    std::shared_ptr<int> running_ = std::make_shared<int>(0);
 };
 
 }  // namespace rmk40

@@ -71,14 +71,14 @@ void SkipBlanks(const QString& line, qsizetype& i)
 
 }  // namespace
 
-bool ProcessLauncher::StartCommandLine(const QString& commandLine)
+StartResult ProcessLauncher::StartCommandLine(const QString& commandLine)
 {
     const QString whole = commandLine.trimmed();
     if (NamesExecutableFile(whole))
         return StartProgram(whole, {});
     QStringList parts = SplitCommandLine(commandLine);
     if (parts.isEmpty())
-        return false;
+        return StartResult::Failed(QStringLiteral("kein Programm angegeben"));
     const QString program = parts.takeFirst();
     return StartProgram(program, parts);
 }

@@ -9,21 +9,40 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace rmk40 {
+
+// The outcome of a start: true when the program runs, else why not, in
+// words for the operator.
+struct StartResult {
+    QString reason;
+
+    static StartResult Started() { return {}; }
+    static StartResult Failed(QString why) { return {why.isEmpty() ? QStringLiteral("unbekannter Fehler") : why}; }
+    explicit operator bool() const { return reason.isEmpty(); }
+};
 
 class ProcessLauncher {
 public:
+    // Runs on the window thread once a watched program has ended: true when
+    // it ended with exit status 0.
+    using EndWatch = std::function<void(bool succeeded)>;
+
     virtual ~ProcessLauncher() = default;
 
-    // Starts the command line; false for an empty command line or a program
-    // that cannot be started. Callers are free to ignore it.
-    virtual bool StartCommandLine(const QString& commandLine);
+    // Starts the command line; fails for an empty command line or a program
+    // that cannot be started.
+    virtual StartResult StartCommandLine(const QString& commandLine);
     // Starts the program with the arguments as they are.
-    virtual bool StartProgram(const QString& program, const QStringList& arguments) = 0;
+    virtual StartResult StartProgram(const QString& program, const QStringList& arguments) = 0;
     // The same with the program's output and error messages going nowhere,
-    // for a helper whose complaints are no business of the operator's.
-    virtual bool StartProgramQuietly(const QString& program, const QStringList& arguments)
+    // for a helper whose complaints are no business of the operator's; ended
+    // (when given) runs once the program has ended, never when it did not
+    // start or the monitor ends first.
+    virtual StartResult StartProgramQuietly(const QString& program, const QStringList& arguments, EndWatch ended = {})
     {
+        (void)ended;
         return StartProgram(program, arguments);
     }
 

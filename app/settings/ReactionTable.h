@@ -12,6 +12,11 @@ namespace rmk40 {
 
 inline constexpr std::size_t ReactionRowCount = 13;
 
+// The temperature row's program text when the settings file has none: a
+// notice to the operator, shown in the dialog and written back as such if the
+// operator saves, but no command line to start.
+inline constexpr std::string_view ReactionProgramNotice = "INI-File not found !";
+
 // Where one alarm-reaction row lives in MonitorSettings and in the settings file.
 struct ReactionRowDefinition {
     char (MonitorSettings::*Program)[ReactionProgramSize];

@@ -18,10 +18,6 @@ constexpr std::string_view RecordingSection = "RMK40 Mitschnitt";
 constexpr std::string_view ProgramSection = "RMK40 Reaktionen";
 constexpr std::string_view SwitchSection = "RMK40 Rea_Enable";
 
-// Shown as the temperature reaction program when the file has none, and
-// written back as such if the operator saves.
-constexpr std::string_view TemperatureProgramDefault = "INI-File not found !";
-
 struct IntegerKey {
     std::string_view Key;
     std::int32_t MonitorSettings::*Field;
@@ -76,7 +72,7 @@ const MonitorSettings& Defaults()
 
 std::string_view ProgramDefault(const ReactionRowDefinition& row)
 {
-    return row.Program == &MonitorSettings::TAlarmF ? TemperatureProgramDefault : std::string_view();
+    return row.Program == &MonitorSettings::TAlarmF ? ReactionProgramNotice : std::string_view();
 }
 
 template <std::size_t N>

@@ -1,6 +1,7 @@
 #pragma once
-// Lets the operator pick one existing file. The alarm-reactions dialog uses
-// it for its browse buttons; QtFileChooser is the real one, tests give their own.
+// Lets the operator pick one existing file, or name a file to write. The
+// alarm-reactions dialog uses it for its browse buttons; QtFileChooser is the
+// real one, tests give their own.
 
 #include <QString>
 #include <QStringList>
@@ -31,6 +32,10 @@ public:
     // platform's default title), the filters and an empty file name. Returns
     // the full path of the chosen file, or nothing when the operator cancelled.
     virtual std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const ChooserFilters& filters) = 0;
+    // The same for a file to append to: an existing one or a new name.
+    virtual std::optional<QString> ChooseFileToWrite(QWidget* parent, const QString& title,
+                                                     const ChooserFilters& filters)
+        = 0;
 };
 
 }  // namespace rmk40

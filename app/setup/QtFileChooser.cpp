@@ -32,4 +32,23 @@ std::optional<QString> QtFileChooser::ChooseFile(QWidget* parent, const QString&
     return QFileInfo(chosen.first()).absoluteFilePath();
 }
 
+std::optional<QString> QtFileChooser::ChooseFileToWrite(QWidget* parent, const QString& title,
+                                                        const ChooserFilters& filters)
+{
+    QFileDialog dialog(parent, title, QDir::currentPath());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The text goes to the end of an existing file: nothing is overwritten.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(filters.nameFilters);
+    dialog.selectNameFilter(filters.selected.isEmpty() ? filters.nameFilters.value(0) : filters.selected);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QFileInfo(chosen.first()).absoluteFilePath();
+}
+
 }  // namespace rmk40

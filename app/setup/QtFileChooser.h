@@ -9,6 +9,8 @@ namespace rmk40 {
 class QtFileChooser final : public FileChooser {
 public:
     std::optional<QString> ChooseFile(QWidget* parent, const QString& title, const ChooserFilters& filters) override;
+    std::optional<QString> ChooseFileToWrite(QWidget* parent, const QString& title,
+                                             const ChooserFilters& filters) override;
 };
 
 }  // namespace rmk40

@@ -1,6 +1,7 @@
 // Times the driver's exchanges against the simulator paced at real line
 // speed, as ratios to the physical line time (characters x 10 bits / baud),
-// and counts the port layer's sleeping calls (pauses and waits) per exchange.
+// and counts the port layer's sleeping calls (pauses and waits) and the
+// calling thread's CPU time per exchange.
 //
 //   bench_driver [repetitions]
 
@@ -16,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <tuple>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -93,7 +96,15 @@ struct Measured {
     double seconds;        // per run
     long characters;       // on the line per run, request + reply
     double sleepingCalls;  // per run
+    double cpuSeconds;     // of the calling thread per run
 };
+
+double ThreadCpuSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 // Runs the exchanges `reps` times.
 Measured Measure(int reps, const std::function<void(long&)>& run)
@@ -102,11 +113,13 @@ Measured Measure(int reps, const std::function<void(long&)>& run)
     run(characters);  // warm up
     characters = 0;
     Port().sleepingCalls = 0;
+    const double cpuBefore = ThreadCpuSeconds();
     const auto start = Clock::now();
     for (int i = 0; i < reps; ++i)
         run(characters);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return {seconds / reps, characters / reps, static_cast<double>(Port().sleepingCalls) / reps};
+    return {seconds / reps, characters / reps, static_cast<double>(Port().sleepingCalls) / reps,
+            (ThreadCpuSeconds() - cpuBefore) / reps};
 }
 
 long Exchanged()
@@ -147,7 +160,8 @@ double LineSeconds(long characters, int baud)
 int main(int argc, char** argv)
 {
     const int reps = argc > 1 ? std::atoi(argv[1]) : 20;
-    std::printf("%-7s %-16s %10s %10s %7s %9s\n", "baud", "exchange", "measured", "line", "ratio", "sleeps");
+    std::printf("%-7s %-16s %10s %10s %7s %9s %10s\n", "baud", "exchange", "measured", "line", "ratio", "sleeps",
+                "CPU");
     for (int baud : {2400, 4800, 9600, 19200}) {
         auto sim = StartSimulator(baud);
         ConnectAt(baud);
@@ -156,12 +170,12 @@ int main(int argc, char** argv)
         for (const auto& [name, m, exchanges] :
              {std::tuple {"RMK40GetTemp", temp, 1}, std::tuple {"tick (14)", tick, 14}}) {
             const double line = LineSeconds(m.characters, baud);
-            std::printf("%-7d %-16s %8.2fms %8.2fms %7.3f %9.2f\n", baud, name, m.seconds * 1e3, line * 1e3,
-                        m.seconds / line, m.sleepingCalls / exchanges);
+            std::printf("%-7d %-16s %8.2fms %8.2fms %7.3f %9.2f %8.1fus\n", baud, name, m.seconds * 1e3, line * 1e3,
+                        m.seconds / line, m.sleepingCalls / exchanges, m.cpuSeconds * 1e6 / exchanges);
         }
         RMK40Close();
     }
-    std::printf("(sleeps: the port layer's pauses and waits per exchange)\n");
+    std::printf("(sleeps: the port layer's pauses and waits per exchange; CPU: the calling thread's per exchange)\n");
 
     {
         auto sim = StartSimulator(19200);

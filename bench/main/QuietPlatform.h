@@ -13,7 +13,7 @@ namespace rmk40::bench {
 
 class QuietLauncher final : public ProcessLauncher {
 public:
-    bool StartProgram(const QString&, const QStringList&) override { return true; }
+    StartResult StartProgram(const QString&, const QStringList&) override { return StartResult::Started(); }
 };
 
 class QuietBeeper final : public Beeper {

@@ -1,11 +1,11 @@
 /*
  * rmk40.h - the RMK40 cabinet monitoring unit's driver library (librmk40.so).
  *
- * Call RMK40Init first and RMK40Close last; every other function in between,
- * from one thread only. Failures come back only as sentinel results: false,
- * 0, 9 (threshold levels) or the empty text. A text result lives in one of the
- * library's buffers and stays valid until the next call into the library:
- * copy what you keep, never free it. Texts are 8-bit Windows-1252 bytes.
+ * The RMK40... functions work on the library's one default connection: call
+ * RMK40Init first and RMK40Close last, every other function in between, from
+ * one thread only. For many connections, see the rmk40_... handles below. Failures come back only as sentinel results:
+ * false, 0, 9 (threshold levels) or the empty text. A text result lives in one of the library's buffers and stays valid
+ * until the next call into the library: copy what you keep, never free it. Texts are 8-bit Windows-1252 bytes.
  */
 #ifndef RMK40_H
 #define RMK40_H
@@ -59,6 +59,61 @@ RMK40_API const char* RMK40MainName(int32_t index, const char* name);
 RMK40_API const char* RMK40DigitalName(int32_t index, const char* name);
 RMK40_API const char* RMK40SecName(const char* name);
 RMK40_API const char* RMK40DoorName(const char* name);
+
+/*
+ * Connection handles: many cabinets in one process. Each handle is a
+ * connection of its own with its own buffers; handles are independent and may
+ * be used from different threads at once, each by one thread at a time. The
+ * port is named as a device path, COM1 ... COM9 (as RMK40_COMn maps them),
+ * rfc2217://host:port or tcp://host:port?baud=N. Every call gives a status,
+ * RMK40_OK or one of the failures below, and its result through the last
+ * argument; a text result lives in the handle's buffers until the next call
+ * on the same handle.
+ */
+typedef struct rmk40_connection rmk40_t;
+
+#define RMK40_OK 0
+#define RMK40_NO_ANSWER (-1)     /* the device did not answer, or garbled */
+#define RMK40_PORT_HELD (-2)     /* another program holds the port */
+#define RMK40_PORT_FAILED (-3)   /* the port does not open: the system's reason */
+#define RMK40_HUNG_UP (-4)       /* the port or connection closed: reconnect */
+#define RMK40_NOT_CONNECTED (-5) /* no connection to ask on */
+#define RMK40_NOT_IN_USE (-6)    /* the input is marked not in use */
+#define RMK40_INVALID (-7)       /* a bad argument or port name */
+
+RMK40_API rmk40_t* rmk40_open(const char* port);
+RMK40_API int rmk40_reconnect(rmk40_t* ctx);
+RMK40_API void rmk40_close(rmk40_t* ctx);
+RMK40_API int rmk40_last_status(const rmk40_t* ctx);
+RMK40_API const char* rmk40_strerror(const rmk40_t* ctx);
+RMK40_API const char* rmk40_status_text(int status);
+
+RMK40_API int rmk40_get_alarms(rmk40_t* ctx, const char** status);
+RMK40_API int rmk40_get_manufact(rmk40_t* ctx, const char** text);
+RMK40_API int rmk40_get_model(rmk40_t* ctx, const char** text);
+RMK40_API int rmk40_get_soft_ver(rmk40_t* ctx, const char** text);
+RMK40_API int rmk40_get_ser_ident(rmk40_t* ctx, const char** text);
+RMK40_API int rmk40_get_temp(rmk40_t* ctx, int32_t* celsius);
+RMK40_API int rmk40_get_hum(rmk40_t* ctx, int32_t* percent);
+RMK40_API int rmk40_get_phase(rmk40_t* ctx, int32_t phaseIndex, int32_t* volts);
+RMK40_API int rmk40_get_fan_status(rmk40_t* ctx, bool* on);
+RMK40_API int rmk40_get_sec_alarm(rmk40_t* ctx, bool* on);
+RMK40_API int rmk40_get_dig1_alarm(rmk40_t* ctx, bool* on);
+
+RMK40_API int rmk40_temp_fan(rmk40_t* ctx, int32_t level, int32_t* result);
+RMK40_API int rmk40_temp_alarm(rmk40_t* ctx, int32_t level, int32_t* result);
+RMK40_API int rmk40_hum_alarm(rmk40_t* ctx, int32_t level, int32_t* result);
+
+RMK40_API int rmk40_set_fan_status(rmk40_t* ctx, bool* on);
+RMK40_API int rmk40_set_sec_alarm(rmk40_t* ctx, bool* on);
+RMK40_API int rmk40_set_dig1_alarm(rmk40_t* ctx, bool* on);
+
+RMK40_API int rmk40_phase_name(rmk40_t* ctx, int32_t index, const char* name, const char** result);
+RMK40_API int rmk40_battery_name(rmk40_t* ctx, int32_t index, const char* name, const char** result);
+RMK40_API int rmk40_main_name(rmk40_t* ctx, int32_t index, const char* name, const char** result);
+RMK40_API int rmk40_digital_name(rmk40_t* ctx, int32_t index, const char* name, const char** result);
+RMK40_API int rmk40_sec_name(rmk40_t* ctx, const char* name, const char** result);
+RMK40_API int rmk40_door_name(rmk40_t* ctx, const char* name, const char** result);
 
 #ifdef __cplusplus
 }

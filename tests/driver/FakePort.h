@@ -36,7 +36,9 @@ public:
     int32_t opens = 0;
     int32_t closes = 0;
     int32_t largestRead = 0;
-    int32_t waits = 0;  // calls of WaitForInput
+    int32_t waits = 0;   // calls of WaitForInput
+    int32_t counts = 0;  // calls of BytesWaiting
+    int32_t reads = 0;   // calls of PortRead
     std::vector<int32_t> pauses;
 
     bool PortAvailable(int32_t portIndex) override { return available && !held_ && portIndex >= 0 && portIndex < 9; }
@@ -72,6 +74,7 @@ public:
     }
     int32_t PortRead(int32_t, char* buffer, int32_t count) override
     {
+        ++reads;
         largestRead = std::max(largestRead, count);
         if (gone)
             return kPortGone;
@@ -81,6 +84,7 @@ public:
     }
     int32_t BytesWaiting(int32_t) override
     {
+        ++counts;
         if (gone)
             return kPortGone;
         Deliver();
@@ -101,6 +105,7 @@ public:
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override
     {
         ++waits;
+        const int32_t countsBefore = counts;
         const int64_t end = now_ + timeoutMicros;
         while (!gone && BytesWaiting(handle) < wanted) {
             int64_t next = end;
@@ -114,7 +119,9 @@ public:
             now_ += lateWakes.front();
             lateWakes.pop_front();
         }
-        return BytesWaiting(handle);
+        const int32_t waiting = BytesWaiting(handle);
+        counts = countsBefore;
+        return waiting;
     }
     int64_t NowMicros() override { return now_; }
 
@@ -135,6 +142,8 @@ public:
     void ResetCounters()
     {
         waits = 0;
+        counts = 0;
+        reads = 0;
         pauses.clear();
         written.clear();
     }

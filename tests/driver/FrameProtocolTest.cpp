@@ -117,6 +117,40 @@ TEST_F(FrameProtocol, SilentDeviceCosts55PollsAfterTheRequestsLineTime)
     EXPECT_LE(port.waits, 2);
 }
 
+TEST_F(FrameProtocol, CleanExchangeAsksThePortOnlyWhatItNeeds)
+{
+    // One count before the request (stale input), one write, one wait for
+    // the answer and one read of it: no count after a wait that gave one,
+    // none before a read, no second read of a reply already whole.
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> answer;
+        bool acknowledgement;
+    };
+    const Case cases[] = {
+        {"value reply", {{2, ReplyFrame("077")}}, false},
+        {"alarm list", {{2, ReplyFrame("0,0,1,0,0,0,0,0,0,0,0,0,0,,0")}}, false},
+        {"acknowledgement", {{2, ">011"}}, true},
+    };
+    for (const Case& c : cases) {
+        Answer(c.answer);
+        port.ResetCounters();
+        if (c.acknowledgement) {
+            BuildRequest(s, 'X', "2201", "1");
+            DiscardInput(s);
+            SendRequest(s);
+            EXPECT_TRUE(WaitAck(s)) << c.what;
+        } else {
+            EXPECT_STRNE(Exchange(), "") << c.what;
+        }
+        EXPECT_EQ(port.counts, 1) << c.what;
+        EXPECT_EQ(port.written.size(), 1u) << c.what;
+        EXPECT_EQ(port.waits, 1) << c.what;
+        EXPECT_EQ(port.reads, c.answer[0].second.size() > 32 ? 2 : 1) << c.what;
+        EXPECT_TRUE(port.pauses.empty()) << c.what;
+    }
+}
+
 TEST_F(FrameProtocol, AcknowledgementMustBeExactlyFourCharacters)
 {
     Answer({{2, ">011"}});
@@ -149,17 +183,17 @@ TEST_F(FrameProtocol, PauseOfFivePollsInsideAReplyLosesIt)
 
 TEST_F(FrameProtocol, LateWakeGivesTheNextPhaseItsFullFivePolls)
 {
-    // The head is seen at poll 3; the wait that takes it ends 20 polls late,
+    // The head comes at poll 3; the wait that sees it ends 20 polls late,
     // as on a busy machine. The tail at poll 26 comes within five polls of
     // that late wake, so it still belongs to the reply.
     const std::string reply = ReplyFrame("077");
     Answer({{3, reply.substr(0, 7)}, {26, reply.substr(7)}});
-    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    port.lateWakes = {20 * PollPauseMicros(s)};
     EXPECT_STREQ(Exchange(), "077");
     port.Pause(1000000);
     // A tail five polls beyond that is lost, late wake or not.
     Answer({{3, reply.substr(0, 7)}, {30, reply.substr(7)}});
-    port.lateWakes = {0, 20 * PollPauseMicros(s)};
+    port.lateWakes = {20 * PollPauseMicros(s)};
     EXPECT_STREQ(Exchange(), "");
 }
 

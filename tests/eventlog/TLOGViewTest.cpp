@@ -6,6 +6,7 @@
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -131,6 +132,42 @@ TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
     // The next opening shows the file again.
     EXPECT_EQ(view_.LoadLog(), QString());
     EXPECT_FALSE(Memo()->toPlainText().contains("operator's note"));
+}
+
+// Lines the file did not take are shown after its text, marked, also when
+// the file cannot be read (after the error box).
+TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
+{
+    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));  // takes no line
+    ASSERT_FALSE(log_.Append({log_.BeginLine(1, {}), log_.EndLine(1, {})}).written);
+    ASSERT_EQ(log_.PendingLines(), 2U);
+    const QString held = QStringLiteral("[noch nicht geschrieben] 21.12.99 at 14:05:09: Temperatur - Alarm !\n"
+                                        "[noch nicht geschrieben] 21.12.99 at 14:05:09: Temperatur - OK !\n");
+
+    QStringList shown;
+    const std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            shown << box->text();
+            test::WhenModal(answer);
+            box->accept();
+            return;
+        }
+        shown << Memo()->toPlainText();
+        Ok()->click();
+    };
+    test::WhenModal(answer);
+    view_.ShowLog();
+    EXPECT_EQ(shown, (QStringList {QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"), held}));
+
+    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
+    QFile file("RMK40ERR.LOG");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Cleared on 21.12.99 at 14:05:09 o\xB4"
+               "clock !\r\n");
+    file.close();
+    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n") + held);
+    EXPECT_EQ(log_.PendingLines(), 2U);  // showing writes nothing
 }
 
 }  // namespace

@@ -312,6 +312,36 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     EXPECT_EQ(FileBytes(out), "Sicherheit\n");
 }
 
+// A reaction that does not start is told: a line after its alarm's begin
+// line and the status bar. The settings file's notice in a fresh folder's
+// temperature row is never started as a program.
+TEST_F(DevicePolling, ReactionThatDoesNotStartIsLoggedAndShown)
+{
+    MonitorSettings& settings = h.window->Settings();
+    ASSERT_STREQ(settings.TAlarmF, "INI-File not found !");  // no settings file here
+    settings.TAlarmE = true;
+    CopyText(settings.HAlarmF, "/opt/fehlt/feuchte");
+    settings.HAlarmE = true;
+    h.launcher.result = false;
+    h.launcher.failure = QStringLiteral("Programm /opt/fehlt/feuchte nicht gefunden");
+
+    h.sim->command("raise humidity");
+    h.sim->command("raise temperature");
+    ASSERT_TRUE(h.TickUntil([&] { return Led("LEDHum") == TLED::Ein && Led("LEDTemp") == TLED::Ein; }));
+    EXPECT_EQ(h.launcher.commandLines, QStringList {"/opt/fehlt/feuchte"});
+    const QString notStarted = QStringLiteral(": Reaktion nicht gestartet: ");
+    EXPECT_EQ(
+        LogLines(),
+        (QStringList {
+            "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !",
+            "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !" + notStarted + "Programm /opt/fehlt/feuchte nicht gefunden",
+            "21.12.99 at 14:05:09: Temperatur - Alarm !",
+            "21.12.99 at 14:05:09: Temperatur - Alarm !" + notStarted + "kein Programm eingetragen",
+        }));
+    EXPECT_EQ(h.Status(), "21.12.99 at 14:05:09: Temperatur - Alarm !" + notStarted + "kein Programm eingetragen");
+    EXPECT_STREQ(settings.TAlarmF, "INI-File not found !");  // kept as it was
+}
+
 TEST(DemoPolling, FanCycleAndThresholdCaptions)
 {
     MainWindowHarness h;

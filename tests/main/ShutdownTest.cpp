@@ -7,6 +7,7 @@
 #include "cabinet/PortProbe.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QSlider>
 #include <QTextBrowser>
 
@@ -148,6 +149,118 @@ TEST(EventLogCommands, ClearThatCannotWriteLeavesPollingRunningUnderItsBox)
     EXPECT_TRUE(pollingUnderTheBox);
     EXPECT_TRUE(h.window->Timer2().isActive());
     h.window->Timer2().stop();
+}
+
+// The modal window as the kind a step expects; another is a failure and is
+// closed, so that the test does not hang.
+template <typename Window>
+Window* Expected(QWidget* modal)
+{
+    auto* window = qobject_cast<Window*>(modal);
+    if (!window) {
+        ADD_FAILURE() << "unexpected modal window " << modal->metaObject()->className();
+        modal->close();
+    }
+    return window;
+}
+
+// Chooses path in the next modal window, a file dialog.
+std::function<void(QWidget*)> ChoosePath(const QString& path)
+{
+    return [path](QWidget* modal) {
+        auto* dialog = Expected<QFileDialog>(modal);
+        if (!dialog)
+            return;
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");  // the dialog's own check of the name runs
+    };
+}
+
+// Runs the steps on the modal windows as they come up, one window each.
+void OnModals(QList<std::function<void(QWidget*)>> steps)
+{
+    if (steps.isEmpty())
+        return;
+    WhenModal([steps](QWidget* modal) mutable {
+        const std::function<void(QWidget*)> step = steps.takeFirst();
+        OnModals(steps);
+        step(modal);
+    });
+}
+
+// Event lines the log did not take go with the program unless written
+// elsewhere: "Beenden" says how many and offers a file; a failed write loses
+// nothing and the offer comes again.
+TEST(Shutdown, HeldEventLinesAreOfferedForAnotherFile)
+{
+    MainWindowHarness h(1);
+    ASSERT_TRUE(QDir(h.dir.Path()).mkdir(QStringLiteral("RMK40ERR.LOG")));  // takes no line
+    h.Start(QStringLiteral("COM1"));
+    h.window->show();
+    h.sim->command("raise humidity");
+    h.sim->command("raise temperature");
+    ASSERT_TRUE(
+        h.TickUntil([&] { return h.window->State().AlarmState[1] == 1 && h.window->State().AlarmState[0] == 1; }));
+    for (QMessageBox* box : h.OpenMessageBoxes())
+        box->accept();  // the log's write error, told once
+
+    const QString full = QStringLiteral("/dev/full");  // takes nothing: the disk is full
+    const QString chosen = h.dir.FilePath(QStringLiteral("gerettet.LOG"));
+    QStringList texts;
+    const auto answer = [&texts](const char* button) {
+        return [&texts, button](QWidget* modal) {
+            auto* box = Expected<QMessageBox>(modal);
+            if (!box)
+                return;
+            texts << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QLatin1String(button))
+                    b->click();
+        };
+    };
+    const auto acknowledge = [&texts](QWidget* modal) {
+        auto* box = Expected<QMessageBox>(modal);
+        if (!box)
+            return;
+        texts << box->text();
+        box->accept();
+    };
+    OnModals({answer("&Ja"), ChoosePath(full), acknowledge, answer("&Ja"), ChoosePath(chosen)});
+    h.window->Closed();
+
+    EXPECT_FALSE(h.window->isVisible());
+    const QString question = QString::fromUtf8("2 Zeile(n) konnten nicht nach RMK40ERR.LOG geschrieben werden.\n"
+                                               "In eine andere Datei schreiben ?");
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_EQ(texts[0], question);
+    EXPECT_TRUE(texts[1].startsWith("Kann nicht nach " + full + " schreiben")) << texts[1].toStdString();
+    EXPECT_EQ(texts[2], question);
+    EXPECT_EQ(FileBytes(chosen),
+              "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
+              "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");
+}
+
+TEST(Shutdown, HeldEventLinesGoOnlyWhenTheOperatorSaysNo)
+{
+    MainWindowHarness h(1);
+    ASSERT_TRUE(QDir(h.dir.Path()).mkdir(QStringLiteral("RMK40ERR.LOG")));
+    h.Start(QStringLiteral("COM1"));
+    h.window->show();
+    h.sim->command("raise humidity");
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    for (QMessageBox* box : h.OpenMessageBoxes())
+        box->accept();
+    QString text;
+    OnModals({[&text](QWidget* modal) {
+        auto* box = Expected<QMessageBox>(modal);
+        if (!box)
+            return;
+        text = box->text();
+        QTest::keyClick(box, Qt::Key_Escape);  // "&Nein"
+    }});
+    h.window->Closed();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("1 Zeile(n) konnten nicht"))) << text.toStdString();
+    EXPECT_FALSE(h.window->isVisible());
 }
 
 // Without a desktop viewer the help comes up in the program's own window,

@@ -111,7 +111,7 @@ TEST(Startup, APortNamedAtStartSkipsTheDialogAndAHeldOneIsTakenWhenFreed)
     ASSERT_EQ(::flock(holder, LOCK_EX | LOCK_NB), 0);
     EXPECT_TRUE(h.StartOnPort(1)) << "no port dialog";
     ExpectNotAnsweringStart(h, QStringLiteral("COM2: ") + QString::fromStdString(h.sim->slavePath()),
-                            QStringLiteral("held by another program"));
+                            QStringLiteral("ein anderes Programm hält die Schnittstelle"));
     ::close(holder);
     ExpectLiveOnceItAnswers(h, QStringLiteral("RMK40 an COM2 initialisiert"));
 }

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks that the library's manual covers exactly its exports: one section-3
-page per function of the public header, whose synopsis is the header's
+page per function of the public header (the 25 RMK40... calls of the default
+connection and the rmk40_... handle calls), whose synopsis is the header's
 declaration and which has the sections a C library page needs.
 
     check_man_pages.py HEADER MAN_SOURCE_DIR
@@ -16,7 +17,7 @@ SECTIONS = ["NAME", "LIBRARY", "SYNOPSIS", "DESCRIPTION", "RETURN VALUE", "ERROR
 def exports(header):
     text = open(header, encoding="ascii").read()
     found = {}
-    for match in re.finditer(r"^RMK40_API\s+(.+?\b(RMK40\w+)\s*\(.*?\));", text, re.M | re.S):
+    for match in re.finditer(r"^RMK40_API\s+(.+?\b((?:RMK40|rmk40_)\w+)\s*\(.*?\));", text, re.M | re.S):
         found[match.group(2)] = normalise(match.group(1))
     return found
 
@@ -36,8 +37,9 @@ def synopsis(page_text):
 def main(header, man_dir):
     problems = []
     declared = exports(header)
-    if len(declared) != 25:
-        problems.append("expected the 25 exports in %s, found %d" % (header, len(declared)))
+    classic = [name for name in declared if name.startswith("RMK40")]
+    if len(classic) != 25:
+        problems.append("expected the 25 exports in %s, found %d" % (header, len(classic)))
     pages = {name[: -len(".3.scd")] for name in os.listdir(man_dir) if name.endswith(".3.scd")}
     for name in sorted(set(declared) - pages):
         problems.append("%s has no page %s.3.scd" % (name, name))

@@ -2,6 +2,7 @@
 
 #include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
+#include "tests/support/ScopedEnvironment.h"
 
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpWindow.h"
@@ -115,6 +116,64 @@ TEST_F(HelpViewerTest, NoViewerShowsTheDocumentInTheHelpWindow)
     }
 }
 
+// The viewer started, but its end tells whether it showed anything.
+TEST_F(HelpViewerTest, ViewerEndingWithAFailureGivesWayToTheHelpWindow)
+{
+    ASSERT_TRUE(PutHelpFile(first_.path()));
+    for (const bool succeeded : {true, false}) {
+        launcher_.starts.clear();
+        HelpViewer viewer = Viewer();
+        EXPECT_TRUE(viewer.Open());
+        ASSERT_EQ(launcher_.starts.size(), 1);
+        EXPECT_EQ(viewer.Window(), nullptr);
+        EXPECT_EQ(viewer.ViewersRunning(), 1);
+        ASSERT_TRUE(launcher_.starts[0].ended);
+        launcher_.starts[0].ended(succeeded);
+        EXPECT_EQ(viewer.ViewersRunning(), 0);
+        ASSERT_EQ(viewer.Window() != nullptr, !succeeded) << succeeded;
+        if (!succeeded) {
+            EXPECT_TRUE(viewer.Window()->isVisible());
+            EXPECT_TRUE(viewer.Window()->Browser().toPlainText().contains(QStringLiteral("Gruppe dialout")));
+        }
+    }
+}
+
+// The desktop's xdg-open as it is without a browser: it exits with 3.
+TEST(HelpViewerDesktop, XdgOpenWithoutABrowserOpensTheHelpWindow)
+{
+    QTemporaryDir bin;
+    QTemporaryDir help;
+    ASSERT_TRUE(bin.isValid());
+    ASSERT_TRUE(help.isValid());
+    ASSERT_TRUE(PutHelpFile(help.path()));
+    const struct {
+        const char* script;
+        bool window;
+    } cases[] = {{"#!/bin/sh\nexit 3\n", true}, {"#!/bin/sh\nexit 0\n", false}};
+    for (const auto& c : cases) {
+        QFile program(QDir(bin.path()).filePath(HelpViewer::ViewerProgram()));
+        program.remove();
+        ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+        program.write(c.script);
+        program.close();
+        ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        const test::ScopedEnvironment path("PATH", (bin.path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
+        const test::ScopedEnvironment display("DISPLAY", "x:0");
+
+        DetachedProcessLauncher launcher;
+        HelpViewer viewer(launcher, [&] { return QStringList {help.path()}; });
+        ASSERT_TRUE(viewer.Open()) << c.script;
+        QDeadlineTimer deadline(20000);
+        while (viewer.ViewersRunning() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        EXPECT_EQ(viewer.ViewersRunning(), 0) << c.script;
+        ASSERT_EQ(viewer.Window() != nullptr, c.window) << c.script;
+        if (c.window) {
+            EXPECT_TRUE(viewer.Window()->isVisible());
+        }
+    }
+}
+
 TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
 {
     ASSERT_TRUE(QDir(first_.path()).mkdir(HelpViewer::FileName()));
@@ -123,29 +182,6 @@ TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
     ASSERT_EQ(launcher_.starts.size(), 1);
     EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
 }
-
-// Sets an environment variable for a scope, or removes it (nullopt).
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value)
-        : name_(name), previous_(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        Set(value);
-    }
-    ~ScopedEnvironment() { Set(previous_); }
-
-private:
-    void Set(const std::optional<QByteArray>& value)
-    {
-        if (value)
-            qputenv(name_, *value);
-        else
-            qunsetenv(name_);
-    }
-
-    const char* name_;
-    std::optional<QByteArray> previous_;
-};
 
 TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
 {
@@ -171,9 +207,9 @@ TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
         {"not on PATH", empty.path(), "x:0", std::nullopt, QString()},
     };
     for (const auto& c : cases) {
-        const ScopedEnvironment path("PATH", c.path.toLocal8Bit());
-        const ScopedEnvironment display("DISPLAY", c.display);
-        const ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
+        const test::ScopedEnvironment path("PATH", c.path.toLocal8Bit());
+        const test::ScopedEnvironment display("DISPLAY", c.display);
+        const test::ScopedEnvironment wayland("WAYLAND_DISPLAY", c.wayland);
         EXPECT_EQ(HelpViewer::DesktopViewer(), c.expected) << c.name;
     }
 }
@@ -203,7 +239,7 @@ TEST(HelpViewerDefaults, QuietStartDiscardsTheProgramsMessages)
     dup2(captured, STDOUT_FILENO);
     dup2(captured, STDERR_FILENO);
     DetachedProcessLauncher launcher;
-    const bool started = launcher.StartProgramQuietly(script, {done});
+    const bool started = static_cast<bool>(launcher.StartProgramQuietly(script, {done}));
     QDeadlineTimer deadline(20000);
     while (started && !QFileInfo::exists(done) && !deadline.hasExpired())
         QThread::msleep(20);

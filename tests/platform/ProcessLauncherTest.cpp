@@ -157,12 +157,34 @@ TEST(ProcessLauncher, CommandLineOfQuotesOnlyPathsWithBlanks)
     EXPECT_EQ(ProcessLauncher::CommandLineOf("/tmp/x/Alarm Skripte/feuchte.sh"), "\"/tmp/x/Alarm Skripte/feuchte.sh\"");
 }
 
-TEST(DetachedProcessLauncher, MissingProgramGivesFalse)
+// A start that fails says why, in words for the operator.
+TEST(DetachedProcessLauncher, FailedStartGivesTheReason)
 {
     QTemporaryDir directory;
+    ASSERT_TRUE(directory.isValid());
+    const QString plain = directory.filePath("nicht-ausfuehrbar");
+    QFile file(plain);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString missing = directory.filePath("no-such-program");
+
+    const struct {
+        QString commandLine;
+        QString reason;
+    } cases[] = {
+        {missing + " arg", "Programm " + missing + " nicht gefunden"},
+        {"INI-File not found !", QString::fromUtf8("Programm INI-File nicht gefunden")},
+        {plain, QString::fromUtf8("Programm ") + plain + QString::fromUtf8(" nicht ausführbar")},
+        {"   ", "kein Programm angegeben"},
+    };
     DetachedProcessLauncher launcher;
-    EXPECT_FALSE(launcher.StartCommandLine(directory.filePath("no-such-program") + " arg"));
+    for (const auto& c : cases) {
+        const StartResult started = launcher.StartCommandLine(c.commandLine);
+        EXPECT_FALSE(started) << c.commandLine.toStdString();
+        EXPECT_EQ(started.reason, c.reason) << c.commandLine.toStdString();
+    }
     EXPECT_FALSE(launcher.StartProgram({}, {}));
+    EXPECT_FALSE(launcher.StartProgramQuietly(missing, {}));
 }
 
 }  // namespace

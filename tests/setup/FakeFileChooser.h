@@ -20,9 +20,17 @@ public:
         return answer;
     }
 
+    std::optional<QString> ChooseFileToWrite(QWidget* parent, const QString& title,
+                                             const ChooserFilters& filters) override
+    {
+        ++writeCalls;
+        return ChooseFile(parent, title, filters);
+    }
+
     std::optional<QString> answer;
-    QString wanderTo;  // empty: the working directory stays
-    int calls = 0;
+    QString wanderTo;    // empty: the working directory stays
+    int calls = 0;       // both kinds
+    int writeCalls = 0;  // files to write
     QString lastTitle;
     ChooserFilters lastFilters;
 };

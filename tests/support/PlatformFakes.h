@@ -24,29 +24,34 @@ public:
         QString program;
         QStringList arguments;
         bool quiet = false;  // output and error messages discarded
+        EndWatch ended;      // what a quiet start's end would run
     };
 
-    bool StartCommandLine(const QString& commandLine) override
+    StartResult StartCommandLine(const QString& commandLine) override
     {
         commandLines.append(commandLine);
         return ProcessLauncher::StartCommandLine(commandLine);
     }
 
-    bool StartProgram(const QString& program, const QStringList& arguments) override
+    StartResult StartProgram(const QString& program, const QStringList& arguments) override
     {
-        starts.append({program, arguments});
-        return result;
+        starts.append({program, arguments, false, {}});
+        return Result();
     }
 
-    bool StartProgramQuietly(const QString& program, const QStringList& arguments) override
+    StartResult StartProgramQuietly(const QString& program, const QStringList& arguments, EndWatch ended) override
     {
-        starts.append({program, arguments, true});
-        return result;
+        starts.append({program, arguments, true, std::move(ended)});
+        return Result();
     }
 
     QStringList commandLines;
     QList<Start> starts;
     bool result = true;
+    QString failure = QStringLiteral("Programm nicht gefunden");  // the reason when result is false
+
+private:
+    StartResult Result() const { return result ? StartResult::Started() : StartResult::Failed(failure); }
 };
 
 // Records the alarm notices in their order.

@@ -89,11 +89,11 @@ TEST_F(RmkCtl, PrintsTheStepsAsTextAndADashForNoStep)
     const CtlRun run = RunCtl({"--com", "1"});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output,
-                {"Thresholds:       fan 25 °C, temperature alarm 50 °C, humidity alarm —\n",
-                 "Name door:        Türkontakt\n", "Phases:           230 V  229 V  —\n",
-                 "Alarms:           digital2\n"});
-    EXPECT_EQ(run.output.rfind("Time:             ", 0), 0u) << run.output;
-    EXPECT_LT(SecondsAgo(run.output.substr(18, run.output.find('\n') - 18)), 120);
+                {"Thresholds:        fan 25 °C, temperature alarm 50 °C, humidity alarm —\n",
+                 "Name door:         Türkontakt\n", "Phases:            230 V  229 V  —\n",
+                 "Alarms:            digital2\n"});
+    EXPECT_EQ(run.output.rfind("Time:              ", 0), 0u) << run.output;
+    EXPECT_LT(SecondsAgo(run.output.substr(19, run.output.find('\n') - 19)), 120);
 }
 
 TEST_F(RmkCtl, ASilentDeviceEndsWithStatus1)

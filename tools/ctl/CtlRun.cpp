@@ -8,7 +8,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <thread>
+
+#include <poll.h>
+#include <signal.h>
 
 namespace rmk40::ctl {
 
@@ -24,11 +26,24 @@ void Print(const std::string& text)
     std::fflush(stdout);
 }
 
-// Until the next tick is due, waking for a stop request.
+// Until the next tick is due, in one sleep that SIGINT or SIGTERM ends.
+// They are held back while the stop flag is looked at and let through only
+// inside the sleep, so one that comes just before it is not slept over.
 void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomic_t& stop)
 {
-    while (!stop && Steady::now() < tickStart + kTickPeriod)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    sigset_t stopping;
+    sigemptyset(&stopping);
+    sigaddset(&stopping, SIGINT);
+    sigaddset(&stopping, SIGTERM);
+    sigset_t before;
+    ::sigprocmask(SIG_BLOCK, &stopping, &before);
+    for (auto left = tickStart + kTickPeriod - Steady::now(); !stop && left > Steady::duration::zero();
+         left = tickStart + kTickPeriod - Steady::now()) {
+        const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        const timespec timeout {static_cast<time_t>(nanos / 1000000000), static_cast<long>(nanos % 1000000000)};
+        ::ppoll(nullptr, 0, &timeout, &before);
+    }
+    ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace

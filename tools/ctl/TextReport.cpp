@@ -19,9 +19,9 @@ std::string Value(const Answer<int>& number, const char* unit)
     return number ? std::to_string(*number) + " " + unit : kNoAnswer;
 }
 
-// The values in one column, after the longest label ("Name ups1Battery:")
+// The values in one column, after the longest label ("Name ups1_battery:")
 // and a space.
-constexpr std::size_t kLabelWidth = 18;
+constexpr std::size_t kLabelWidth = 19;
 
 std::string Line(const std::string& label, const std::string& value)
 {

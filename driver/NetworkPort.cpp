@@ -1,0 +1,436 @@
+#include "driver/NetworkPort.h"
+
+#include "driver/FrameTrace.h"
+#include "driver/PosixPort.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace rmk40 {
+
+namespace {
+
+// A server that takes a client it cannot serve says so and closes at once;
+// a raw stream has no greeting, so the first moments tell.
+constexpr int64_t kRefusalWindowMicros = 250'000;
+// A connection whose far end vanished without a word is given up after the
+// keepalive probes (idle 5 s, then 3 probes 2 s apart) or 10 s of unanswered
+// data.
+constexpr int kKeepIdleSeconds = 5;
+constexpr int kKeepIntervalSeconds = 2;
+constexpr int kKeepProbes = 3;
+constexpr int kUserTimeoutMillis = 10'000;
+constexpr int64_t kRoundTripRefreshMicros = 1'000'000;
+
+void TuneSocket(int fd)
+{
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
+    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUserTimeoutMillis, sizeof kUserTimeoutMillis);
+}
+
+// Above 2, as a tty's descriptor, so 0 stays free as "no port".
+int AboveStandardStreams(int fd)
+{
+    if (fd < 0 || fd > 2)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
+timespec Timespec(int64_t micros)
+{
+    micros = std::max<int64_t>(micros, 0);
+    return {static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
+}
+
+// Waits for the descriptor; false when the time is up first.
+bool AwaitEvent(int fd, short events, int64_t micros)
+{
+    pollfd p {fd, events, 0};
+    const timespec timeout = Timespec(micros);
+    int ready;
+    do {
+        ready = ::ppoll(&p, 1, &timeout, nullptr);
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0;
+}
+
+int ConnectOne(const addrinfo& ai, int64_t micros, int& error)
+{
+    int fd
+        = AboveStandardStreams(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
+    if (fd < 0) {
+        error = errno;
+        return -1;
+    }
+    if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0) {
+        error = errno;
+        if (error == EINPROGRESS) {
+            error = ETIMEDOUT;
+            if (AwaitEvent(fd, POLLOUT, micros)) {
+                socklen_t size = sizeof error;
+                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            }
+        }
+        if (error != 0 && error != EINPROGRESS) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    error = 0;
+    return fd;
+}
+
+// What a refusing server said, cut to one short printable line.
+std::string PrintableLine(const std::string& text)
+{
+    std::string line;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!line.empty())
+                break;
+            continue;
+        }
+        if (static_cast<unsigned char>(c) >= 32 && static_cast<unsigned char>(c) < 127)
+            line += c;
+        if (line.size() >= 60)
+            break;
+    }
+    return line;
+}
+
+}  // namespace
+
+NetworkPort::NetworkPort(PortAddress address, std::string name) : address_(std::move(address)), name_(std::move(name))
+{
+}
+
+NetworkPort::~NetworkPort()
+{
+    Drop();
+}
+
+int NetworkPort::Fail(int error, const std::string& detail)
+{
+    Drop();
+    lastOpenError_ = error;
+    lastOpenFailure_ = DescribePortFailure(name_, error);
+    if (!detail.empty())
+        lastOpenFailure_ += " (" + detail + ")";
+    return -1;
+}
+
+void NetworkPort::Drop()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    adopted_ = false;
+    gone_ = false;
+    telnet_.Reset();
+    received_.clear();
+    pendingOut_.clear();
+}
+
+int NetworkPort::Connect()
+{
+    Drop();
+    const int64_t deadline = NowMicros() + int64_t {kConnectMillis} * 1000;
+    addrinfo hints {};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (const int status = ::getaddrinfo(address_.host.c_str(), address_.service.c_str(), &hints, &found); status != 0)
+        return Fail(EHOSTUNREACH, ::gai_strerror(status));
+    int error = ECONNREFUSED;
+    for (const addrinfo* ai = found; ai && fd_ < 0; ai = ai->ai_next)
+        fd_ = ConnectOne(*ai, deadline - NowMicros(), error);
+    ::freeaddrinfo(found);
+    if (fd_ < 0)
+        return Fail(error);
+    TuneSocket(fd_);
+
+    const int64_t started = NowMicros();
+    if (address_.kind == PortAddress::Kind::Rfc2217) {
+        // Asking the server's speed (value 0) proves it serves us: a server
+        // that refuses a second client closes before it answers.
+        SendRaw(telnet_.Greeting() + TelnetCodec::ComPortCommand(TelnetCodec::SetBaudRate, TelnetCodec::BaudValue(0)));
+        if (!AwaitAnswers(TelnetCodec::SetBaudRate, 1, deadline)) {
+            if (gone_)
+                return Fail(EBUSY, PrintableLine(received_));
+            return Fail(telnet_.ComPortAgreed() ? ETIMEDOUT : EPROTONOSUPPORT, "no COM-PORT-OPTION answer");
+        }
+    } else {
+        const int64_t until = std::min(deadline, started + kRefusalWindowMicros);
+        while (!gone_ && WaitReadable(until))
+            Pump();
+        if (gone_)
+            return Fail(EBUSY, PrintableLine(received_));
+    }
+    // A raw stream's refusal window measures nothing; the system's estimate
+    // stands for it.
+    measuredMicros_ = address_.kind == PortAddress::Kind::RawTcp
+        ? 0
+        : static_cast<int32_t>(std::min<int64_t>(NowMicros() - started, INT32_MAX));
+    UpdateRoundTrip();
+    received_.clear();  // whatever the line had before we came is stale
+    lastOpenError_ = 0;
+    lastOpenFailure_.clear();
+    return fd_;
+}
+
+bool NetworkPort::WaitReadable(int64_t deadline)
+{
+    const int64_t left = deadline - NowMicros();
+    return left > 0 && AwaitEvent(fd_, POLLIN, left);
+}
+
+bool NetworkPort::AwaitAnswers(uint8_t command, unsigned answers, int64_t deadline)
+{
+    for (;;) {
+        Pump();
+        if (telnet_.Answers(command) >= answers)
+            return true;
+        if (gone_ || !WaitReadable(deadline))
+            return telnet_.Answers(command) >= answers;
+    }
+}
+
+void NetworkPort::Pump()
+{
+    if (fd_ < 0 || gone_)
+        return;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (got <= 0) {
+            gone_ = true;  // closed by the server, or broken
+            return;
+        }
+        // A server that leaves Nagle's algorithm on holds a reply's next
+        // characters until its first ones are acknowledged; delayed
+        // acknowledgements would make that 40 ms in the middle of a reply.
+        const int on = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+        if (address_.kind == PortAddress::Kind::Rfc2217) {
+            std::string reply;
+            telnet_.Feed(chunk, static_cast<std::size_t>(got), received_, reply);
+            if (!reply.empty())
+                SendRaw(reply);
+        } else {
+            received_.append(chunk, static_cast<std::size_t>(got));
+        }
+        if (static_cast<std::size_t>(got) < sizeof chunk)
+            return;  // the rest would only be EAGAIN
+    }
+}
+
+void NetworkPort::SendRaw(const std::string& bytes)
+{
+    const char* next = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0 && fd_ >= 0 && !gone_) {
+        const ssize_t sent = ::send(fd_, next, left, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (!AwaitEvent(fd_, POLLOUT, int64_t {kConnectMillis} * 1000))
+                gone_ = true;
+            continue;
+        }
+        if (sent <= 0) {
+            gone_ = true;
+            return;
+        }
+        next += sent;
+        left -= static_cast<std::size_t>(sent);
+    }
+}
+
+void NetworkPort::UpdateRoundTrip()
+{
+    tcp_info info {};
+    socklen_t size = sizeof info;
+    int32_t system = 0;
+    if (fd_ >= 0 && ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
+        system = static_cast<int32_t>(std::min<uint32_t>(info.tcpi_rtt, INT32_MAX));
+    roundTripMicros_ = std::max(measuredMicros_, system);
+    roundTripCheckedAt_ = NowMicros();
+}
+
+bool NetworkPort::PortAvailable(int32_t)
+{
+    if (fd_ >= 0 && adopted_) {
+        lastOpenError_ = EBUSY;
+        lastOpenFailure_ = DescribePortFailure(name_, EBUSY);
+        return false;
+    }
+    return fd_ >= 0 || Connect() >= 0;
+}
+
+int32_t NetworkPort::OpenPort(int32_t, int32_t, int32_t)
+{
+    if (fd_ >= 0 && adopted_) {
+        lastOpenError_ = EBUSY;
+        lastOpenFailure_ = DescribePortFailure(name_, EBUSY);
+        return -1;
+    }
+    if (fd_ < 0 && Connect() < 0)
+        return -1;
+    adopted_ = true;
+    return fd_;
+}
+
+bool NetworkPort::ConfigurePort(int32_t handle, int32_t baud)
+{
+    if (handle <= 0 || handle != fd_ || gone_)
+        return false;
+    if (address_.kind == PortAddress::Kind::RawTcp)
+        return baud == address_.baud;
+    using T = TelnetCodec;
+    const unsigned before[]
+        = {telnet_.Answers(T::SetBaudRate), telnet_.Answers(T::SetDataSize), telnet_.Answers(T::SetParity),
+           telnet_.Answers(T::SetStopSize), telnet_.Answers(T::SetControl)};
+    const int64_t started = NowMicros();
+    const int64_t deadline = started + int64_t {kConnectMillis} * 1000;
+    // DTR and RTS first: a server whose line has no modem lines (a
+    // pseudo-terminal) leaves those two unanswered, so the wait is for the
+    // answers that follow them.
+    SendRaw(T::ComPortCommand(T::SetControl, {T::kDtrOff}) + T::ComPortCommand(T::SetControl, {T::kRtsOff})
+            + T::ComPortCommand(T::SetBaudRate, T::BaudValue(static_cast<uint32_t>(baud)))
+            + T::ComPortCommand(T::SetDataSize, {8}) + T::ComPortCommand(T::SetParity, {T::kParityNone})
+            + T::ComPortCommand(T::SetStopSize, {T::kOneStopBit})
+            + T::ComPortCommand(T::SetControl, {T::kNoFlowControl}));
+    if (!AwaitAnswers(T::SetBaudRate, before[0] + 1, deadline))
+        return false;
+    measuredMicros_ = static_cast<int32_t>(std::min<int64_t>(NowMicros() - started, INT32_MAX));
+    // The line is set when the server has answered every setting.
+    const bool set = AwaitAnswers(T::SetDataSize, before[1] + 1, deadline)
+        && AwaitAnswers(T::SetParity, before[2] + 1, deadline) && AwaitAnswers(T::SetStopSize, before[3] + 1, deadline)
+        && AwaitAnswers(T::SetControl, before[4] + 1, deadline);
+    UpdateRoundTrip();
+    return set && telnet_.LastAnswer(T::SetBaudRate) == T::BaudValue(static_cast<uint32_t>(baud));
+}
+
+void NetworkPort::PortWrite(int32_t handle, const char* chars, int32_t count)
+{
+    if (handle != fd_ || fd_ < 0 || count <= 0)
+        return;
+    TraceFrame(TraceDirection::Sent, chars, count);
+    std::string out;
+    out.swap(pendingOut_);
+    if (address_.kind == PortAddress::Kind::Rfc2217)
+        out += TelnetCodec::Escape(chars, static_cast<std::size_t>(count));
+    else
+        out.append(chars, static_cast<std::size_t>(count));
+    SendRaw(out);
+}
+
+int32_t NetworkPort::PortRead(int32_t handle, char* buffer, int32_t count)
+{
+    if (handle != fd_ || fd_ < 0)
+        return kPortGone;
+    if (count <= 0)
+        return 0;
+    if (received_.size() < static_cast<std::size_t>(count))
+        Pump();
+    const auto got = static_cast<int32_t>(std::min(received_.size(), static_cast<std::size_t>(count)));
+    if (got == 0)
+        return gone_ ? kPortGone : 0;
+    std::memcpy(buffer, received_.data(), static_cast<std::size_t>(got));
+    received_.erase(0, static_cast<std::size_t>(got));
+    TraceFrame(TraceDirection::Received, buffer, got);
+    return got;
+}
+
+int32_t NetworkPort::BytesWaiting(int32_t handle)
+{
+    if (handle != fd_ || fd_ < 0)
+        return kPortGone;
+    Pump();
+    if (received_.empty() && gone_)
+        return kPortGone;
+    return static_cast<int32_t>(std::min<std::size_t>(received_.size(), INT32_MAX));
+}
+
+int32_t NetworkPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
+{
+    if (handle != fd_ || fd_ < 0)
+        return kPortGone;
+    const int64_t deadline = NowMicros() + timeoutMicros;
+    for (;;) {
+        Pump();
+        const auto waiting = static_cast<int32_t>(std::min<std::size_t>(received_.size(), INT32_MAX));
+        if (waiting >= wanted)
+            return waiting;
+        if (gone_)
+            return kPortGone;
+        if (!WaitReadable(deadline))
+            return waiting;
+    }
+}
+
+void NetworkPort::ClosePort(int32_t handle)
+{
+    if (handle > 0 && handle == fd_)
+        Drop();
+}
+
+void NetworkPort::Pause(int32_t microseconds)
+{
+    if (microseconds <= 0) {
+        ::sched_yield();
+        return;
+    }
+    timespec pause = Timespec(microseconds);
+    while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, &pause) == EINTR) {
+    }
+}
+
+int32_t NetworkPort::FixedBaud() const
+{
+    return address_.kind == PortAddress::Kind::RawTcp ? address_.baud : 0;
+}
+
+bool NetworkPort::ConfiguresInPlace() const
+{
+    return address_.kind == PortAddress::Kind::Rfc2217;
+}
+
+int32_t NetworkPort::TransitMicros(int32_t handle)
+{
+    if (handle != fd_ || fd_ < 0)
+        return 0;
+    if (NowMicros() - roundTripCheckedAt_ >= kRoundTripRefreshMicros)
+        UpdateRoundTrip();
+    return roundTripMicros_;
+}
+
+void NetworkPort::PurgeReceived(int32_t handle)
+{
+    // Goes out with the request that follows, in the same segment.
+    if (handle == fd_ && fd_ >= 0 && address_.kind == PortAddress::Kind::Rfc2217)
+        pendingOut_ = TelnetCodec::ComPortCommand(TelnetCodec::PurgeData, {TelnetCodec::kPurgeReceiveBuffer});
+}
+
+}  // namespace rmk40
