@@ -24,6 +24,9 @@ public:
     bool answering() const override { return watch_.Answering(); }
 
     PublishedMetrics::Families families(const PollStatus& status) const;
+    // The last tick's answers, and what the last (re-)initialisation read.
+    const std::optional<Snapshot>& reading() const { return reading_; }
+    const std::optional<CabinetIdentity>& identity() const { return identity_; }
 
 private:
     CabinetIdentity readIdentity();

@@ -74,6 +74,50 @@ private:
     std::weak_ptr<prometheus::Collectable> metrics_;
 };
 
+// A page of the program's own, exactly at its path.
+class MetricsServer::OwnPage final : public CivetHandler {
+public:
+    OwnPage(std::string path, Page page) : path_(std::move(path)), page_(std::move(page)) { }
+
+    bool handleGet(CivetServer*, mg_connection* connection) override { return serve(connection, true); }
+    bool handleHead(CivetServer*, mg_connection* connection) override { return serve(connection, false); }
+
+private:
+    bool serve(mg_connection* connection, bool withBody)
+    {
+        const mg_request_info* request = mg_get_request_info(connection);
+        if (!request->local_uri || path_ != request->local_uri)
+            return false;
+        const PageReply reply = page_(request->query_string ? request->query_string : "");
+        mg_response_header_start(connection, reply.status);
+        mg_response_header_add(connection, "Content-Type", reply.contentType.c_str(), -1);
+        mg_response_header_add(connection, "Content-Length", std::to_string(reply.body.size()).c_str(), -1);
+        mg_response_header_send(connection);
+        if (withBody)
+            mg_write(connection, reply.body.data(), reply.body.size());
+        return true;
+    }
+
+    std::string path_;
+    Page page_;
+};
+
+std::optional<std::string> QueryParameter(const std::string& query, const std::string& name)
+{
+    // The longest query a scraper sends is far below this.
+    char value[1024];
+    const int length = mg_get_var(query.data(), query.size(), name.c_str(), value, sizeof value);
+    if (length < 0)
+        return std::nullopt;
+    return std::string(value, static_cast<std::size_t>(length));
+}
+
+void MetricsServer::addPage(const std::string& path, Page page)
+{
+    ownPages_.push_back(std::make_unique<OwnPage>(path, std::move(page)));
+    server_->addHandler(path, ownPages_.back().get());
+}
+
 std::variant<std::unique_ptr<MetricsServer>, std::string>
 MetricsServer::Listen(const std::string& address, std::string page,
                       const std::weak_ptr<prometheus::Collectable>& metrics)

@@ -1,0 +1,204 @@
+#include "service/DaemonConfig.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+namespace rmk40::service {
+
+namespace {
+
+// The cabinet's own "-ups1"/"-ups2" devices must stay apart from every name.
+constexpr std::size_t kMaxNameLength = 58;
+constexpr double kMinInterval = 0.5;
+constexpr double kMaxInterval = 3600;
+
+class Problem {
+public:
+    explicit Problem(std::string source) : source_(std::move(source)) { }
+
+    ConfigError at(const toml::node& node, const std::string& key, const std::string& what) const
+    {
+        return at(node.source().begin.line, key, what);
+    }
+    ConfigError at(std::size_t line, const std::string& key, const std::string& what) const
+    {
+        return {source_ + ":" + std::to_string(line) + ": " + key + ": " + what};
+    }
+
+private:
+    std::string source_;
+};
+
+using Result = std::optional<ConfigError>;
+
+Result ReadListen(const toml::table& section, const std::string& prefix, const Problem& problem, std::string& listen)
+{
+    const toml::node* node = section.get("listen");
+    if (!node)
+        return std::nullopt;
+    const auto value = node->value<std::string>();
+    if (!node->is_string() || !value || !ValidListenAddress(*value))
+        return problem.at(*node, prefix + ".listen", "expected \"ADDRESS:PORT\", e.g. \"127.0.0.1:3493\"");
+    listen = *value;
+    return std::nullopt;
+}
+
+Result ReadWholeNumber(const toml::table& section, const std::string& key, const std::string& qualified, long low,
+                       long high, const Problem& problem, long& out)
+{
+    const toml::node* node = section.get(key);
+    if (!node)
+        return std::nullopt;
+    if (!node->is_integer() || *node->value<long>() < low || *node->value<long>() > high)
+        return problem.at(*node, qualified,
+                          "expected a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    out = *node->value<long>();
+    return std::nullopt;
+}
+
+Result CheckKeys(const toml::table& table, const std::string& prefix, std::initializer_list<std::string_view> known,
+                 const Problem& problem)
+{
+    for (const auto& [key, node] : table)
+        if (std::find(known.begin(), known.end(), key.str()) == known.end())
+            return problem.at(key.source().begin.line, prefix + std::string(key.str()), "unknown key");
+    return std::nullopt;
+}
+
+Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& config)
+{
+    if (Result error = CheckKeys(nut, "nut.", {"listen", "max_clients", "idle_timeout"}, problem))
+        return error;
+    if (Result error = ReadListen(nut, "nut", problem, config.nutListen))
+        return error;
+    long clients = config.maxClients;
+    if (Result error = ReadWholeNumber(nut, "max_clients", "nut.max_clients", 1, 10000, problem, clients))
+        return error;
+    config.maxClients = static_cast<int>(clients);
+    long idle = config.idleTimeout.count();
+    if (Result error = ReadWholeNumber(nut, "idle_timeout", "nut.idle_timeout", 1, 86400, problem, idle))
+        return error;
+    config.idleTimeout = std::chrono::seconds(idle);
+    return std::nullopt;
+}
+
+Result ReadCabinet(const std::string& name, const toml::node& node, const Problem& problem, CabinetConfig& cabinet)
+{
+    const std::string prefix = "cabinet." + name;
+    if (!ValidCabinetName(name))
+        return problem.at(
+            node, prefix,
+            "a cabinet's name has at most 58 letters, digits, '-', '_' or '.' and does not begin with '-'");
+    const toml::table* table = node.as_table();
+    if (!table)
+        return problem.at(node, prefix, "expected a table [" + prefix + "]");
+    if (Result error = CheckKeys(*table, prefix + ".", {"port", "description", "interval"}, problem))
+        return error;
+    cabinet.name = name;
+    const toml::node* port = table->get("port");
+    if (!port)
+        return problem.at(node, prefix + ".port", "missing: the cabinet's port (a device path, rfc2217:// or tcp://)");
+    if (!port->is_string() || port->value<std::string>()->empty())
+        return problem.at(*port, prefix + ".port", "expected the port as a text");
+    cabinet.port = *port->value<std::string>();
+    if (const toml::node* description = table->get("description")) {
+        if (!description->is_string())
+            return problem.at(*description, prefix + ".description", "expected a text");
+        cabinet.description = *description->value<std::string>();
+    }
+    if (const toml::node* interval = table->get("interval")) {
+        const std::optional<double> seconds = interval->value<double>();
+        if (!(interval->is_integer() || interval->is_floating_point()) || !seconds || !std::isfinite(*seconds)
+            || *seconds < kMinInterval || *seconds > kMaxInterval)
+            return problem.at(*interval, prefix + ".interval", "expected seconds from 0.5 to 3600");
+        cabinet.interval = std::chrono::milliseconds(std::llround(*seconds * 1000));
+    }
+    return std::nullopt;
+}
+
+std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
+{
+    DaemonConfig config;
+    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet"}, problem))
+        return *error;
+    if (const toml::node* nut = root.get("nut")) {
+        if (!nut->is_table())
+            return problem.at(*nut, "nut", "expected a table [nut]");
+        if (Result error = ReadNut(*nut->as_table(), problem, config))
+            return *error;
+    }
+    if (const toml::node* http = root.get("http")) {
+        if (!http->is_table())
+            return problem.at(*http, "http", "expected a table [http]");
+        if (Result error = CheckKeys(*http->as_table(), "http.", {"listen"}, problem))
+            return *error;
+        if (Result error = ReadListen(*http->as_table(), "http", problem, config.httpListen))
+            return *error;
+    }
+    if (const toml::node* cabinets = root.get("cabinet")) {
+        if (!cabinets->is_table())
+            return problem.at(*cabinets, "cabinet", "expected tables [cabinet.NAME]");
+        for (const auto& [key, node] : *cabinets->as_table()) {
+            CabinetConfig cabinet;
+            if (Result error = ReadCabinet(std::string(key.str()), node, problem, cabinet))
+                return *error;
+            config.cabinets.push_back(std::move(cabinet));
+        }
+    }
+    std::sort(config.cabinets.begin(), config.cabinets.end(),
+              [](const CabinetConfig& a, const CabinetConfig& b) { return a.name < b.name; });
+    return config;
+}
+
+}  // namespace
+
+bool ValidCabinetName(const std::string& name)
+{
+    if (name.empty() || name.size() > kMaxNameLength || name.front() == '-')
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
+            || c == '.';
+    });
+}
+
+bool ValidListenAddress(const std::string& address)
+{
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6)
+        return false;
+    const std::string port = address.substr(colon + 1);
+    if (port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) > 65535)
+        return false;
+    return address.find_first_of(" \t\",") == std::string::npos;
+}
+
+std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, const std::string& source)
+{
+    const Problem problem(source);
+    try {
+        const toml::table root = toml::parse(text, source);
+        return ReadTables(root, problem);
+    } catch (const toml::parse_error& error) {
+        return ConfigError {source + ":" + std::to_string(error.source().begin.line) + ": "
+                            + std::string(error.description())};
+    }
+}
+
+std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return ConfigError {path + ": cannot read the file"};
+    std::stringstream text;
+    text << in.rdbuf();
+    return ParseConfig(text.str(), path);
+}
+
+}  // namespace rmk40::service

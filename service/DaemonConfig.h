@@ -1,0 +1,54 @@
+#pragma once
+// The daemon's configuration file (TOML): the listen addresses, the limits
+// that keep clients from taking the service down, and one table per cabinet.
+//
+//   [nut]   listen = "127.0.0.1:3493", max_clients = 100, idle_timeout = 300
+//   [http]  listen = "127.0.0.1:9746"
+//   [cabinet.serverraum-nord]
+//   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port"
+//   description = "Serverraum Nord, Schrank 3"
+//   interval = 2             # seconds between polls
+//
+// Every problem is told as "FILE:LINE: KEY: what is wrong".
+
+#include <chrono>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace rmk40::service {
+
+inline constexpr const char* kDefaultConfigPath = "/etc/rmk40/rmk40d.toml";
+
+struct CabinetConfig {
+    std::string name;  // the table's key: the NUT device and Prometheus target
+    std::string port;
+    std::string description;
+    std::chrono::milliseconds interval {2000};
+
+    bool operator==(const CabinetConfig&) const = default;
+};
+
+struct DaemonConfig {
+    std::string nutListen = "127.0.0.1:3493";
+    std::string httpListen = "127.0.0.1:9746";
+    int maxClients = 100;
+    std::chrono::seconds idleTimeout {300};
+    std::vector<CabinetConfig> cabinets;  // by name
+};
+
+struct ConfigError {
+    std::string message;
+};
+
+// `source` names the file in messages.
+std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, const std::string& source);
+std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path);
+
+// A cabinet's name is a NUT device name and a Prometheus label value: letters,
+// digits, '-', '_' and '.', not starting with '-'.
+bool ValidCabinetName(const std::string& name);
+// "host:port" with a numeric port.
+bool ValidListenAddress(const std::string& address);
+
+}  // namespace rmk40::service

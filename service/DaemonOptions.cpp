@@ -1,0 +1,48 @@
+#include "service/DaemonOptions.h"
+
+#include "service/DaemonConfig.h"
+
+namespace rmk40::service {
+
+const char* const kUsage = "Usage: rmk40d [--config FILE] [--check-config] [--nut-listen ADDR:PORT]\n"
+                           "              [--http-listen ADDR:PORT]\n"
+                           "Watches the RMK40 cabinets of the configuration file and serves them in the\n"
+                           "NUT network protocol and to Prometheus.\n\n"
+                           "  --config FILE          the configuration (default /etc/rmk40/rmk40d.toml)\n"
+                           "  --check-config         check the configuration and exit\n"
+                           "  --nut-listen ADDR:PORT the NUT protocol's address instead of the file's\n"
+                           "  --http-listen ADDR:PORT the HTTP address instead of the file's\n"
+                           "  --help, --version\n";
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    DaemonOptions options;
+    options.configPath = kDefaultConfigPath;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h")
+            return ShowHelp {};
+        if (argument == "--version")
+            return ShowVersion {};
+        if (argument == "--check-config") {
+            options.checkOnly = true;
+            continue;
+        }
+        const bool takesValue = argument == "--config" || argument == "--nut-listen" || argument == "--http-listen";
+        if (!takesValue)
+            return UsageError {"unknown option '" + argument + "'"};
+        if (i + 1 == arguments.size())
+            return UsageError {argument + " needs a value"};
+        const std::string& value = arguments[++i];
+        if (argument == "--config") {
+            options.configPath = value;
+            continue;
+        }
+        if (!ValidListenAddress(value))
+            return UsageError {argument + ": expected ADDRESS:PORT, e.g. 127.0.0.1:3493, not '" + value + "'"};
+        (argument == "--nut-listen" ? options.nutListen : options.httpListen) = value;
+    }
+    return options;
+}
+
+}  // namespace rmk40::service

@@ -1,0 +1,37 @@
+#pragma once
+// The daemon's HTTP side, on the exporter's server: /probe?target=<cabinet>
+// serves one cabinet's metrics named exactly as rmk40-exporter names them
+// (Prometheus' multi-target pattern), /targets the cabinets in Prometheus'
+// HTTP service-discovery format, /metrics the daemon's own, "/" a landing
+// page.
+
+#include "service/CabinetReport.h"
+#include "service/NutServer.h"
+
+#include "exporter/MetricsServer.h"
+
+#include <prometheus/collectable.h>
+
+#include <string>
+
+namespace rmk40::service {
+
+exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query);
+// One group of all cabinets; the scrape configuration's relabelling turns
+// each into a /probe of this daemon.
+exporter::PageReply TargetsPage(const CabinetDirectory& directory);
+std::string DaemonLandingPage(const std::string& version);
+
+// The daemon's own series: per cabinet whether it answers, its last poll's
+// duration and its failures; the NUT side's clients.
+class DaemonMetrics final : public prometheus::Collectable {
+public:
+    DaemonMetrics(const CabinetDirectory& directory, const NutCounters* nut) : directory_(directory), nut_(nut) { }
+    std::vector<prometheus::MetricFamily> Collect() const override;
+
+private:
+    const CabinetDirectory& directory_;
+    const NutCounters* nut_;
+};
+
+}  // namespace rmk40::service

@@ -1,0 +1,49 @@
+#pragma once
+// The NUT devices of the cabinets and their variables. Each cabinet is a
+// device under its name, with NUT's standard names where they exist and
+// "rmk40." names for the rest; each of the two UPS it watches is a device of
+// its own ("<cabinet>-ups1", "-ups2") whose ups.status upsmon can act on:
+// "OL", "OB" while its mains alarm stands, "OB LB" (or "OL LB") while its
+// battery alarm stands too.
+
+#include "service/CabinetReport.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rmk40::service {
+
+struct NutVariable {
+    std::string name;
+    std::string value;  // UTF-8, without control characters
+    bool number = false;
+};
+
+struct NutDevice {
+    std::string name;
+    std::string description;
+    std::string cabinet;  // the cabinet it belongs to
+    // The cabinet does not answer: its values are not served.
+    bool stale = true;
+    std::vector<NutVariable> variables;
+
+    const NutVariable* variable(std::string_view name) const;
+};
+
+// The devices of one cabinet, the cabinet's own first.
+std::vector<std::string> NutDeviceNames(const std::string& cabinet);
+std::vector<NutDevice> NutDevicesOf(const CabinetView& cabinet);
+std::optional<NutDevice> FindNutDevice(const CabinetDirectory& directory, const std::string& name);
+
+// What GET DESC answers for a variable name; "Unavailable" for one without.
+std::string NutDescription(std::string_view variable);
+
+// "text" with quotes and backslashes escaped, as the protocol quotes values.
+std::string NutQuoted(std::string_view text);
+// Valid UTF-8 without control characters: bytes that are no UTF-8 and
+// control characters become '?', so no device text can break a reply line.
+std::string NutSafeText(std::string_view text);
+
+}  // namespace rmk40::service

@@ -1,0 +1,65 @@
+#pragma once
+// The NUT network protocol's server: one thread of its own waits on every
+// client at once (poll), so a slow or silent client never holds up another,
+// and it never waits on a cabinet: it answers from the published reports.
+//
+// Safe by default: a request line longer than the limit is answered with an
+// error and the connection closed; a client past the maximum is refused; a
+// client idle for the idle time, or one that lets the replies pile up
+// without reading them, is closed.
+
+#include "service/CabinetReport.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <variant>
+
+namespace rmk40::service {
+
+struct NutLimits {
+    int maxClients = 100;
+    std::chrono::milliseconds idleTimeout {300'000};
+    std::size_t maxLine = 1024;
+    // Replies kept for a client that does not read them.
+    std::size_t maxPendingOutput = 256 * 1024;
+};
+
+struct NutCounters {
+    std::atomic<int> clients {0};
+    std::atomic<std::uint64_t> accepted {0};
+    std::atomic<std::uint64_t> refused {0};
+    std::atomic<std::uint64_t> requests {0};
+};
+
+class NutServer {
+public:
+    // Listens at once ("127.0.0.1:3493", port 0 for any free one); the reason
+    // when it cannot.
+    static std::variant<std::unique_ptr<NutServer>, std::string>
+    Listen(const std::string& address, const CabinetDirectory& directory, NutLimits limits, std::string version);
+
+    ~NutServer();
+    NutServer(const NutServer&) = delete;
+    NutServer& operator=(const NutServer&) = delete;
+
+    int boundPort() const { return boundPort_; }
+    std::string boundAddress() const;
+    const NutCounters& counters() const { return counters_; }
+
+private:
+    class Loop;
+    NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory, NutLimits limits,
+              std::string version);
+
+    std::string address_;
+    int boundPort_;
+    NutCounters counters_;
+    std::unique_ptr<Loop> loop_;
+    std::thread thread_;
+};
+
+}  // namespace rmk40::service

@@ -1,0 +1,21 @@
+#pragma once
+// A cabinet the daemon watches: started when it is made, stopped when it
+// goes. Its report is what its watch last published.
+
+#include "service/CabinetReport.h"
+#include "service/DaemonConfig.h"
+
+#include <functional>
+#include <memory>
+
+namespace rmk40::service {
+
+class RunningCabinet {
+public:
+    virtual ~RunningCabinet() = default;
+    virtual std::shared_ptr<const CabinetReport> report() const = 0;
+};
+
+using CabinetStarter = std::function<std::unique_ptr<RunningCabinet>(const CabinetConfig&)>;
+
+}  // namespace rmk40::service

@@ -1,0 +1,47 @@
+#pragma once
+// One cabinet on its own device and poll thread: the exporter's poll loop
+// over the cabinet's watch, publishing a report after every tick, and
+// logging every change of answering and every alarm begin and end as one
+// line with the cabinet's name and the event text. A silent cabinet costs
+// only its own thread's time.
+
+#include "service/RunningCabinet.h"
+
+#include "exporter/DeviceCabinet.h"
+#include "exporter/PollLoop.h"
+
+#include "cabinet/Device.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace rmk40::service {
+
+class WatchedCabinet final : public RunningCabinet, private exporter::PolledCabinet {
+public:
+    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, int portIndex);
+    ~WatchedCabinet() override;
+
+    std::shared_ptr<const CabinetReport> report() const override;
+
+private:
+    cabinet::WatchOutcome tick() override;
+    bool answering() const override { return cabinet_.answering(); }
+    void publish(const exporter::PollStatus& status);
+    void logEvents(const cabinet::WatchOutcome& outcome);
+    std::string captionOf(const AlarmSource& source) const;
+
+    const std::string name_;
+    std::unique_ptr<Device> device_;
+    exporter::DeviceCabinet cabinet_;
+    mutable std::mutex mutex_;
+    std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
+    exporter::PollLoop loop_;
+};
+
+// Opens the cabinet's port and starts its watch; a cabinet whose port
+// cannot be had at all is served as not answering, with the reason logged.
+std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config);
+
+}  // namespace rmk40::service

@@ -1,0 +1,156 @@
+// rmk40d: every cabinet of a site in one service. Each cabinet is watched on
+// its own thread; the NUT network protocol and Prometheus are answered from
+// what the watches last published, so no client ever waits on a serial line.
+
+#include "service/CabinetSet.h"
+#include "service/DaemonConfig.h"
+#include "service/DaemonOptions.h"
+#include "service/HttpPages.h"
+#include "service/Journal.h"
+#include "service/NutServer.h"
+#include "service/WatchedCabinet.h"
+
+#include "exporter/MetricsServer.h"
+
+#include <systemd/sd-daemon.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include <pthread.h>
+
+namespace {
+
+using namespace rmk40::service;
+
+constexpr int kUsageExit = 2;
+constexpr int kConfigExit = 1;
+
+sigset_t HandledSignals()
+{
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, signal);
+    return signals;
+}
+
+void LogChanges(const CabinetChanges& changes)
+{
+    for (const std::string& name : changes.stopped)
+        LogLine(Priority::Info, name, "stopped");
+    for (const std::string& name : changes.started)
+        LogLine(Priority::Info, name, "started");
+}
+
+// Half the watchdog's period, or a second without one: often enough for
+// systemd, and the signal wait's tick.
+timespec WaitSlice()
+{
+    uint64_t usec = 0;
+    if (sd_watchdog_enabled(0, &usec) > 0 && usec / 2 < 1'000'000)
+        return {0, static_cast<long>(usec / 2 * 1000)};
+    return {1, 0};
+}
+
+// A configuration error at start ends the program; on SIGHUP the running
+// configuration stays.
+void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets)
+{
+    sd_notify(0, "RELOADING=1");
+    const auto read = ReadConfigFile(options.configPath);
+    if (const auto* error = std::get_if<ConfigError>(&read)) {
+        LogLine(Priority::Error, "", error->message + "; keeping the configuration in force");
+    } else {
+        const DaemonConfig& fresh = std::get<DaemonConfig>(read);
+        if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
+            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout)
+            LogLine(Priority::Warning, "", "the listen addresses and limits change only with a restart");
+        LogChanges(cabinets.apply(fresh.cabinets));
+    }
+    sd_notify(0, "READY=1");
+}
+
+int Serve(const DaemonOptions& options, DaemonConfig config)
+{
+    const sigset_t signals = HandledSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+    if (options.nutListen)
+        config.nutListen = *options.nutListen;
+    if (options.httpListen)
+        config.httpListen = *options.httpListen;
+
+    CabinetSet cabinets(StartWatchedCabinet);
+    NutLimits limits;
+    limits.maxClients = config.maxClients;
+    limits.idleTimeout = config.idleTimeout;
+    auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION);
+    if (const auto* error = std::get_if<std::string>(&nutListening)) {
+        LogLine(Priority::Error, "", "NUT protocol: " + *error);
+        return kConfigExit;
+    }
+    const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
+    auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
+    auto httpListening
+        = rmk40::exporter::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own);
+    if (const auto* error = std::get_if<std::string>(&httpListening)) {
+        LogLine(Priority::Error, "", "HTTP: " + *error);
+        return kConfigExit;
+    }
+    const auto& http = std::get<std::unique_ptr<rmk40::exporter::MetricsServer>>(httpListening);
+    http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
+    http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
+
+    LogChanges(cabinets.apply(config.cabinets));
+    LogLine(Priority::Info, "",
+            "NUT protocol on " + nut->boundAddress() + ", HTTP on " + http->boundAddress() + ", "
+                + std::to_string(config.cabinets.size()) + " cabinets");
+    sd_notify(0, "READY=1");
+
+    const timespec slice = WaitSlice();
+    for (;;) {
+        sd_notify(0, "WATCHDOG=1");
+        const int signal = sigtimedwait(&signals, nullptr, &slice);
+        if (signal == SIGHUP)
+            Reload(options, config, cabinets);
+        else if (signal == SIGINT || signal == SIGTERM)
+            break;
+    }
+    sd_notify(0, "STOPPING=1");
+    cabinets.apply({});
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (std::holds_alternative<ShowHelp>(parsed)) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (std::holds_alternative<ShowVersion>(parsed)) {
+        std::printf("rmk40d %s\n", RMK40_VERSION);
+        return 0;
+    }
+    if (const auto* error = std::get_if<UsageError>(&parsed)) {
+        std::fprintf(stderr, "rmk40d: %s\nTry 'rmk40d --help'.\n", error->message.c_str());
+        return kUsageExit;
+    }
+    const DaemonOptions& options = std::get<DaemonOptions>(parsed);
+    auto read = ReadConfigFile(options.configPath);
+    if (const auto* error = std::get_if<ConfigError>(&read)) {
+        std::fprintf(stderr, "rmk40d: %s\n", error->message.c_str());
+        return kConfigExit;
+    }
+    if (options.checkOnly) {
+        std::printf("%s: %zu cabinets, configuration good\n", options.configPath.c_str(),
+                    std::get<DaemonConfig>(read).cabinets.size());
+        return 0;
+    }
+    return Serve(options, std::get<DaemonConfig>(std::move(read)));
+}

@@ -1,0 +1,92 @@
+#include "service/DaemonConfig.h"
+#include "service/DaemonOptions.h"
+
+#include <gtest/gtest.h>
+
+namespace rmk40::service {
+namespace {
+
+TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
+{
+    const auto parsed = ParseConfig("[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\n"
+                                    "[http]\nlisten = \"[::1]:9746\"\n"
+                                    "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
+                                    "interval = 1.5\n"
+                                    "[cabinet.\"a.b\"]\nport = \"rfc2217://10.0.0.5:4001\"\n",
+                                    "site.toml");
+    ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed)) << std::get<ConfigError>(parsed).message;
+    const DaemonConfig& config = std::get<DaemonConfig>(parsed);
+    EXPECT_EQ(config.nutListen, "0.0.0.0:3493");
+    EXPECT_EQ(config.httpListen, "[::1]:9746");
+    EXPECT_EQ(config.maxClients, 7);
+    EXPECT_EQ(config.idleTimeout, std::chrono::seconds(30));
+    ASSERT_EQ(config.cabinets.size(), 2u);
+    EXPECT_EQ(config.cabinets[1].name, "serverraum-nord");
+    EXPECT_EQ(config.cabinets[1].description, "Nord");
+    EXPECT_EQ(config.cabinets[1].interval, std::chrono::milliseconds(1500));
+}
+
+TEST(DaemonConfig, DefaultsAreLoopbackAndTwoSeconds)
+{
+    const auto parsed = ParseConfig("[cabinet.c1]\nport = \"COM1\"\n", "f");
+    ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed));
+    const DaemonConfig& config = std::get<DaemonConfig>(parsed);
+    EXPECT_EQ(config.nutListen, "127.0.0.1:3493");
+    EXPECT_EQ(config.httpListen, "127.0.0.1:9746");
+    EXPECT_EQ(config.cabinets.at(0).interval, std::chrono::milliseconds(2000));
+}
+
+TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
+{
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"[nut]\nlisten = 3493\n", "f.toml:2: nut.listen: expected \"ADDRESS:PORT\""},
+        {"[nut]\n\nlisten = \"localhost\"\n", "f.toml:3: nut.listen: expected"},
+        {"[http]\nlisten = \"1.2.3.4:99999\"\n", "f.toml:2: http.listen: expected"},
+        {"[nut]\nmax_clients = 0\n", "f.toml:2: nut.max_clients: expected a whole number from 1"},
+        {"[nut]\nlisten_on = \"x\"\n", "f.toml:2: nut.listen_on: unknown key"},
+        {"colour = 1\n", "f.toml:1: colour: unknown key"},
+        {"[cabinet.c1]\ndescription = \"x\"\n", "f.toml:1: cabinet.c1.port: missing"},
+        {"[cabinet.c1]\nport = 5\n", "f.toml:2: cabinet.c1.port: expected the port as a text"},
+        {"[cabinet.c1]\nport = \"COM1\"\ninterval = 0.1\n", "f.toml:3: cabinet.c1.interval: expected seconds"},
+        {"[cabinet.c1]\nport = \"COM1\"\nbaud = 9600\n", "f.toml:3: cabinet.c1.baud: unknown key"},
+        {"[cabinet.\"bad name\"]\nport = \"COM1\"\n", "f.toml:1: cabinet.bad name: a cabinet's name"},
+        {"[cabinet.a.b]\nport = \"COM1\"\n", "f.toml:1: cabinet.a.b: unknown key"},
+        {"[cabinet]\nc1 = 3\n", "f.toml:2: cabinet.c1: expected a table"},
+        {"[nut\n", "f.toml:1: "},
+        {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n", "f.toml:3: "},
+    };
+    for (const auto& c : cases) {
+        const auto parsed = ParseConfig(c.text, "f.toml");
+        ASSERT_TRUE(std::holds_alternative<ConfigError>(parsed)) << c.text;
+        EXPECT_EQ(std::get<ConfigError>(parsed).message.rfind(c.message, 0), 0u)
+            << c.text << " -> " << std::get<ConfigError>(parsed).message;
+    }
+}
+
+TEST(DaemonConfig, AFileThatCannotBeReadIsNamed)
+{
+    const auto read = ReadConfigFile("/nonexistent/rmk40d.toml");
+    ASSERT_TRUE(std::holds_alternative<ConfigError>(read));
+    EXPECT_EQ(std::get<ConfigError>(read).message, "/nonexistent/rmk40d.toml: cannot read the file");
+}
+
+TEST(DaemonOptions, CommandLine)
+{
+    const auto parsed = ParseCommandLine({"--config", "x.toml", "--check-config", "--nut-listen", "127.0.0.1:0"});
+    ASSERT_TRUE(std::holds_alternative<DaemonOptions>(parsed));
+    const DaemonOptions& options = std::get<DaemonOptions>(parsed);
+    EXPECT_EQ(options.configPath, "x.toml");
+    EXPECT_TRUE(options.checkOnly);
+    EXPECT_EQ(options.nutListen, "127.0.0.1:0");
+    EXPECT_FALSE(options.httpListen);
+    EXPECT_EQ(std::get<DaemonOptions>(ParseCommandLine({})).configPath, "/etc/rmk40/rmk40d.toml");
+    for (const std::vector<std::string>& bad :
+         {std::vector<std::string> {"--nut-listen", "3493"}, {"--config"}, {"--verbose"}})
+        EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(bad))) << bad[0];
+}
+
+}  // namespace
+}  // namespace rmk40::service
