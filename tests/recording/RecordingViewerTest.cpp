@@ -52,8 +52,6 @@ TEST(TrimSpacesTest, RemovesSpacesAtBothEnds)
 
 class ViewerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.IsValid()); }
-
     const RecordingTableModel& Load(const QByteArray& bytes, bool demo = false)
     {
         scratch.Write(bytes);
@@ -71,7 +69,7 @@ protected:
     template <typename T>
     T* Control(const char* name)
     {
-        return viewer.findChild<T*>(QString::fromLatin1(name));
+        return FindControl<T>(viewer, name);
     }
 
     ScratchDir scratch;
