@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace rmk40::test {
 namespace {
@@ -85,13 +86,17 @@ TEST_F(SetupDialogs, ScreenReaderHearsWhatTheDialogsShow)
         ExpectNamesFromTheScreen(d.dialog);
     // Edits and lists are named by the caption beside them, the reaction
     // switches, which show no text, by their row and column.
-    EXPECT_EQ(NameOf(Edit(reactions, "TempReaktio")), QStringLiteral("Temp.-Alarm"));
-    EXPECT_EQ(NameOf(Box(reactions, "TA")), QStringLiteral("Temp.-Alarm Ausführung"));
-    EXPECT_EQ(NameOf(Box(reactions, "B2A")), QStringLiteral("USV2_Batt-Alarm Ausführung"));
-    EXPECT_EQ(NameOf(List(limits, "FanComboBox")), QStringLiteral("Lüfterschwellwert:"));
-    EXPECT_EQ(NameOf(Edit(names, "SecName")), QStringLiteral("Sicherheitskontakt:"));
-    EXPECT_EQ(NameOf(Edit(names, "B1Name")), QStringLiteral("Batterie:"));
-    EXPECT_EQ(NameOf(reactions), QStringLiteral("Alarm-Reaktionen"));
+    const std::pair<QWidget*, QString> named[] = {
+        {&Edit(reactions, "TempReaktio"), QStringLiteral("Temp.-Alarm")},
+        {&Box(reactions, "TA"), QStringLiteral("Temp.-Alarm Ausführung")},
+        {&Box(reactions, "B2A"), QStringLiteral("USV2_Batt-Alarm Ausführung")},
+        {&List(limits, "FanComboBox"), QStringLiteral("Lüfterschwellwert:")},
+        {&Edit(names, "SecName"), QStringLiteral("Sicherheitskontakt:")},
+        {&Edit(names, "B1Name"), QStringLiteral("Batterie:")},
+        {&reactions, QStringLiteral("Alarm-Reaktionen")},
+    };
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(NameOf(*control), name) << control->objectName().toStdString();
 }
 
 }  // namespace
