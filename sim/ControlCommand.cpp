@@ -322,6 +322,13 @@ std::string injectFault(const Context& c)
         f.badLength = true;
         return kOk;
     }
+    if (kind == "damaged") {
+        const bool given = c.count() == 3;
+        if (c.count() > 3 || (given && (c.arg(2).size() != 1 || c.arg(2)[0] == '>')))
+            return error("usage: fault damaged [character]");
+        f.damageWith = given ? c.arg(2)[0] : '#';
+        return kOk;
+    }
     if (kind == "extra") {
         const auto n = number(2, 1, 1000, 1);
         if (!n)
@@ -410,6 +417,7 @@ std::string controlCommandHelp()
            "  fault garbage [n] [before|instead]  n random non-frame bytes (default 8, before)\n"
            "  fault short [n]           next reply n characters shorter than announced (default 3)\n"
            "  fault badlength           non-digit length field in the next value reply\n"
+           "  fault damaged [c]         c (default #) in the middle of the next value, length and checksum fitting\n"
            "  fault extra [n]           n extra characters after the next acknowledgement\n"
            "  fault slow <ms>           extra delay for the next reply\n"
            "  fault clear               cancel all faults\n"

@@ -1,5 +1,7 @@
 #include "sim/FaultPlan.h"
 
+#include "sim/Frame.h"
+
 #include <algorithm>
 
 namespace rmk40sim {
@@ -35,6 +37,14 @@ std::optional<Reply> FaultPlan::shape(std::string answer, bool isAck, TimePoint 
     if (!isAck && badLength && answer.size() >= 7) {
         answer.replace(4, 3, "0?9");
         badLength = false;
+    }
+    if (!isAck && damageWith != 0 && answer.size() >= 12) {
+        // A value hit on the line but framed afresh: length and checksum fit,
+        // so only the value itself can tell.
+        std::string value = answer.substr(7, answer.size() - 11);
+        value[value.size() / 2] = damageWith;
+        answer = buildFrame(answer[3], value);
+        damageWith = 0;
     }
     if (shortBy > 0) {
         const std::size_t cut = std::min(static_cast<std::size_t>(shortBy), answer.size() - 1);
@@ -78,6 +88,7 @@ std::string FaultPlan::describe() const
     text += "fault.garbage=" + std::to_string(garbageBytes) + (garbageInstead ? " instead" : "") + "\n";
     text += "fault.short=" + std::to_string(shortBy) + "\n";
     text += "fault.badlength=" + std::string(badLength ? "on" : "off") + "\n";
+    text += "fault.damaged=" + (damageWith != 0 ? std::string(1, damageWith) : std::string("off")) + "\n";
     text += "fault.extra=" + std::to_string(extraAfterAck) + "\n";
     text += "fault.slow=" + std::to_string(slowMs) + "\n";
     return text;

@@ -22,6 +22,7 @@ public:
     bool garbageInstead = false;            ///< ... instead of the reply rather than before it
     int shortBy = 0;                        ///< cut the next reply by N characters
     bool badLength = false;                 ///< non-digit length field in the next value reply
+    char damageWith = 0;                    ///< this character in the middle of the next value, well framed
     int extraAfterAck = 0;                  ///< N extra characters after the next acknowledgement
     int slowMs = 0;                         ///< one-off extra answer delay
 

@@ -1,7 +1,8 @@
 // Renders every display component in its main configurations into PNG
 // files (RMK40_GALLERY_DIR) so that they can be looked at: the main
 // window's board, all lamps, both fans, the five charts, the styles and the
-// rotated labels.
+// rotated labels. Each picture is also measured where a broken component
+// would show: its place inked, its colours present, its states told apart.
 #include "app/platform/WireText.h"
 #include "cabinet/AlarmSources.h"
 #include "components/JLLabel.h"
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -54,6 +56,29 @@ void save(const QImage& img, const QString& file, int zoom = 1)
 {
     const QImage out = zoom == 1 ? img : img.scaled(img.size() * zoom, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     ASSERT_TRUE(out.save(galleryPath(file))) << file.toStdString();
+}
+
+// Pixels of exactly this colour inside area.
+int countOf(const QImage& img, const QRect& area, const QColor& colour)
+{
+    int n = 0;
+    const QRect inside = area & img.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            n += (img.pixel(x, y) | 0xFF000000u) == colour.rgb();
+    return n;
+}
+
+// Pixels inside area that differ from the face of the board.
+int inked(const QImage& img, const QRect& area)
+{
+    return (area & img.rect()).width() * (area & img.rect()).height() - countOf(img, area, kFace);
+}
+
+// Where a child widget lies in the picture of top.
+QRect placeIn(const QWidget& top, const QWidget& child)
+{
+    return QRect(child.mapTo(&top, QPoint(0, 0)), child.size());
 }
 
 QFont arial(int pixels, bool bold = false, bool italic = false)
@@ -227,7 +252,33 @@ TEST(Gallery, MainWindowBoard)
     demo->setCaption(QStringLiteral("Demo-Modus"));
     demo->move(280, 478);
 
-    save(snapshot(board), QStringLiteral("board.png"));
+    const QImage img = snapshot(board);
+    save(img, QStringLiteral("board.png"));
+    for (const auto& c : kCharts) {
+        const auto* chart = board.findChild<TTrend*>(QString::fromLatin1(c.name));
+        ASSERT_NE(chart, nullptr);
+        const QRect area = placeIn(board, *chart);
+        EXPECT_GT(countOf(img, area, toQColor(c.color)), 100) << c.name;
+        if (c.twin) {
+            EXPECT_GT(countOf(img, area, toQColor(c.colorBase)), 100) << c.name << " threshold line";
+        }
+    }
+    // The lamps standing show another picture than the ones at rest.
+    QImage on, off;
+    for (const auto* led : panel->findChildren<TLED*>()) {
+        const QImage lamp = img.copy(placeIn(board, *led));
+        EXPECT_GT(inked(img, placeIn(board, *led)), 20) << led->objectName().toStdString();
+        if (led->LEDEinAus() == TLED::Ein && on.isNull())
+            on = lamp;
+        if (led->LEDEinAus() == TLED::Aus && off.isNull())
+            off = lamp;
+    }
+    ASSERT_FALSE(on.isNull());
+    ASSERT_FALSE(off.isNull());
+    EXPECT_NE(on, off);
+    EXPECT_GT(inked(img, placeIn(board, *fan)), 50);
+    EXPECT_GT(countOf(img, placeIn(board, *demo), Qt::red), 100) << "Demo-Modus";
+    EXPECT_GT(countOf(img, placeIn(board, *temp), navy), 20) << "26°C";
 }
 
 TEST(Gallery, EveryLampColourAndState)
@@ -246,6 +297,20 @@ TEST(Gallery, EveryLampColourAndState)
     const QImage img = snapshot(sheet);
     save(img, QStringLiteral("leds.png"));
     save(img, QStringLiteral("leds_x4.png"), 4);
+    // Two lamps look alike exactly when they show the same picture (red in
+    // alarm for both Tue and Rot, one grey for every switched-off lamp).
+    const auto lamps = sheet.findChildren<TLED*>();
+    ASSERT_EQ(lamps.size(), 27);
+    for (const auto* led : lamps)
+        EXPECT_GT(inked(img, placeIn(sheet, *led)), 20)
+            << led->ResourceName(led->LEDFarbe(), led->LEDEinAus()).toStdString();
+    for (int i = 0; i < lamps.size(); ++i)
+        for (int j = i + 1; j < lamps.size(); ++j) {
+            const QString a = TLED::ResourceName(lamps[i]->LEDFarbe(), lamps[i]->LEDEinAus());
+            const QString b = TLED::ResourceName(lamps[j]->LEDFarbe(), lamps[j]->LEDEinAus());
+            EXPECT_EQ(img.copy(placeIn(sheet, *lamps[i])) == img.copy(placeIn(sheet, *lamps[j])), a == b)
+                << a.toStdString() << " and " << b.toStdString();
+        }
 }
 
 TEST(Gallery, BothFansAtBothSizes)
@@ -269,6 +334,13 @@ TEST(Gallery, BothFansAtBothSizes)
     const QImage img = snapshot(sheet);
     save(img, QStringLiteral("fans.png"));
     save(img, QStringLiteral("fans_x4.png"), 4);
+    const auto fans = sheet.findChildren<TFAN*>();
+    ASSERT_EQ(fans.size(), 4);
+    for (const auto* fan : fans)
+        EXPECT_GT(inked(img, placeIn(sheet, *fan)), 30);
+    // At each size the running fan looks other than the stopped one.
+    EXPECT_NE(img.copy(placeIn(sheet, *fans[0])), img.copy(placeIn(sheet, *fans[1])));
+    EXPECT_NE(img.copy(placeIn(sheet, *fans[2])), img.copy(placeIn(sheet, *fans[3])));
 }
 
 TEST(Gallery, TheFiveCharts)
@@ -279,7 +351,14 @@ TEST(Gallery, TheFiveCharts)
         holder.resize(c.size + QSize(8, 8));
         TTrend* t = makeChart(c, &holder);
         t->move(4, 4);
-        save(snapshot(holder), QStringLiteral("trend_%1.png").arg(QString::fromLatin1(c.name)));
+        const QImage img = snapshot(holder);
+        save(img, QStringLiteral("trend_%1.png").arg(QString::fromLatin1(c.name)));
+        const QRect area = placeIn(holder, *t);
+        EXPECT_GT(countOf(img, area, toQColor(c.color)), 100) << c.name;
+        EXPECT_GT(countOf(img, area, Qt::white), 100) << c.name << " surface";
+        if (c.twin) {
+            EXPECT_GT(countOf(img, area, toQColor(c.colorBase)), 100) << c.name << " threshold line";
+        }
     }
 }
 
@@ -313,7 +392,17 @@ TEST(Gallery, AllStyles)
             t->setDivisions(10);
         ++i;
     }
-    save(snapshot(sheet), QStringLiteral("trend_styles.png"));
+    const QImage img = snapshot(sheet);
+    save(img, QStringLiteral("trend_styles.png"));
+    // Each style draws its series in its colour, and no two look alike.
+    const auto charts = sheet.findChildren<TTrend*>();
+    ASSERT_EQ(charts.size(), 6);
+    for (int a = 0; a < charts.size(); ++a) {
+        const QRect area = placeIn(sheet, *charts[a]);
+        EXPECT_GT(countOf(img, area, charts[a]->Color()), 100) << "style " << a;
+        for (int b = a + 1; b < charts.size(); ++b)
+            EXPECT_NE(img.copy(area), img.copy(placeIn(sheet, *charts[b]))) << "styles " << a << " and " << b;
+    }
 }
 
 TEST(Gallery, RotatedLabels)
@@ -341,6 +430,18 @@ TEST(Gallery, RotatedLabels)
         l->move(x, y);
         x += l->width() + 20;
     }
-    save(snapshot(sheet), QStringLiteral("labels.png"));
-    save(snapshot(sheet), QStringLiteral("labels_x2.png"), 2);
+    const QImage img = snapshot(sheet);
+    save(img, QStringLiteral("labels.png"));
+    save(img, QStringLiteral("labels_x2.png"), 2);
+    // Every label is inked in its box, and the angles and styles differ.
+    const auto labels = sheet.findChildren<TRotateLabel*>();
+    ASSERT_EQ(labels.size(), 10);
+    for (int a = 0; a < labels.size(); ++a) {
+        const QRect area = placeIn(sheet, *labels[a]);
+        EXPECT_GT(inked(img, area), 40) << "label " << a;
+        for (int b = a + 1; b < labels.size(); ++b)
+            if (labels[a]->size() == labels[b]->size()) {
+                EXPECT_NE(img.copy(area), img.copy(placeIn(sheet, *labels[b]))) << "labels " << a << " and " << b;
+            }
+    }
 }

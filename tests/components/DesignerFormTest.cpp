@@ -1,25 +1,31 @@
 // The components placed from a window design (.ui) take its properties.
 #include "ui_DesignerForm.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
-TEST(DesignerForm, ComponentsTakeTheDesignedProperties)
+// What uic's setters set needs no reading back; what the design must bring
+// about is a drawing: the twin line chart shows its series and threshold in
+// their colours inside the single border, the lamp its switched-off picture.
+TEST(DesignerForm, DesignedComponentsDrawAsDesigned)
 {
     QWidget form;
     Ui::DesignerForm ui;
     ui.setupUi(&form);
-    EXPECT_EQ(ui.TrendTemp->MaxVal(), 50);
-    EXPECT_EQ(ui.TrendTemp->Divisions(), 100);
-    EXPECT_EQ(ui.TrendTemp->Style(), TTrend::tsLine);
-    EXPECT_EQ(ui.TrendTemp->Options(), TTrend::TTrendOptions(TTrend::toTwin));
-    EXPECT_EQ(toTColor(ui.TrendTemp->Color()), clGreen);
-    EXPECT_EQ(toTColor(ui.TrendTemp->ColorBase()), clRed);
     EXPECT_EQ(ui.TrendTemp->contentsRect(), QRect(2, 2, 261, 93));
-    EXPECT_EQ(ui.LEDTemp->LEDEinAus(), TLED::Deact);
-    EXPECT_EQ(ui.FanStatus->FANSet(), TFAN::FANAus);
-    EXPECT_EQ(ui.FanStatus->size(), QSize(33, 33));
-    EXPECT_EQ(ui.RotateLabel3->Escapement(), 15);
-    EXPECT_EQ(ui.RotateLabel3->text(), QStringLiteral("50°C"));
+    QImage chart(ui.TrendTemp->size(), QImage::Format_RGB32);
+    chart.fill(Qt::magenta);
+    ui.TrendTemp->render(&chart);
+    int series = 0, threshold = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            series += QColor(chart.pixel(x, y)) == toQColor(clGreen);
+            threshold += QColor(chart.pixel(x, y)) == toQColor(clRed);
+        }
+    EXPECT_GT(series, 50);
+    EXPECT_GT(threshold, 50);
+    EXPECT_EQ(ui.LEDTemp->ResourceName(), TLED::ResourceName(TLED::Tue, TLED::Deact));
+    EXPECT_EQ(ui.FanStatus->ResourceName(), QStringLiteral("FAN_OFF"));
 }
 
 // Properties written through setProperty (stdset="0"), options as a number.

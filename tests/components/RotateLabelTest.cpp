@@ -57,6 +57,12 @@ int count(const QImage& img, const QColor& c)
     return n;
 }
 
+// Pixels that are not the white background.
+int inkedPixels(const QImage& img)
+{
+    return img.width() * img.height() - count(img, Qt::white);
+}
+
 // Left-most column holding anything but white, or -1.
 int firstInkColumn(const QImage& img)
 {
@@ -215,7 +221,9 @@ TEST(RotateLabel, AmpersandRuleAppliesOnlyAtAngleZero)
         return renderOf(l);
     };
     EXPECT_NE(drawn(0, true), drawn(0, false));
-    EXPECT_EQ(drawn(15, true), drawn(15, false));
+    const QImage turned = drawn(15, true);
+    EXPECT_EQ(turned, drawn(15, false));
+    EXPECT_GT(inkedPixels(turned), 20);  // both drawn, not both blank
 }
 
 TEST(RotateLabel, WordWrapDoesNotApplyAtAnAngle)
@@ -228,7 +236,15 @@ TEST(RotateLabel, WordWrapDoesNotApplyAtAnAngle)
         l.setCaption(QStringLiteral("Demo Modus"));
         return renderOf(l);
     };
-    EXPECT_EQ(drawn(true), drawn(false));
+    const QImage wrapped = drawn(true);
+    EXPECT_EQ(wrapped, drawn(false));
+    // One turned line: the box of the whole caption, and ink in it.
+    TRotateLabel probe;
+    useTestLook(probe);
+    const QFontMetrics fm(probe.font());
+    const auto p = placeRotatedText(fm.horizontalAdvance(QStringLiteral("Demo Modus")), fm.height(), 15);
+    EXPECT_EQ(wrapped.size(), QSize(p.boxWidth, p.boxHeight));
+    EXPECT_GT(inkedPixels(wrapped), 20);
 }
 
 TEST(RotateLabel, RaisedAndRecessedPassesUseShadowAndHighlight)

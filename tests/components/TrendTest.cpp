@@ -195,36 +195,33 @@ TEST(TrendLine, TemperatureChartSlotsAndRows)
     EXPECT_EQ(topmostRowWith(s, green), 49);
 }
 
+// A spike to the top of the range in one slot lands on row 3 (the top margin)
+// at the slot's rounded position and nowhere beside it.
 TEST(TrendLine, SpikeLandsOnTheSlotsRoundedPosition)
 {
-    // Slot 50 of the temperature chart: R(3 + 50 x 2.59 + 1) = R(133.5) = 134.
-    TTrend t;
-    configure(t, {265, 97, 0, 50, TTrend::tsLine}, 0);
-    for (int i = 0; i < 100; ++i)
-        t.AddValue(i == 50 ? 50 : 0);
-    const QImage s = t.RenderSurface();
+    struct Case {
+        const char* why;
+        int width, height, maxVal, slot, x;
+    };
+    const Case cases[] = {
+        // step 2.59: R(3 + 50 x 2.59 + 1) = R(133.5) = 134
+        {"temperature chart, slot 50", 265, 97, 50, 50, 134},
+        // step 2.5, R(step) = 2, h = 1: halves round to even
+        {"256 pixels, slot 1 at R(6.5)", 256, 60, 54, 1, 6},
+        {"256 pixels, slot 3 at R(11.5)", 256, 60, 54, 3, 12},
+        {"256 pixels, slot 0", 256, 60, 54, 0, 4},
+    };
     const QRgb green = rgbOf(clGreen);
-    EXPECT_EQ(topmostRowWith(s, green), 3);  // 97 - (91 + 3)
-    EXPECT_EQ(at(s, 134, 3), green);
-    EXPECT_NE(at(s, 133, 3), green);
-    EXPECT_NE(at(s, 135, 3), green);
-}
-
-TEST(TrendLine, HalvesRoundToEvenOnA256PixelChart)
-{
-    // step 2.5, R(step) = 2, h = 1: slot 1 at R(6.5) = 6, slot 3 at R(11.5) = 12.
-    const std::pair<int, int> slotToX[] = {{1, 6}, {3, 12}, {0, 4}};
-    for (const auto& [slot, x] : slotToX) {
+    for (const auto& c : cases) {
         TTrend t;
-        configure(t, {256, 60, 0, 54, TTrend::tsLine}, 0);
+        configure(t, {c.width, c.height, 0, c.maxVal, TTrend::tsLine}, 0);
         for (int i = 0; i < 100; ++i)
-            t.AddValue(i == slot ? 54 : 0);
+            t.AddValue(i == c.slot ? c.maxVal : 0);
         const QImage s = t.RenderSurface();
-        const QRgb green = rgbOf(clGreen);
-        ASSERT_EQ(topmostRowWith(s, green), 3) << "slot " << slot;
-        EXPECT_EQ(at(s, x, 3), green) << "slot " << slot;
-        EXPECT_NE(at(s, x - 1, 3), green) << "slot " << slot;
-        EXPECT_NE(at(s, x + 1, 3), green) << "slot " << slot;
+        ASSERT_EQ(topmostRowWith(s, green), 3) << c.why;
+        EXPECT_EQ(at(s, c.x, 3), green) << c.why;
+        EXPECT_NE(at(s, c.x - 1, 3), green) << c.why;
+        EXPECT_NE(at(s, c.x + 1, 3), green) << c.why;
     }
 }
 
@@ -412,6 +409,9 @@ TEST(TrendOptions, UnusedOptionsHaveNoEffect)
     EXPECT_NE(t.RenderSurface(), without);
 }
 
+// Run under the sanitizers as well: no size or range makes the drawing fault,
+// a rising range shows the series on a chart large enough to hold it, and any
+// other range shows only the framed white surface.
 TEST(TrendSurface, ExtremeRangesAndSizesStillDraw)
 {
     const QSize sizes[] = {{1, 1}, {5, 5}, {12, 30}, {265, 97}};
@@ -425,10 +425,29 @@ TEST(TrendSurface, ExtremeRangesAndSizesStillDraw)
                 t.setMaxVal(hi);
                 t.setStyle(TTrend::TTrendStyle(style));
                 t.setOptions(TTrend::toValues | TTrend::toTwin);
+                t.setColor(clGreen);
+                t.setColorBase(clRed);
                 t.AddValue(INT_MAX);
                 t.AddTwinValue(INT_MIN);
                 const QImage s = t.RenderSurface();
-                ASSERT_EQ(s.size(), size);  // drawn without fault (run under the sanitizers)
+                const std::string what = std::to_string(size.width()) + "x" + std::to_string(size.height()) + " "
+                    + std::to_string(lo) + ".." + std::to_string(hi) + " style " + std::to_string(style);
+                ASSERT_EQ(s.size(), size) << what;
+                if (hi <= lo) {
+                    for (int y = 0; y < size.height(); ++y)
+                        for (int x = 0; x < size.width(); ++x) {
+                            const bool edge = x == 0 || y == 0 || x == size.width() - 1 || y == size.height() - 1;
+                            ASSERT_EQ(at(s, x, y), edge ? qRgb(0, 0, 0) : qRgb(255, 255, 255)) << what;
+                        }
+                    continue;
+                }
+                int green = 0;
+                for (int y = 0; y < size.height(); ++y)
+                    for (int x = 0; x < size.width(); ++x)
+                        green += at(s, x, y) == rgbOf(clGreen);
+                if (size.width() >= 100) {
+                    EXPECT_GT(green, 0) << what;
+                }
             }
 }
 

@@ -134,8 +134,8 @@ TEST_F(Connected, ExclusiveAccess)
 TEST_F(Connected, IdentityAndReadings)
 {
     EXPECT_STREQ(RMK40GetModel(), "RMK40");
-    EXPECT_STRNE(RMK40GetManufact(), "");
-    EXPECT_STRNE(RMK40GetSerIdent(), "");
+    EXPECT_STREQ(RMK40GetManufact(), "Talvorn");
+    EXPECT_STREQ(RMK40GetSerIdent(), "RMK40-0815-4711");
 
     const std::pair<const char*, int32_t> temperatures[]
         = {{"temp 77F", 25}, {"temp 104F", 40}, {"temp 0F", -18}, {"temp 999F", 200}};
@@ -233,6 +233,20 @@ TEST_F(Connected, DamagedRepliesGiveTheFailureResult)
     EXPECT_EQ(RMK40TempFan(1), 1);
     LetLateRepliesPass();
     EXPECT_EQ(RMK40TempFan(9), 1);
+}
+
+// A reply whose frame is right but whose value was hit on the way passes
+// every check of the frame: the library hands the value on as it came (its
+// digits are not checked), and the next reading is whole again.
+TEST_F(Connected, AWellFramedDamagedValueIsPassedOn)
+{
+    sim->command("hum 44");
+    sim->command("fault damaged #");
+    EXPECT_EQ(RMK40GetHum(), 10 * ('#' - '0') + 4);  // "0#4"
+    EXPECT_EQ(RMK40GetHum(), 44);
+    sim->command("fault damaged #");
+    EXPECT_STREQ(RMK40GetManufact(), "Tal#orn");
+    EXPECT_STREQ(RMK40GetManufact(), "Talvorn");
 }
 
 TEST(DeviceGone, HangUpIsSeenAtOnceAndTheSameLinkIsFoundAgain)

@@ -3,27 +3,30 @@
 #include "MainWindowHarness.h"
 
 #include "app/main/AlarmBoard.h"
-#include "app/platform/WireText.h"
 #include "components/sled.h"
 
 #include <QLabel>
 
+#include <set>
 #include <stdexcept>
 
 namespace rmk40::test {
 namespace {
 
-TEST(AlarmBoard, EverySourceHasItsLedAndItsDesignCaption)
+// Where the design places them and what they say is the generator's (its
+// check in CI compares the design with the catalogue); the board's part is
+// finding each source's own lamp and caption.
+TEST(AlarmBoard, EachSourceFindsItsOwnLedAndCaption)
 {
     MainWindowHarness h;
     const AlarmBoard board(*h.window);
+    std::set<const QWidget*> seen;
     for (const AlarmBoardEntry& entry : board.All()) {
         SCOPED_TRACE(std::string(entry.Source->MachineName));
         EXPECT_EQ(entry.Led->objectName().toStdString(), entry.Source->Led);
         EXPECT_EQ(entry.Caption->objectName().toStdString(), entry.Source->Caption);
-        EXPECT_EQ(entry.Caption->text(), FromWindows1252(entry.Source->DefaultName));
-        EXPECT_EQ(entry.Led->pos(), QPoint(entry.Source->BoardX, entry.Source->BoardY));
         EXPECT_EQ(&board.Of(*entry.Source), &entry);
+        EXPECT_TRUE(seen.insert(entry.Led).second && seen.insert(entry.Caption).second) << "shared with another source";
     }
 }
 

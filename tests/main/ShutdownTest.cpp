@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QImage>
 #include <QSlider>
 #include <QTextBrowser>
 
@@ -301,16 +302,40 @@ TEST(HelpAndAbout, HelpOpensTheDocumentInTheViewer)
 }
 
 // Pictures of the board for people to look at (not compared).
+// Pixels of a clear red (a lit alarm lamp) in the window's picture where
+// the widget lies.
+int RedPixelsOf(const QImage& picture, const QWidget& window, const QWidget& widget)
+{
+    const QRect area = QRect(widget.mapTo(&window, QPoint(0, 0)), widget.size()) & picture.rect();
+    int n = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            n += c.red() > 160 && c.green() < 80 && c.blue() < 80;
+        }
+    return n;
+}
+
+// The two pictures are kept for a look by eye and measured where the modes
+// differ: the banner only in the demonstration, the raised humidity alarm and
+// the UPS 2 mains trouble lit red on the device, the temperature lamp not.
 TEST(Screenshots, DemonstrationAndDeviceMode)
 {
     const QString dir = QStringLiteral(RMK40_ARTIFACT_DIR);
     QDir().mkpath(dir);
+    QImage demo;
+    QRect banner;
     {
         MainWindowHarness h;
         h.Start();
         h.window->show();
         h.Tick(12);
-        EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/main-demo.png")));
+        demo = h.window->grab().toImage();
+        EXPECT_TRUE(demo.save(dir + QStringLiteral("/main-demo.png")));
+        auto* label = h.Child<QWidget>("DemoModus");
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(label->isVisible());
+        banner = QRect(label->mapTo(h.window.get(), QPoint(0, 0)), label->size());
     }
     MainWindowHarness h(1);
     h.sim->command("drift on");
@@ -318,8 +343,19 @@ TEST(Screenshots, DemonstrationAndDeviceMode)
     h.sim->command("input ups2-mains on");
     h.Start(QStringLiteral("COM1"));
     h.window->show();
-    h.Tick(8);
-    EXPECT_TRUE(h.window->grab().save(dir + QStringLiteral("/main-device.png")));
+    auto* humidity = h.Child<QWidget>("LEDHum");
+    auto* mains = h.Child<QWidget>("LEDMain2");
+    auto* temperature = h.Child<QWidget>("LEDTemp");
+    ASSERT_TRUE(humidity && mains && temperature);
+    QImage device;
+    ASSERT_TRUE(h.TickUntil([&] {
+        device = h.window->grab().toImage();
+        return RedPixelsOf(device, *h.window, *humidity) > 10 && RedPixelsOf(device, *h.window, *mains) > 10;
+    }));
+    EXPECT_TRUE(device.save(dir + QStringLiteral("/main-device.png")));
+    EXPECT_EQ(RedPixelsOf(device, *h.window, *temperature), 0);
+    EXPECT_FALSE(h.Child<QWidget>("DemoModus")->isVisible());
+    EXPECT_NE(demo.copy(banner), device.copy(banner)) << "the banner shows only in the demonstration";
 }
 
 }  // namespace

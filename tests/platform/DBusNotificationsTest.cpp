@@ -2,6 +2,7 @@
 
 #include "tests/platform/FakeNotificationService.h"
 #include "tests/platform/PrivateSessionBus.h"
+#include "tests/support/RealPeer.h"
 
 #include <QTest>
 
@@ -27,6 +28,8 @@ TEST(DBusNotifications, WithoutABusNothingIsSent)
             QStringLiteral("rmk40mon"),
             QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/rmk40-bus"), name));
         notifications.AlarmBegan(kTemperature, QStringLiteral("x"));
+        // Idle at once, before any event is handled: no call was queued nor
+        // made (one on the bus is pending until its answer, see below).
         EXPECT_TRUE(notifications.Idle());
     }
     QDBusConnection::disconnectFromBus(name);
@@ -36,12 +39,7 @@ class DBusNotificationsOnBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // CI has a dbus-daemon; elsewhere one may be missing.
-        if (!bus_.IsRunning()) {
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << "no dbus-daemon";
-            GTEST_SKIP() << "no dbus-daemon available";
-        }
+        RMK40_REQUIRE_PEER(bus_.IsRunning(), "a dbus-daemon");
         notifications_ = std::make_unique<DBusNotifications>(QStringLiteral("rmk40mon"),
                                                              bus_.Connect(QStringLiteral("rmk40-client")));
     }
@@ -66,6 +64,7 @@ TEST_F(DBusNotificationsOnBus, BeginAndEndOfASourceShareOneNotification)
 {
     auto service = StartService();
     notifications_->AlarmBegan(kTemperature, QStringLiteral("21.12.99 at 14:05:09: Temperatur - Alarm !"));
+    EXPECT_FALSE(notifications_->Idle()) << "the call waits for its answer";
     ASSERT_TRUE(WaitForIdle());
     notifications_->AlarmEnded(kTemperature, QStringLiteral("21.12.99 at 14:07:11: Temperatur - OK !"));
     ASSERT_TRUE(WaitForIdle());

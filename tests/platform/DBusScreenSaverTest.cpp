@@ -2,9 +2,11 @@
 
 #include "tests/platform/FakeScreenSaverService.h"
 #include "tests/platform/PrivateSessionBus.h"
+#include "tests/support/RealPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace rmk40 {
@@ -27,11 +29,7 @@ TEST(DBusScreenSaver, WithoutABusNothingIsHeld)
 
 class DBusScreenSaverOnBus : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (!bus_.IsRunning())
-            GTEST_SKIP() << "no dbus-daemon available";
-    }
+    void SetUp() override { RMK40_REQUIRE_PEER(bus_.IsRunning(), "a dbus-daemon"); }
 
     std::unique_ptr<DBusScreenSaver> MakeSaver()
     {
@@ -56,47 +54,41 @@ TEST_F(DBusScreenSaverOnBus, ServiceMissingMeansNotActive)
     saver->Restore();
 }
 
-TEST_F(DBusScreenSaverOnBus, InhibitsAndGivesBackOnce)
+// Each case starts the service at a path, suspends once, then does what it
+// names; the one inhibition carries the program and the reason, and what is
+// given back is its cookie.
+TEST_F(DBusScreenSaverOnBus, InhibitsOnceAndGivesBackOnce)
 {
-    auto service = StartService(QStringLiteral("/org/freedesktop/ScreenSaver"));
-    auto saver = MakeSaver();
-
-    EXPECT_TRUE(saver->SuspendIfActive());
-    ASSERT_EQ(service->Inhibitions().size(), 1);
-    EXPECT_EQ(service->Inhibitions()[0].applicationName, kApplication);
-    EXPECT_EQ(service->Inhibitions()[0].reason, kReason);
-    EXPECT_TRUE(service->Releases().isEmpty());
-
-    saver->Restore();
-    saver->Restore();
-    EXPECT_EQ(service->Releases(), QList<unsigned> {service->Inhibitions()[0].cookie});
-}
-
-TEST_F(DBusScreenSaverOnBus, OlderPathIsTriedToo)
-{
-    auto service = StartService(QStringLiteral("/ScreenSaver"));
-    auto saver = MakeSaver();
-    EXPECT_TRUE(saver->SuspendIfActive());
-    saver->Restore();
-    EXPECT_EQ(service->Releases().size(), 1);
-}
-
-TEST_F(DBusScreenSaverOnBus, SecondSuspendKeepsTheOneInhibit)
-{
-    auto service = StartService(QStringLiteral("/org/freedesktop/ScreenSaver"));
-    auto saver = MakeSaver();
-    EXPECT_TRUE(saver->SuspendIfActive());
-    EXPECT_TRUE(saver->SuspendIfActive());
-    EXPECT_EQ(service->Inhibitions().size(), 1);
-}
-
-TEST_F(DBusScreenSaverOnBus, GivenBackWhenDestroyed)
-{
-    auto service = StartService(QStringLiteral("/org/freedesktop/ScreenSaver"));
-    auto saver = MakeSaver();
-    ASSERT_TRUE(saver->SuspendIfActive());
-    saver.reset();
-    EXPECT_EQ(service->Releases().size(), 1);
+    const QString current = QStringLiteral("/org/freedesktop/ScreenSaver");
+    struct Case {
+        const char* name;
+        QString path;
+        std::function<void(std::unique_ptr<DBusScreenSaver>&)> then;
+        bool givenBack;
+    };
+    const Case cases[] = {
+        {"restored twice", current,
+         [](auto& saver) {
+             saver->Restore();
+             saver->Restore();
+         },
+         true},
+        {"at the older path", QStringLiteral("/ScreenSaver"), [](auto& saver) { saver->Restore(); }, true},
+        {"suspended again", current, [](auto& saver) { EXPECT_TRUE(saver->SuspendIfActive()); }, false},
+        {"destroyed", current, [](auto& saver) { saver.reset(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto service = StartService(c.path);
+        auto saver = MakeSaver();
+        EXPECT_TRUE(saver->SuspendIfActive());
+        c.then(saver);
+        ASSERT_EQ(service->Inhibitions().size(), 1);
+        EXPECT_EQ(service->Inhibitions()[0].applicationName, kApplication);
+        EXPECT_EQ(service->Inhibitions()[0].reason, kReason);
+        EXPECT_EQ(service->Releases(),
+                  c.givenBack ? QList<unsigned> {service->Inhibitions()[0].cookie} : QList<unsigned> {});
+    }
 }
 
 }  // namespace

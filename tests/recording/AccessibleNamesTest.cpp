@@ -4,8 +4,10 @@
 #include "app/recording/RecordingChartWindow.h"
 #include "app/recording/messLog.h"
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/FindControl.h"
 
 #include <QWidget>
+
 #include <gtest/gtest.h>
 
 namespace rmk40::test {
@@ -13,9 +15,7 @@ namespace {
 
 QString NameOf(QWidget& dialog, const char* control)
 {
-    auto* w = dialog.objectName() == QLatin1String(control) ? &dialog
-                                                            : dialog.findChild<QWidget*>(QString::fromLatin1(control));
-    EXPECT_NE(w, nullptr) << control;
+    auto* w = dialog.objectName() == QLatin1String(control) ? &dialog : FindControl<QWidget>(dialog, control);
     return w ? QAccessible::queryAccessibleInterface(w)->text(QAccessible::Name) : QString();
 }
 

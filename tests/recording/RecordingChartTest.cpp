@@ -51,7 +51,6 @@ class ChartTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scratch.IsValid());
         settings.TempMin = 20;
         settings.TempMax = 35;
         settings.HumMin = 30;
@@ -72,7 +71,7 @@ protected:
     // Waits for the decimation of the view now shown.
     bool Drawn()
     {
-        return WaitFor([this] {
+        return WaitWithEvents([this] {
             const auto& d = chart().CurrentDecimation();
             return !window().IsDrawing() && d && d->from == chart().ViewFrom() && d->to == chart().ViewTo()
                 && d->columns == chart().PlotColumns();
@@ -94,7 +93,7 @@ protected:
     template <typename T>
     T* Control(const char* name)
     {
-        return window().findChild<T*>(QString::fromLatin1(name));
+        return FindControl<T>(window(), name);
     }
     void Wheel(QPoint at, int notches)
     {
@@ -150,14 +149,14 @@ TEST_F(ChartTest, ASlowDrawingShowsItsProgressAndZoomingAgainCancelsIt)
     auto* progress = Control<QProgressBar>("Progress");
     ASSERT_NE(progress, nullptr);
     EXPECT_FALSE(progress->isVisible());  // not before half a second
-    ASSERT_TRUE(WaitFor([&] { return progress->isVisible(); }));
+    ASSERT_TRUE(WaitWithEvents([&] { return progress->isVisible(); }));
     EXPECT_TRUE(window().IsDrawing());
     EXPECT_EQ(progress->value(), 0);
 
     const int before = waiting;
     Wheel(QPoint(XOfMinute(SpikeMinute), 100), 2);  // the operator zooms again
     const qint64 zoomedFrom = chart().ViewFrom();
-    ASSERT_TRUE(WaitFor([&] { return waiting > before; }));
+    ASSERT_TRUE(WaitWithEvents([&] { return waiting > before; }));
     release = true;
     ASSERT_TRUE(Drawn());
     EXPECT_EQ(chart().CurrentDecimation()->from, zoomedFrom);
@@ -214,7 +213,7 @@ TEST_F(ChartTest, ARubberBandZoomsToOneDaysSpikeAndExportsThatDay)
     QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
     QTest::mouseClick(Control<QPushButton>("Exportieren"), Qt::LeftButton);
     ASSERT_EQ(prompts, QStringList {QStringLiteral("CSV-Datei (*.csv)")});
-    ASSERT_TRUE(WaitFor([&] { return exported.size() == 1; }));
+    ASSERT_TRUE(WaitWithEvents([&] { return exported.size() == 1; }));
     EXPECT_EQ(exported[0][0].toString(), QString());
     EXPECT_FALSE(window().IsExporting());
     EXPECT_TRUE(Control<QPushButton>("Exportieren")->isEnabled());
@@ -234,7 +233,7 @@ TEST_F(ChartTest, AnExportThatFailsIsReported)
     window().ExportShown(scratch.FilePath(QStringLiteral("missing/dir/out.csv")));
     EXPECT_TRUE(window().IsExporting());
     EXPECT_FALSE(Control<QPushButton>("Exportieren")->isEnabled());
-    ASSERT_TRUE(WaitFor([&] { return exported.size() == 1; }));
+    ASSERT_TRUE(WaitWithEvents([&] { return exported.size() == 1; }));
     EXPECT_FALSE(exported[0][0].toString().isEmpty());
     EXPECT_EQ(reports.size(), 1);
 }
@@ -366,7 +365,7 @@ TEST_F(ChartTest, ANameWithoutExtensionGetsTheFiltersOne)
     QSignalSpy exported(&window(), &RecordingChartWindow::Exported);
     promptAnswer = scratch.FilePath(QStringLiteral("daten"));
     QTest::mouseClick(Control<QPushButton>("Exportieren"), Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return exported.count() == 1; }));
+    ASSERT_TRUE(WaitWithEvents([&] { return exported.count() == 1; }));
     EXPECT_TRUE(QFile::exists(scratch.FilePath(QStringLiteral("daten.csv"))));
     EXPECT_TRUE(reports.isEmpty());
 }
@@ -453,7 +452,7 @@ TEST_F(ChartTest, AViewOfTheEndFollowsOnItsOwn)
     ASSERT_TRUE(file.open(QIODevice::Append));
     file.write(RecordedLine(Start.addSecs(60 * Minutes), {31, 50, 230, 230, {}}));
     file.close();
-    ASSERT_TRUE(WaitFor([&] { return chart().FullTo() == end + 60; }));
+    ASSERT_TRUE(WaitWithEvents([&] { return chart().FullTo() == end + 60; }));
     EXPECT_EQ(chart().ViewTo(), end + 60);
     EXPECT_EQ(chart().ViewTo() - chart().ViewFrom(), span);
     ASSERT_TRUE(Drawn());

@@ -21,8 +21,6 @@ const QDateTime Start = RecordingClock(2026, 3, 1, 12, 0, 0);
 
 class DecimationTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.IsValid()); }
-
     // Writes the lines, loads them and asks for the whole time span.
     DecimationRequest Request(const QByteArray& body, int columns)
     {
@@ -221,7 +219,7 @@ TEST_F(DecimationTest, ANewRequestDropsTheOneRunning)
     runner.Start(whole);
     runner.Start(zoomed);
     EXPECT_TRUE(runner.IsRunning());
-    ASSERT_TRUE(WaitFor([&] { return !runner.IsRunning(); }));
+    ASSERT_TRUE(WaitWithEvents([&] { return !runner.IsRunning(); }));
     QCoreApplication::processEvents();  // a late result of the first would arrive now
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_EQ(delivered[0].from, zoomed.from);

@@ -86,7 +86,6 @@ class ExportTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scratch.IsValid());
         scratch.Write(Header() + "\"21.12.99\",\"23:59:58\",20,40,230,,\r\n"
                       + "\"22.12.99\",\"00:00:00\",21,,231,232,233,\r\n" + "garbled line, between\r\n"
                       + "\"22.12.99\",\"00:00:02\",-1,,,,,\r\n" + "\"22.12.99\",\"00:00:04\",22,41,\r\n");

@@ -30,7 +30,6 @@ std::vector<std::string> AllLines(const RecordingLines& lines)
 
 class LinesTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.IsValid()); }
     void Append(const QByteArray& bytes) const
     {
         QFile file(scratch.FilePath());
@@ -167,7 +166,7 @@ TEST_F(LinesTest, TheOpenViewerShowsNewLinesOnItsOwn)
     viewer.LoadRecording(false);
     ASSERT_EQ(viewer.Model().GridRowCount(), 4);
     Append("\"21.12.99\",\"14:03:09\",24,,,,,\r\n");
-    EXPECT_TRUE(WaitFor([&] { return viewer.Model().GridRowCount() == 5; }));
+    EXPECT_TRUE(WaitWithEvents([&] { return viewer.Model().GridRowCount() == 5; }));
     EXPECT_EQ(viewer.Model().Cell(2, 2), QStringLiteral("24"));
 }
 
@@ -181,8 +180,8 @@ TEST_F(LinesTest, TheGridPageScrollsThroughTheWholeRecording)
     TMessTab viewer(settings, {}, scratch.FilePath());
     viewer.LoadRecording(false);
     viewer.show();
-    auto* grid = viewer.findChild<QTableView*>(QStringLiteral("MessLog"));
-    auto* bar = viewer.findChild<QScrollBar*>(QStringLiteral("MessLogScroll"));
+    auto* grid = FindControl<QTableView>(viewer, "MessLog");
+    auto* bar = FindControl<QScrollBar>(viewer, "MessLogScroll");
     ASSERT_TRUE(grid && bar);
     const RecordingGridPage& page = viewer.Page();
     EXPECT_LT(grid->model()->rowCount(), 30);  // the view holds a page, not the recording

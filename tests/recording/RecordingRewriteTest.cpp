@@ -41,7 +41,6 @@ void Rewrite(const QString& path, const QByteArray& bytes)
 TEST(RecordingRewriteTest, ARecordingRewrittenShorterUnderTheOpenViewerIsShownAnew)
 {
     ScratchDir scratch;
-    ASSERT_TRUE(scratch.IsValid());
     constexpr int Lines = 100000;
     constexpr int Rounds = 24;
     scratch.Write(Recording(Lines, 20));
@@ -83,7 +82,7 @@ TEST(RecordingRewriteTest, ARecordingRewrittenShorterUnderTheOpenViewerIsShownAn
     EXPECT_EQ(viewer.Model().GridRowCount(), last + 3);
     EXPECT_EQ(viewer.Model().Cell(last, 2), QStringLiteral("%1").arg(20 + Rounds));
     EXPECT_EQ(viewer.Model().Cell(last, 1), Start.addSecs(2 * (last - 1)).toString(QStringLiteral("HH:mm:ss")));
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitWithEvents([&] {
         const auto& d = chart.CurrentDecimation();
         return !viewer.Chart().IsDrawing() && d && d->to == chart.ViewTo();
     }));

@@ -5,25 +5,20 @@
 #include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
 #include "cabinet/LibraryDevice.h"
-#include "sim/PtyServer.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 namespace rmk40::test {
 namespace {
 
 TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
 {
-    rmk40sim::PtyServerOptions options;
-    options.drift = false;
-    rmk40sim::PtyServer sim(options);
-    ASSERT_TRUE(sim.start()) << sim.lastError();
-    ::setenv("RMK40_COM1", sim.slavePath().c_str(), 1);
-    sim.command("temp 25C");
-    sim.command("hum 50");
-    sim.command("phases 230 229 231");
+    const auto sim = StartSimulator();
+    ASSERT_NE(sim, nullptr);
+    sim->command("temp 25C");
+    sim->command("hum 50");
+    sim->command("phases 230 229 231");
     LibraryDevice device;
     ASSERT_TRUE(device.Open(0));
 
@@ -39,11 +34,11 @@ TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
     // A fresh device has phase 3 not in use.
     EXPECT_EQ(step.MessInterval(false, device.ReadAlarmStatus().Marks.data(), date, time),
               RecordingStep::Outcome::Written);
-    sim.command("used phase3");
+    sim->command("used phase3");
     EXPECT_EQ(step.MessInterval(false, device.ReadAlarmStatus().Marks.data(), date, time),
               RecordingStep::Outcome::Written);
     device.Close();
-    sim.stop();
+    sim->stop();
 
     EXPECT_EQ(scratch.Read(),
               Header()

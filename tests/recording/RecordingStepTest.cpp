@@ -19,7 +19,6 @@ class RecordingStepTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(scratch.IsValid());
         settings.RecordingActive = true;
         scratch.Write(Header());
     }

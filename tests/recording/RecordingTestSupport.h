@@ -1,24 +1,23 @@
 #pragma once
 // Shared pieces of the recording tests: readings on demand, status buffers,
-// and a scratch directory with the recording file's path.
+// and a scratch directory with the recording file's path (the waiting, the
+// finding of controls and the folders are the suites' shared ones).
 
 #include "app/recording/ReadingsSource.h"
 #include "app/recording/RecordingStep.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/QtWaitFor.h"
+#include "tests/support/TestFiles.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QString>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QTimeZone>
 
 #include <array>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -51,10 +50,13 @@ inline AlarmStatusCopy StatusBuffer(const char* text)
 
 inline constexpr const char* AllPresent = "000000000000000";
 
+// The test's folder with the recording file's name as the default.
 class ScratchDir {
 public:
-    QString FilePath(const QString& name = QStringLiteral("RMK40MES.DBL")) const { return dir_.filePath(name); }
-    bool IsValid() const { return dir_.isValid(); }
+    QString FilePath(const QString& name = QStringLiteral("RMK40MES.DBL")) const
+    {
+        return QString::fromStdString(dir_.File(name.toStdString()));
+    }
 
     QByteArray Read(const QString& name = QStringLiteral("RMK40MES.DBL")) const
     {
@@ -69,7 +71,7 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    TemporaryDirectory dir_;
 };
 
 inline QByteArray Header()
@@ -97,19 +99,6 @@ inline QByteArray RecordedLine(const QDateTime& at, const LineValues& values)
 inline QDateTime RecordingClock(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
 {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
-}
-
-// Runs the event loop until the condition holds or the deadline passes.
-inline bool WaitFor(const std::function<bool()>& condition, int ms = 20000)
-{
-    QDeadlineTimer deadline(ms);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 }  // namespace rmk40::test

@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -52,8 +53,6 @@ TEST(TrimSpacesTest, RemovesSpacesAtBothEnds)
 
 class ViewerTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(scratch.IsValid()); }
-
     const RecordingTableModel& Load(const QByteArray& bytes, bool demo = false)
     {
         scratch.Write(bytes);
@@ -71,7 +70,7 @@ protected:
     template <typename T>
     T* Control(const char* name)
     {
-        return viewer.findChild<T*>(QString::fromLatin1(name));
+        return FindControl<T>(viewer, name);
     }
 
     ScratchDir scratch;
@@ -166,20 +165,32 @@ TEST_F(ViewerTest, AClearThatFailsIsReportedAndKeepsTheRecording)
     EXPECT_TRUE(settings.RecordingActive);
 }
 
-TEST_F(ViewerTest, GridFollowsTheDesign)
+// Not the design's numbers again, but what they are for: the seven columns
+// and their texts show without scrolling sideways, and no cell can be edited.
+TEST_F(ViewerTest, AllSevenColumnsShowWholeAndNoCellCanBeEdited)
 {
+    Load(Header() + "\"21.12.99\",\"23:59:58\",20,40,230,229,231,\r\n");
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
     auto* grid = Control<QTableView>("MessLog");
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(viewer.size(), QSize(672, 370));
-    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Messwerte-Mitschnitt"));
-    EXPECT_EQ(grid->model()->columnCount(), 7);
-    EXPECT_EQ(grid->columnWidth(0), 82);
-    for (int c = 1; c < 7; ++c)
-        EXPECT_EQ(grid->columnWidth(c), 88);
-    EXPECT_EQ(grid->verticalHeader()->defaultSectionSize(), 18);
-    EXPECT_FALSE(grid->verticalHeader()->isVisibleTo(&viewer));
-    EXPECT_EQ(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(Control<QPushButton>("Clear")->text(), QStringLiteral("&Clear"));
+    ASSERT_EQ(grid->model()->columnCount(), 7);
+    const int last = grid->model()->columnCount() - 1;
+    EXPECT_LE(grid->columnViewportPosition(last) + grid->columnWidth(last), grid->viewport()->width());
+    EXPECT_EQ(grid->horizontalScrollBar()->maximum(), 0);
+    for (int column = 0; column <= last; ++column) {
+        const QString text = grid->model()->index(0, column).data().toString();
+        ASSERT_FALSE(text.isEmpty()) << column;
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(text), grid->columnWidth(column)) << text.toStdString();
+    }
+    const QModelIndex value = grid->model()->index(0, 2);
+    ASSERT_EQ(value.data().toString(), QStringLiteral("20"));
+    grid->setCurrentIndex(value);
+    grid->edit(value);
+    QTest::keyClick(grid->viewport(), Qt::Key_F2);
+    for (const QWidget* child : grid->viewport()->findChildren<QWidget*>())
+        EXPECT_FALSE(child->isVisible()) << "an editor opened: " << child->metaObject()->className();
+    EXPECT_EQ(value.data().toString(), QStringLiteral("20"));
 }
 
 TEST_F(ViewerTest, LeftOnlyThroughItsButtons)

@@ -38,9 +38,7 @@ protected:
     template <typename T>
     T* Control(const char* name)
     {
-        T* control = dialog.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(control, nullptr) << name;
-        return control;
+        return FindControl<T>(dialog, name);
     }
     // Clicks a button once the dialog's own event loop runs.
     void ClickLater(const char* name)

@@ -65,5 +65,22 @@ TEST_F(FileReplaceTest, AFailingStepAfterTheTemporaryFileLeavesTheTargetAndClean
     EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
+// A kill between writing and renaming leaves the old file whole and the
+// complete new content beside it; the next replacement is not disturbed.
+TEST_F(FileReplaceTest, ProcessKilledAfterTheTemporaryFileLeavesTheOldFileWhole)
+{
+    test::WriteBytes(target_, "old");
+    FileReplaceHooks hooks;
+    hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
+    EXPECT_EXIT(ReplaceFileAtomically(target_, "new", std::nullopt, hooks), testing::KilledBySignal(SIGKILL), "");
+
+    EXPECT_EQ(test::ReadBytes(target_), "old");
+    const auto names = directory_.FileNames();
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(test::ReadBytes(directory_.File(names[0] == "RMK40.INI" ? names[1] : names[0])), "new");
+    ASSERT_TRUE(ReplaceFileAtomically(target_, "later", std::nullopt));
+    EXPECT_EQ(test::ReadBytes(target_), "later");
+}
+
 }  // namespace
 }  // namespace rmk40

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace rmk40 {
 namespace {
 
@@ -53,82 +57,53 @@ TEST(IniDocumentTest, EmptyValueIsPresent)
     EXPECT_EQ(document.Value("A", "Key"), "");
 }
 
-TEST(IniDocumentTest, ReplacingAValueKeepsEveryOtherByte)
+// Each case writes values into a document and expects its whole content:
+// what was there keeps every byte, added lines go where a reader looks.
+struct SetValueCase {
+    const char* name;
+    std::string before;
+    std::vector<std::array<std::string, 3>> writes;  // section, key, value
+    std::string expected;
+};
+
+TEST(IniDocumentTest, SetValueWritesInPlaceOrWhereTheSectionEnds)
 {
-    const std::string before = "; Kommentar\r\n"
-                               "[Fremd]\r\n"
-                               "x=1\r\n"
-                               "\r\n"
-                               "[rmk40 grenzwerte]\r\n"
-                               "TEMPFAN = 2   \r\n"
-                               "HumAlarm=1\r\n";
-    IniDocument document(before);
-    document.SetValue("RMK40 Grenzwerte", "TempFan", "3");
-    std::string expected = before;
-    expected.replace(expected.find("2   "), 4, "3");
-    EXPECT_EQ(document.Content(), expected);
-}
-
-TEST(IniDocumentTest, NewKeyFollowsTheLastKeyOfItsSection)
-{
-    IniDocument document("[A]\r\nOne=1\r\n; about B\r\n\r\n[B]\r\nx=y\r\n");
-    document.SetValue("a", "Two", "2");
-    EXPECT_EQ(document.Content(), "[A]\r\nOne=1\r\nTwo=2\r\n; about B\r\n\r\n[B]\r\nx=y\r\n");
-}
-
-TEST(IniDocumentTest, NewKeyOfAnEmptySectionFollowsItsHeader)
-{
-    IniDocument document("[A]\n; nothing yet\n[B]\n");
-    document.SetValue("A", "Key", "v");
-    EXPECT_EQ(document.Content(), "[A]\nKey=v\n; nothing yet\n[B]\n");
-}
-
-TEST(IniDocumentTest, NewSectionsAndKeysAreAddedInTheOrderWritten)
-{
-    IniDocument document;
-    document.SetValue("First", "b", "1");
-    document.SetValue("Second", "a", "2");
-    document.SetValue("First", "a", "3");
-    EXPECT_EQ(document.Content(), "[First]\r\nb=1\r\na=3\r\n[Second]\r\na=2\r\n");
-}
-
-TEST(IniDocumentTest, AddedLinesTakeTheFileLineEnding)
-{
-    IniDocument lf("[A]\nx=1\n");
-    lf.SetValue("A", "y", "2");
-    lf.SetValue("B", "z", "3");
-    EXPECT_EQ(lf.Content(), "[A]\nx=1\ny=2\n[B]\nz=3\n");
-
-    IniDocument crlf("[A]\r\nx=1\r\n");
-    crlf.SetValue("B", "z", "3");
-    EXPECT_EQ(crlf.Content(), "[A]\r\nx=1\r\n[B]\r\nz=3\r\n");
-}
-
-TEST(IniDocumentTest, LastLineWithoutEndingGetsOneBeforeAnAddedLine)
-{
-    IniDocument document("[A]\nx=1");
-    document.SetValue("A", "y", "2");
-    EXPECT_EQ(document.Content(), "[A]\nx=1\ny=2\n");
-
-    IniDocument replaced("[A]\nx=1");
-    replaced.SetValue("A", "x", "9");
-    EXPECT_EQ(replaced.Content(), "[A]\nx=9");
-}
-
-TEST(IniDocumentTest, MixedLineEndsAreKeptLineByLine)
-{
-    const std::string before = "[A]\r\nx=1\ny=2\r\n";
-    IniDocument document(before);
-    document.SetValue("A", "y", "3");
-    EXPECT_EQ(document.Content(), "[A]\r\nx=1\ny=3\r\n");
-}
-
-TEST(IniDocumentTest, ALineBreakInAValueCannotAddLines)
-{
-    IniDocument document;
-    document.SetValue("A", "Key", "first\r\n[Injected]\r\nx=1");
-    document.SetValue("A", "Other", std::string("ab\0cd", 5));
-    EXPECT_EQ(document.Content(), "[A]\r\nKey=first\r\nOther=ab\r\n");
+    const SetValueCase cases[] = {
+        {"replacing keeps every other byte",
+         "; Kommentar\r\n[Fremd]\r\nx=1\r\n\r\n[rmk40 grenzwerte]\r\nTEMPFAN = 2   \r\nHumAlarm=1\r\n",
+         {{"RMK40 Grenzwerte", "TempFan", "3"}},
+         "; Kommentar\r\n[Fremd]\r\nx=1\r\n\r\n[rmk40 grenzwerte]\r\nTEMPFAN = 3\r\nHumAlarm=1\r\n"},
+        {"a new key follows the last key of its section",
+         "[A]\r\nOne=1\r\n; about B\r\n\r\n[B]\r\nx=y\r\n",
+         {{"a", "Two", "2"}},
+         "[A]\r\nOne=1\r\nTwo=2\r\n; about B\r\n\r\n[B]\r\nx=y\r\n"},
+        {"a new key of an empty section follows its header",
+         "[A]\n; nothing yet\n[B]\n",
+         {{"A", "Key", "v"}},
+         "[A]\nKey=v\n; nothing yet\n[B]\n"},
+        {"new sections and keys come in the order written",
+         "",
+         {{"First", "b", "1"}, {"Second", "a", "2"}, {"First", "a", "3"}},
+         "[First]\r\nb=1\r\na=3\r\n[Second]\r\na=2\r\n"},
+        {"added lines take the file's LF",
+         "[A]\nx=1\n",
+         {{"A", "y", "2"}, {"B", "z", "3"}},
+         "[A]\nx=1\ny=2\n[B]\nz=3\n"},
+        {"added lines take the file's CRLF", "[A]\r\nx=1\r\n", {{"B", "z", "3"}}, "[A]\r\nx=1\r\n[B]\r\nz=3\r\n"},
+        {"a last line without ending gets one before an added line", "[A]\nx=1", {{"A", "y", "2"}}, "[A]\nx=1\ny=2\n"},
+        {"a replaced last line stays without ending", "[A]\nx=1", {{"A", "x", "9"}}, "[A]\nx=9"},
+        {"mixed line ends are kept line by line", "[A]\r\nx=1\ny=2\r\n", {{"A", "y", "3"}}, "[A]\r\nx=1\ny=3\r\n"},
+        {"a line break or NUL in a value cannot add lines",
+         "",
+         {{"A", "Key", "first\r\n[Injected]\r\nx=1"}, {"A", "Other", std::string("ab\0cd", 5)}},
+         "[A]\r\nKey=first\r\nOther=ab\r\n"},
+    };
+    for (const auto& c : cases) {
+        IniDocument document(c.before);
+        for (const auto& [section, key, value] : c.writes)
+            document.SetValue(section, key, value);
+        EXPECT_EQ(document.Content(), c.expected) << c.name;
+    }
 }
 
 }  // namespace

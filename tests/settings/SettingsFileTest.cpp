@@ -188,7 +188,9 @@ TEST_F(SettingsFileTest, LineFeedFileStaysALineFeedFile)
     EXPECT_EQ(test::ReadBytes(IniFile()), WithLineFeeds(test::ReadBytes(test::DataFile("hand_written_saved.ini"))));
 }
 
-TEST_F(SettingsFileTest, IntegerAndBooleanTextsOfTheFile)
+// The texts themselves are TIniFile's; a load adds the field's default for a
+// text it refuses.
+TEST_F(SettingsFileTest, ARefusedTextLoadsAsTheFieldsDefault)
 {
     struct Case {
         const char* Lines;
@@ -196,13 +198,11 @@ TEST_F(SettingsFileTest, IntegerAndBooleanTextsOfTheFile)
         bool Temp;
     };
     for (const Case& c : {Case {"TempFan=0x3\r\n[RMK40 Mitschnitt]\r\nTemp=2", 3, true},
-                          Case {"TempFan=$3\r\n[RMK40 Mitschnitt]\r\nTemp=-1", 3, true},
-                          Case {"TempFan=0x\r\n[RMK40 Mitschnitt]\r\nTemp=yes", 0, false},
-                          Case {"TempFan=3a\r\n[RMK40 Mitschnitt]\r\nTemp=0", 0, false},
-                          Case {"TempFan=7\r\n[RMK40 Mitschnitt]\r\nTemp=1", 7, true}}) {
+                          Case {"TempFan=3a\r\n[RMK40 Mitschnitt]\r\nTemp=yes", 0, false}}) {
         test::WriteBytes(IniFile(), std::string("[RMK40 Grenzwerte]\r\n") + c.Lines + "\r\n");
         MonitorSettings s;
         s.TempFan = 99;
+        s.Temp = !c.Temp;
         LoadSettings(s);
         EXPECT_EQ(s.TempFan, c.TempFan) << c.Lines;
         EXPECT_EQ(s.Temp, c.Temp) << c.Lines;
@@ -226,10 +226,11 @@ TEST_F(SettingsFileTest, LongPathIsCutToItsBuffer)
     EXPECT_STREQ(holder.Settings.HAlarmF, "");
 }
 
-TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPathAndIsNotReplaced)
+// The refusal itself and the untouched file are TIniFile's; a save adds the
+// path as formed from the current directory in the message.
+TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPath)
 {
-    const std::string before = "[RMK40 Grenzwerte]\r\nTempFan=1\r\n";
-    test::WriteBytes(IniFile(), before);
+    test::WriteBytes(IniFile(), "[RMK40 Grenzwerte]\r\nTempFan=1\r\n");
     ASSERT_EQ(chmod(IniFile().c_str(), 0444), 0);
     MonitorSettings s;
     s.TempFan = 2;
@@ -239,8 +240,6 @@ TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPathAndIsNotReplac
     } catch (const SettingsError& error) {
         EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + FormedPath() + " schreiben");
     }
-    EXPECT_EQ(test::ReadBytes(IniFile()), before);
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
 
 TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)
@@ -272,18 +271,17 @@ TEST_F(SettingsFileTest, OneSaveIsOneReplacement)
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
 }
 
-TEST_F(SettingsFileTest, KilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesAtTheNextStart)
+// What a kill leaves is FileReplace's; a save adds that the next start
+// recognises the leftover of a killed save and removes it.
+TEST_F(SettingsFileTest, LeftoverOfAKilledSaveGoesAtTheNextStart)
 {
     std::filesystem::copy_file(test::DataFile("hand_written.ini"), IniFile());
-    const std::string before = test::ReadBytes(IniFile());
     FileReplaceHooks hooks;
     hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
     MonitorSettings s;
     FillDistinctValues(s);
     EXPECT_EXIT(SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
-
-    EXPECT_EQ(test::ReadBytes(IniFile()), before);
-    ASSERT_EQ(directory_.FileNames().size(), 2u);  // the complete new content beside it
+    ASSERT_EQ(directory_.FileNames().size(), 2u);
     RemoveStraySaveFiles();
     EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <stdexcept>
 #include <sys/stat.h>
 
 #include "SettingsTestData.h"
@@ -50,7 +48,9 @@ struct IntegerCase {
 
 class ReadIntegerTest : public TIniFileTest, public testing::WithParamInterface<IntegerCase> { };
 
-// The default -99 tells a refused text apart from a text that reads as 0.
+// What reading adds to the conversion (tabled in ProfileIntegerTest): the
+// "0x" prefix, and the default for a refused text. The default -99 tells a
+// refused text apart from a text that reads as 0.
 TEST_P(ReadIntegerTest, ReadsTheValueOrTheDefault)
 {
     WriteFile(std::string("[RMK40 Grenzwerte]\r\nTempFan=") + GetParam().Value + "\r\n");
@@ -60,9 +60,8 @@ TEST_P(ReadIntegerTest, ReadsTheValueOrTheDefault)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ReadIntegerTest,
                          testing::Values(IntegerCase {"3", 3}, IntegerCase {"0x3", 3}, IntegerCase {"0X1f", 31},
-                                         IntegerCase {"$3", 3}, IntegerCase {"0x", -99}, IntegerCase {"3a", -99},
-                                         IntegerCase {"-12", -12}, IntegerCase {"0", 0}, IntegerCase {"", -99},
-                                         IntegerCase {"0x80000000", -99}, IntegerCase {"2147483648", -99}));
+                                         IntegerCase {"0x", -99}, IntegerCase {"3a", -99}, IntegerCase {"", -99},
+                                         IntegerCase {"0x80000000", -99}));
 
 struct BoolCase {
     const char* Value;
@@ -147,38 +146,6 @@ TEST_F(TIniFileTest, SymbolicLinkStaysAndItsTargetIsWritten)
     ini_.WriteString("A", "Key", "new");
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(test::ReadBytes(target), "[A]\r\nKey=new\r\n");
-}
-
-TEST_F(TIniFileTest, WriteStoppedAfterTheTemporaryFileKeepsTheOldFile)
-{
-    const std::string before = "[A]\r\nKey=old\r\n; comment\r\n";
-    WriteFile(before);
-    FileReplaceHooks hooks;
-    hooks.AfterTemporaryWritten = [](const std::string&) { throw std::runtime_error("stopped"); };
-    const TIniFile ini(path_, hooks);
-    EXPECT_THROW(ini.WriteString("A", "Key", "new"), std::runtime_error);
-    EXPECT_EQ(FileContent(), before);
-    EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
-}
-
-TEST_F(TIniFileTest, ProcessKilledAfterTheTemporaryFileLeavesTheOldFileWhole)
-{
-    const std::string before = "[A]\r\nKey=old\r\n; comment\r\n";
-    WriteFile(before);
-    FileReplaceHooks hooks;
-    hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
-    const TIniFile ini(path_, hooks);
-    EXPECT_EXIT(ini.WriteString("A", "Key", "new"), testing::KilledBySignal(SIGKILL), "");
-
-    EXPECT_EQ(FileContent(), before);
-    // The killed write had its complete new content beside the file.
-    const auto names = directory_.FileNames();
-    ASSERT_EQ(names.size(), 2u);
-    EXPECT_EQ(test::ReadBytes(directory_.File(names[0] == "RMK40.INI" ? names[1] : names[0])),
-              "[A]\r\nKey=new\r\n; comment\r\n");
-    // The leftover does not disturb the next write.
-    ini_.WriteString("A", "Key", "later");
-    EXPECT_EQ(ini_.ReadString("A", "Key", ""), "later");
 }
 
 // A batch gives byte for byte what its writes give one after the other,

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace rmk40::test {
 namespace {
@@ -84,15 +85,19 @@ TEST_F(SetupDialogs, ScreenReaderHearsWhatTheDialogsShow)
     for (const Dialog& d : dialogs)
         ExpectNamesFromTheScreen(d.dialog);
     // Edits and lists are named by the caption beside them (a name edit with
-    // its group where the caption alone does not say which input), the
-    // reaction switches, which show no text, by their row and column.
-    EXPECT_EQ(NameOf(Edit(reactions, "TempReaktio")), QStringLiteral("Temp.-Alarm"));
-    EXPECT_EQ(NameOf(Box(reactions, "TA")), QStringLiteral("Temp.-Alarm Ausführung"));
-    EXPECT_EQ(NameOf(Box(reactions, "B2A")), QStringLiteral("USV2_Batt-Alarm Ausführung"));
-    EXPECT_EQ(NameOf(List(limits, "FanComboBox")), QStringLiteral("Lüfterschwellwert:"));
-    EXPECT_EQ(NameOf(Edit(names, "SecName")), QStringLiteral("Sicherheitskontakt"));
-    EXPECT_EQ(NameOf(Edit(names, "B1Name")), QStringLiteral("USV 1 Batterie"));
-    EXPECT_EQ(NameOf(reactions), QStringLiteral("Alarm-Reaktionen"));
+    // its group where the caption alone does not say which input), the reaction
+    // switches, which show no text, by their row and column.
+    const std::pair<QWidget*, QString> named[] = {
+        {&Edit(reactions, "TempReaktio"), QStringLiteral("Temp.-Alarm")},
+        {&Box(reactions, "TA"), QStringLiteral("Temp.-Alarm Ausführung")},
+        {&Box(reactions, "B2A"), QStringLiteral("USV2_Batt-Alarm Ausführung")},
+        {&List(limits, "FanComboBox"), QStringLiteral("Lüfterschwellwert:")},
+        {&Edit(names, "SecName"), QStringLiteral("Sicherheitskontakt")},
+        {&Edit(names, "B1Name"), QStringLiteral("USV 1 Batterie")},
+        {&reactions, QStringLiteral("Alarm-Reaktionen")},
+    };
+    for (const auto& [control, name] : named)
+        EXPECT_EQ(NameOf(*control), name) << control->objectName().toStdString();
 }
 
 }  // namespace

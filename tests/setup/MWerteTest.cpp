@@ -163,5 +163,24 @@ TEST_F(DeviceLimits, UnacknowledgedStepsLeaveNoSelection)
     }
 }
 
+// The cabinet hangs up (its cable pulled) while the dialog stores the steps:
+// the dialog still comes back, and what the device did not take is shown as
+// unknown, as for a device that does not answer.
+TEST_F(DeviceLimits, AHangUpWhileStoringLeavesNoSelection)
+{
+    settings.TempFan = 2;
+    settings.TempAlarm = 1;
+    settings.HumAlarm = 1;
+    WhileModal steps(form, [&] {
+        sim_.reset();
+        Click(form, "SetBorder");
+    });
+    EXPECT_TRUE(form.ShowLimits(false));
+    EXPECT_TRUE(steps.Ran());
+    EXPECT_EQ(Stored(), (std::array<int, 3> {-1, -1, -1}));
+    for (const char* list : {"FanComboBox", "TAlarmComboBox", "HumComboBox"})
+        EXPECT_EQ(List(form, list).currentIndex(), -1) << list;
+}
+
 }  // namespace
 }  // namespace rmk40::test

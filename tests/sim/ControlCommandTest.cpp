@@ -107,6 +107,11 @@ TEST_F(ControlCommandTest, InjectsFaults)
     EXPECT_EQ(model.faults().shortBy, 3);
     run("fault badlength");
     EXPECT_TRUE(model.faults().badLength);
+    run("fault damaged");
+    EXPECT_EQ(model.faults().damageWith, '#');
+    EXPECT_EQ(dumped("fault.damaged"), "#");
+    run("fault damaged 7");
+    EXPECT_EQ(model.faults().damageWith, '7');
     run("fault extra 2");
     EXPECT_EQ(model.faults().extraAfterAck, 2);
     run("fault slow 300");
@@ -115,6 +120,7 @@ TEST_F(ControlCommandTest, InjectsFaults)
     run("fault clear");
     EXPECT_EQ(model.faults().dropReplies, 0);
     EXPECT_FALSE(model.faults().badLength);
+    EXPECT_EQ(dumped("fault.damaged"), "off");
 }
 
 TEST_F(ControlCommandTest, DumpShowsThresholdsOutputsNamesAndCounters)
@@ -137,10 +143,28 @@ TEST_F(ControlCommandTest, DumpShowsThresholdsOutputsNamesAndCounters)
 
 TEST_F(ControlCommandTest, RejectsBadCommands)
 {
-    for (const char* line :
-         {"bogus", "temp", "temp warm", "hum -5", "phase 4 230", "input phase1 on", "input ups1-mains maybe",
-          "raise 15", "unused nothing", "speed 3000", "delay -1", "drift sometimes", "name 1299 x", "threshold 1011 77",
-          "fault", "fault wobble", "fault split 3", "fault garbage 2 after", "firmware"}) {
+    for (const char* line : {"bogus",
+                             "temp",
+                             "temp warm",
+                             "hum -5",
+                             "phase 4 230",
+                             "input phase1 on",
+                             "input ups1-mains maybe",
+                             "raise 15",
+                             "unused nothing",
+                             "speed 3000",
+                             "delay -1",
+                             "drift sometimes",
+                             "name 1299 x",
+                             "threshold 1011 77",
+                             "fault",
+                             "fault wobble",
+                             "fault split 3",
+                             "fault garbage 2 after",
+                             "fault damaged ab",
+                             "fault damaged >",
+                             "fault damaged # x",
+                             "firmware"}) {
         EXPECT_EQ(run(line).substr(0, 5), "ERROR") << line;
     }
     EXPECT_EQ(model.baud(), 2400);

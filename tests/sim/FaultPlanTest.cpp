@@ -84,6 +84,18 @@ TEST_F(FaultTest, BadLengthFieldInTheNextValueReply)
     EXPECT_EQ(exchange(request('G', "1603")), tempReply);
 }
 
+// The value is wrong, everything else about the reply is right: only a look
+// at the value can tell.
+TEST_F(FaultTest, DamagedValueComesInAWellFramedReply)
+{
+    faults().damageWith = '#';
+    EXPECT_EQ(exchange(request('Q')), ">011") << "acknowledgements carry no value";
+    EXPECT_EQ(exchange(request('G', "1603")), test::valueReply("0#7"));
+    EXPECT_EQ(value("1004"), "\"RMK40-0815-4711\"") << "used up by one reply";
+    faults().damageWith = '?';
+    EXPECT_EQ(exchange(request('G', "1001")), test::valueReply("\"Tal?orn\""));
+}
+
 TEST_F(FaultTest, ExtraCharactersAfterTheNextAcknowledgement)
 {
     faults().extraAfterAck = 2;

@@ -2,6 +2,10 @@
 #include "HostPort.h"
 #include "SimTestSupport.h"
 #include "sim/ControlSocket.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -30,21 +34,16 @@ class PtyServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PtyServerOptions options;
-        options.drift = false;
-        server = std::make_unique<PtyServer>(options);
-        ASSERT_TRUE(server->start()) << server->lastError();
+        server = rmk40::test::StartSimulator();
+        ASSERT_NE(server, nullptr);
         ASSERT_EQ(server->command("temp 77F").substr(0, 2), "OK");
     }
 
     std::string dumped(const std::string& key)
     {
-        const std::string text = server->command("dump");
-        const std::size_t pos = text.find("\n" + key + "=");
-        if (pos == std::string::npos)
-            return "<missing>";
-        const std::size_t from = pos + key.size() + 2;
-        return text.substr(from, text.find('\n', from) - from);
+        const auto values = rmk40::test::Dump(*server);
+        const auto found = values.find(key);
+        return found == values.end() ? "<missing>" : found->second;
     }
 
     std::unique_ptr<PtyServer> server;
@@ -132,9 +131,8 @@ TEST_F(PtyServerTest, HostCanReopenAfterTakingExclusiveAccess)
 
 TEST(PtyServerLinkTest, ReplacesAStaleLinkAndRemovesItOnStop)
 {
-    const auto dir = std::filesystem::temp_directory_path() / ("rmk40sim-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto link = dir / "com1";
+    const rmk40::test::TemporaryDirectory dir;
+    const auto link = dir.Path() / "com1";
     std::filesystem::create_symlink("/nonexistent/pts", link);
     {
         PtyServerOptions options;
@@ -146,30 +144,25 @@ TEST(PtyServerLinkTest, ReplacesAStaleLinkAndRemovesItOnStop)
         EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
     }
     EXPECT_FALSE(std::filesystem::is_symlink(link));
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PtyServerLinkTest, RefusesToReplaceAFile)
 {
-    const auto file = std::filesystem::temp_directory_path() / ("rmk40sim-file-" + std::to_string(::getpid()));
-    {
-        std::FILE* f = std::fopen(file.c_str(), "w");
-        ASSERT_NE(f, nullptr);
-        std::fclose(f);
-    }
+    const rmk40::test::TemporaryDirectory dir;
+    const std::string file = dir.File("com1");
+    rmk40::test::WriteBytes(file, "");
     PtyServerOptions options;
-    options.linkPath = file.string();
+    options.linkPath = file;
     PtyServer server(options);
     EXPECT_FALSE(server.start());
     EXPECT_FALSE(server.lastError().empty());
     EXPECT_TRUE(std::filesystem::is_regular_file(file));
-    std::filesystem::remove(file);
 }
 
 TEST_F(PtyServerTest, ControlSocketRunsCommands)
 {
-    const std::string path
-        = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl-" + std::to_string(::getpid()))).string();
+    const rmk40::test::TemporaryDirectory dir;
+    const std::string path = dir.File("control");
     ControlSocketServer control(path, [this](const std::string& line) { return server->command(line); });
     ASSERT_TRUE(control.start()) << control.lastError();
     std::string error;
@@ -241,13 +234,14 @@ protected:
     void SetUp() override
     {
         PtyServerTest::SetUp();
-        path = (std::filesystem::temp_directory_path() / ("rmk40sim-ctl2-" + std::to_string(::getpid()))).string();
+        path = dir.File("control");
         control = std::make_unique<ControlSocketServer>(
             path, [this](const std::string& line) { return server->command(line); });
         ASSERT_TRUE(control->start()) << control->lastError();
     }
     void TearDown() override { control->stop(); }
 
+    rmk40::test::TemporaryDirectory dir;
     std::string path;
     std::unique_ptr<ControlSocketServer> control;
 };
@@ -259,13 +253,9 @@ TEST_F(ControlSocketTest, TwoSilentClientsDoNotHoldUpASend)
     ASSERT_TRUE(first.connected() && second.connected());
 
     // The program's own --send, as a test script uses it.
-    const std::string send = std::string(RMK40SIM_PROGRAM) + " --control " + path + " --send \"delay 30\"";
-    std::FILE* program = ::popen(send.c_str(), "r");
-    ASSERT_NE(program, nullptr);
-    char answer[64] = {};
-    ASSERT_NE(std::fgets(answer, sizeof answer, program), nullptr);
-    EXPECT_EQ(::pclose(program), 0);
-    EXPECT_STREQ(answer, "OK\n");
+    const auto send = rmk40::test::RunProgram({RMK40SIM_PROGRAM, "--control", path, "--send", "delay 30"});
+    EXPECT_EQ(send.status, 0) << send.errors;
+    EXPECT_EQ(send.output, "OK\n");
     EXPECT_EQ(dumped("delay"), "30");
     // Answered while both silent clients were still connected, not after the
     // server gave up on them.
@@ -339,31 +329,23 @@ TEST_F(ControlSocketTest, ClientsBeyondTheLimitAreTurnedAway)
 
 TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
 {
-    const std::string control
-        = (std::filesystem::temp_directory_path() / ("rmk40sim-prog-" + std::to_string(::getpid()))).string();
-    const std::string commandLine
-        = std::string(RMK40SIM_PROGRAM) + " --no-drift --firmware 1.0 --control " + control + " < /dev/null";
-    std::FILE* program = ::popen(commandLine.c_str(), "r");
-    ASSERT_NE(program, nullptr);
-    char line[256] = {};
-    ASSERT_NE(std::fgets(line, sizeof line, program), nullptr);
-    std::string path(line);
-    if (!path.empty() && path.back() == '\n')
-        path.pop_back();
-    EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+    const rmk40::test::TemporaryDirectory dir;
+    const std::string control = dir.File("control");
+    rmk40::test::ChildProgram program({RMK40SIM_PROGRAM, "--no-drift", "--firmware", "1.0", "--control", control});
+    ASSERT_TRUE(program.Started());
+    const std::optional<std::string> path = program.NextLine();
+    ASSERT_TRUE(path) << program.Errors();
+    EXPECT_EQ(path->rfind("/dev/pts/", 0), 0u) << *path;
     // The host keeps the line open and a control client stays connected: quit
     // waits for neither.
-    HostPort host(path, 2400);
+    HostPort host(*path, 2400);
     EXPECT_EQ(host.exchange(request('G', "1003"), 16), ">01A009\"1.0\"024C");
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!std::filesystem::exists(control) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(rmk40::test::WaitFor([&control] { return std::filesystem::exists(control); }));
     RawClient idle(control);
     ASSERT_TRUE(idle.connected());
-    const std::string client = std::string(RMK40SIM_PROGRAM) + " --control " + control + " --send quit > /dev/null";
     const auto quitSent = std::chrono::steady_clock::now();
-    EXPECT_EQ(std::system(client.c_str()), 0);
-    EXPECT_EQ(::pclose(program), 0);
+    EXPECT_EQ(rmk40::test::RunProgram({RMK40SIM_PROGRAM, "--control", control, "--send", "quit"}).status, 0);
+    EXPECT_EQ(program.Finish(), 0) << program.Errors();
     // It takes some tens of milliseconds; 2 s, far below the 5 s a control
     // client may stay idle, tells "ends at once" from "waits for a timeout"
     // even on a loaded machine.

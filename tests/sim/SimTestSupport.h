@@ -10,21 +10,33 @@
 
 namespace rmk40sim::test {
 
-/// A request frame as the host builds it.
-inline std::string request(char letter, const std::string& id = "", const std::string& data = "")
+/// ">01", letter, length field and body, with the checksum appended.
+inline std::string frameOf(char letter, const std::string& body)
 {
     std::string frame = ">01";
     frame += letter;
     char length[8];
-    std::snprintf(length, sizeof length, "%03zu", id.size() + data.size() + 4);
+    std::snprintf(length, sizeof length, "%03zu", body.size() + 4);
     frame += length;
-    frame += id + data;
+    frame += body;
     unsigned sum = 0;
     for (unsigned char c : frame)
         sum += c;
     char hex[8];
     std::snprintf(hex, sizeof hex, "%04X", sum & 0xFFFFu);
     return frame + hex;
+}
+
+/// A request frame as the host builds it.
+inline std::string request(char letter, const std::string& id = "", const std::string& data = "")
+{
+    return frameOf(letter, id + data);
+}
+
+/// A value reply as the host expects it.
+inline std::string valueReply(const std::string& value)
+{
+    return frameOf('A', value);
 }
 
 inline std::string quote(const std::string& text)

@@ -1,29 +1,24 @@
 #pragma once
-// A fresh temporary directory made the current one for a test's duration.
+// A fresh temporary directory made the current one for a test's duration:
+// the suites' TemporaryDirectory and CurrentDirectoryScope, seen with Qt's
+// strings.
+
+#include "tests/support/TestFiles.h"
 
 #include <QDir>
 #include <QString>
-#include <QTemporaryDir>
 
 namespace rmk40::test {
 
 class ScopedCurrentDirectory {
 public:
-    ScopedCurrentDirectory() : previous_(QDir::currentPath()) { QDir::setCurrent(directory_.path()); }
-    ScopedCurrentDirectory(const ScopedCurrentDirectory&) = delete;
-    ScopedCurrentDirectory& operator=(const ScopedCurrentDirectory&) = delete;
-    ~ScopedCurrentDirectory() { QDir::setCurrent(previous_); }
-
-    bool IsValid() const
-    {
-        return directory_.isValid() && QDir::currentPath() == QDir(directory_.path()).canonicalPath();
-    }
-    QString Path() const { return directory_.path(); }
-    QString FilePath(const QString& name) const { return directory_.filePath(name); }
+    bool IsValid() const { return QDir::currentPath() == QDir(Path()).canonicalPath(); }
+    QString Path() const { return QString::fromStdString(directory_.Path().string()); }
+    QString FilePath(const QString& name) const { return QString::fromStdString(directory_.File(name.toStdString())); }
 
 private:
-    QString previous_;
-    QTemporaryDir directory_;
+    TemporaryDirectory directory_;
+    CurrentDirectoryScope current_ {directory_.Path()};
 };
 
 }  // namespace rmk40::test

@@ -5,13 +5,43 @@
 
 namespace rmk40::test {
 
-void SimulatorFixture::SetUp()
+rmk40sim::PtyServerOptions SteadySimulator()
 {
     rmk40sim::PtyServerOptions options;
     options.drift = false;
-    sim_ = std::make_unique<rmk40sim::PtyServer>(options);
-    ASSERT_TRUE(sim_->start()) << sim_->lastError();
-    ::setenv("RMK40_COM1", sim_->slavePath().c_str(), 1);
+    return options;
+}
+
+std::unique_ptr<rmk40sim::PtyServer> StartSimulator(const rmk40sim::PtyServerOptions& options)
+{
+    auto sim = std::make_unique<rmk40sim::PtyServer>(options);
+    if (!sim->start()) {
+        ADD_FAILURE() << "the simulator did not start: " << sim->lastError();
+        return nullptr;
+    }
+    ::setenv("RMK40_COM1", sim->slavePath().c_str(), 1);
+    return sim;
+}
+
+std::map<std::string, std::string> ParseDump(const std::string& dump)
+{
+    std::map<std::string, std::string> values;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto eq = line.find('='); eq != std::string::npos)
+            values[line.substr(0, eq)] = line.substr(eq + 1);
+    return values;
+}
+
+std::map<std::string, std::string> Dump(rmk40sim::PtyServer& sim)
+{
+    return ParseDump(sim.command("dump"));
+}
+
+void SimulatorFixture::SetUp()
+{
+    sim_ = StartSimulator();
+    ASSERT_NE(sim_, nullptr);
 }
 
 void SimulatorFixture::TearDown()
@@ -27,11 +57,9 @@ void SimulatorFixture::Sim(const std::string& command)
 
 std::string SimulatorFixture::Dumped(const std::string& key)
 {
-    std::istringstream lines(sim_->command("dump"));
-    const std::string prefix = key + "=";
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(prefix, 0) == 0)
-            return line.substr(prefix.size());
+    const auto values = Dump(*sim_);
+    if (const auto found = values.find(key); found != values.end())
+        return found->second;
     ADD_FAILURE() << "no " << key << " in the dump";
     return {};
 }

@@ -1,16 +1,29 @@
 #pragma once
-// A fresh simulated device for each test on a pseudo-terminal, named as COM1
-// (drift off, so readings stay put).
+// The simulated device for tests: started on a pseudo-terminal with drift off
+// (readings stay put) and named as COM1, its dump read as key=value pairs,
+// and a fresh one for each test as a fixture.
 
 #include "cabinet/LibraryDevice.h"
 #include "sim/PtyServer.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 
 namespace rmk40::test {
+
+// Options of a simulator whose readings stay put.
+rmk40sim::PtyServerOptions SteadySimulator();
+
+// A started simulator named as COM1 (RMK40_COM1), or nothing with a test
+// failure saying why.
+std::unique_ptr<rmk40sim::PtyServer> StartSimulator(const rmk40sim::PtyServerOptions& options = SteadySimulator());
+
+// The key=value lines of a dump (the answer to "dump").
+std::map<std::string, std::string> ParseDump(const std::string& dump);
+std::map<std::string, std::string> Dump(rmk40sim::PtyServer& sim);
 
 class SimulatorFixture : public ::testing::Test {
 protected:

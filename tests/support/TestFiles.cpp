@@ -10,7 +10,7 @@ namespace rmk40::test {
 
 TemporaryDirectory::TemporaryDirectory()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rmk40settings.XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "rmk40test.XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("mkdtemp failed");
     path_ = pattern;

@@ -1,0 +1,90 @@
+// The HTTP edges of the metrics server: the landing page at "/" for GET and
+// HEAD, the metrics at /metrics, nothing anywhere else, and an address it
+// cannot listen on given back as a reason.
+
+#include "exporter/MetricsServer.h"
+#include "LocalHttp.h"
+
+#include <prometheus/counter.h>
+#include <prometheus/registry.h>
+
+#include <gtest/gtest.h>
+
+#include <variant>
+
+namespace rmk40::test {
+namespace {
+
+using exporter::MetricsServer;
+
+class MetricsServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        prometheus::BuildCounter()
+            .Name("rmk40_test_total")
+            .Help("a test counter")
+            .Register(*registry_)
+            .Add({})
+            .Increment(3);
+        auto listening = MetricsServer::Listen("127.0.0.1:0", "<html>landing</html>\n", registry_);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MetricsServer>>(listening))
+            << std::get<std::string>(listening);
+        server_ = std::move(std::get<std::unique_ptr<MetricsServer>>(listening));
+        port_ = server_->boundPort();
+        ASSERT_GT(port_, 0);
+    }
+
+    std::shared_ptr<prometheus::Registry> registry_ = std::make_shared<prometheus::Registry>();
+    std::unique_ptr<MetricsServer> server_;
+    int port_ = 0;
+};
+
+TEST_F(MetricsServerTest, AnswersEachPathAndMethodAsDue)
+{
+    struct Case {
+        const char* method;
+        const char* target;
+        int status;
+        const char* bodyPart;  // nullptr: the body is empty
+    };
+    const Case cases[] = {
+        {"GET", "/", 200, "<html>landing</html>"},
+        {"HEAD", "/", 200, nullptr},
+        {"GET", "/metrics", 200, "rmk40_test_total 3"},
+        {"GET", "/metric", 404, ""},
+        {"GET", "/index.html", 404, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string(c.method) + " " + c.target;
+        const auto reply = HttpRequest(port_, c.method, c.target);
+        ASSERT_TRUE(reply) << what;
+        EXPECT_EQ(reply->status, c.status) << what;
+        if (c.bodyPart == nullptr) {
+            EXPECT_EQ(reply->body, "") << what;
+        } else {
+            EXPECT_NE(reply->body.find(c.bodyPart), std::string::npos) << what << ": " << reply->body;
+        }
+        if (c.status == 404) {
+            EXPECT_EQ(reply->body.find("landing"), std::string::npos) << what;
+        }
+    }
+}
+
+TEST(MetricsServer, AnAddressItCannotListenOnGivesTheReason)
+{
+    const auto registry = std::make_shared<prometheus::Registry>();
+    auto first = MetricsServer::Listen("127.0.0.1:0", "x", registry);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<MetricsServer>>(first));
+    const std::string taken
+        = "127.0.0.1:" + std::to_string(std::get<std::unique_ptr<MetricsServer>>(first)->boundPort());
+    for (const std::string& address : {taken, std::string("127.0.0.1:notaport")}) {
+        const auto second = MetricsServer::Listen(address, "x", registry);
+        ASSERT_TRUE(std::holds_alternative<std::string>(second)) << address;
+        EXPECT_FALSE(std::get<std::string>(second).empty()) << address;
+    }
+    EXPECT_NE(std::get<std::string>(MetricsServer::Listen(taken, "x", registry)).find(taken), std::string::npos);
+}
+
+}  // namespace
+}  // namespace rmk40::test
