@@ -4,6 +4,8 @@
 
 #include "MainWindowHarness.h"
 
+#include "tests/support/QtWaitFor.h"
+
 #include <QImage>
 #include <QPushButton>
 #include <QSlider>
@@ -16,7 +18,11 @@ void StartShown(MainWindowHarness& h)
 {
     h.Start();
     h.window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
+    // The port dialog's activation and its end reach the window system after
+    // it closed; on a loaded machine the board is active only once they are
+    // through.
+    ASSERT_TRUE(WaitWithEvents([&h] { return QApplication::activeWindow() == h.window.get(); }))
+        << (QApplication::activeWindow() ? QApplication::activeWindow()->objectName().toStdString() : "none");
 }
 
 QList<QWidget*> FocusChain(QWidget& window)

@@ -9,8 +9,10 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QImage>
+#include <QPointer>
 #include <QSlider>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace rmk40::test {
 namespace {
@@ -165,28 +167,49 @@ Window* Expected(QWidget* modal)
     return window;
 }
 
-// Chooses path in the next modal window, a file dialog.
+// Chooses path in the next modal window, a file dialog. On a loaded machine
+// the dialog may still be taking in its folder when the first accept comes
+// and refuse it: the choice is made again until the dialog is gone.
 std::function<void(QWidget*)> ChoosePath(const QString& path)
 {
     return [path](QWidget* modal) {
         auto* dialog = Expected<QFileDialog>(modal);
         if (!dialog)
             return;
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");  // the dialog's own check of the name runs
+        auto* retry = new QTimer(dialog);
+        retry->setInterval(50);
+        const auto choose = [dialog, path] {
+            dialog->selectFile(path);
+            QMetaObject::invokeMethod(dialog, "accept");  // the dialog's own check of the name runs
+        };
+        QObject::connect(retry, &QTimer::timeout, dialog, [dialog, choose] {
+            if (dialog->isVisible())
+                choose();
+        });
+        retry->start();
+        choose();
     };
 }
 
-// Runs the steps on the modal windows as they come up, one window each.
-void OnModals(QList<std::function<void(QWidget*)>> steps)
+// Runs the steps on the modal windows as they come up, one window each: a
+// window still open from the step before is not the next one.
+void OnModals(QList<std::function<void(QWidget*)>> steps, QPointer<QWidget> previous = nullptr)
 {
     if (steps.isEmpty())
         return;
-    WhenModal([steps](QWidget* modal) mutable {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, steps, previous]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || (modal == previous && modal->isVisible()))
+            return;
+        timer->stop();
+        timer->deleteLater();
         const std::function<void(QWidget*)> step = steps.takeFirst();
-        OnModals(steps);
+        OnModals(steps, modal);
         step(modal);
     });
+    timer->start();
 }
 
 // Event lines the log did not take go with the program unless written
