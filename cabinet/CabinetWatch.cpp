@@ -3,7 +3,12 @@
 namespace rmk40::cabinet {
 
 CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe)
-    : device_(device), clock_(std::move(clock)), probe_(std::move(probe)), watched_(device, portIndex)
+    : CabinetWatch(device, ownMemory_, portIndex, std::move(clock), std::move(probe))
+{
+}
+
+CabinetWatch::CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe)
+    : device_(device), clock_(std::move(clock)), probe_(std::move(probe)), watched_(device, portIndex), memory_(memory)
 {
 }
 

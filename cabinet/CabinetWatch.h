@@ -93,6 +93,10 @@ public:
     // device must outlive the watch. The probe asks why a port does not open;
     // it runs only while the watch holds no port.
     CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe = ProbePort);
+    // Keeps the begun alarms in memory, which must outlive the watch: a front
+    // end that shows or resets them itself (the monitor's reactions dialog
+    // clears them) holds them there.
+    CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe = ProbePort);
 
     // The first connect; on failure the port is let go again and the problem
     // said. A failure starts the back-off like a lost cabinet.
@@ -112,6 +116,9 @@ public:
     const AlarmMemory& Memory() const { return memory_; }
 
     bool Answering() const { return watched_.Answering(); }
+    // The cabinet counts as answering and answered the last tick (or the
+    // connect): only then do its readings stand for the cabinet.
+    bool Answered() const { return watched_.Answering() && watched_.LastTickAnswered(); }
     int PortIndex() const { return watched_.PortIndex(); }
 
     // Closes the port for good.
@@ -127,7 +134,8 @@ private:
     Clock clock_;
     Probe probe_;
     WatchedDevice watched_;
-    AlarmMemory memory_;
+    AlarmMemory ownMemory_;
+    AlarmMemory& memory_;
     AlarmTracker tracker_ {memory_};
     std::vector<Reaction> reactions_;
     RecordingPlan recording_;

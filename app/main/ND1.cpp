@@ -9,6 +9,7 @@
 #include "app/main/INIwrite.h"
 #include "app/main/StartFailure.h"
 #include "app/main/Unit2.h"
+#include "app/main/WatchReactions.h"
 #include "app/main/uber.h"
 #include "app/platform/AlarmNotifier.h"
 #include "app/platform/ApplicationTitle.h"
@@ -75,13 +76,6 @@ QString Volts(int value)
 QString NoValue()
 {
     return QStringLiteral("\u2014");
-}
-
-// The not-answering rule's back-off runs on a clock that never jumps.
-cabinet::WatchedDevice::Time SteadyNow()
-{
-    using namespace std::chrono;
-    return duration_cast<cabinet::WatchedDevice::Time>(steady_clock::now().time_since_epoch());
 }
 
 // The program's files lie in the folder it was started in or told to use,
@@ -298,12 +292,17 @@ void TForm1::Create()
         if (chosen < 5)
             port = chosen;
     }
+    std::optional<cabinet::ConnectProblem> problem;
     if (!port) {
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+        // The not-answering rule's back-off runs on a clock that never jumps.
+        watch_.emplace(demo_, state_, 0, cabinet::SteadyNow);
+        watch_->Connect();
     } else {
         state_.PortIndex = *port;
-        watched_.emplace(device_, state_.PortIndex);
-        if (watched_->Connect(SteadyNow())) {
+        watch_.emplace(device_, state_, state_.PortIndex, cabinet::SteadyNow);
+        problem = watch_->Connect();
+        if (!problem) {
             ShowInitialisedStatus();
             device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
         }
@@ -317,13 +316,12 @@ void TForm1::Create()
             if (entry.Source != &phase3)
                 entry.Led->SetLEDEinAus(TLED::Aus);
         CopyCaptionsToNameCache();
-    } else if (watched_->Answering()) {
+    } else if (!problem) {
         StartWithDevice();
     } else {
-        ShowStartFailure();
+        ShowStartFailure(*problem);
     }
 
-    state_.LastFanStatus = state_.LastSecAlarm = state_.LastDig1Alarm = 0;
     timer2_.start();
 }
 
@@ -336,15 +334,12 @@ void TForm1::StartOnPort(std::int32_t portIndex)
 // measured. The board stands as for a device that stopped answering, and the
 // ticks try the port again with the watch's back-off until the cabinet
 // answers; its start then reads as the end of an outage.
-void TForm1::ShowStartFailure()
+void TForm1::ShowStartFailure(const cabinet::ConnectProblem& problem)
 {
-    // A silent device leaves the port open: free it for another program, and
-    // for the look at why it fails.
-    device_.Close();
     ui_->DemoModus->SetCaption(QStringLiteral("RMK40-Error"));
     ui_->DemoModus->show();
     ui_->StatusBar1->showMessage(QStringLiteral("Kann RMK40 nicht initialisieren !"));
-    ui_->StatusBar1->setToolTip(StartFailureReason(state_.PortIndex));
+    ui_->StatusBar1->setToolTip(StartFailureReason(state_.PortIndex, problem));
     LogConnection(eventLog_.ConnectionLostLine());
     ShowNotAnsweringBoard();
 }
@@ -432,25 +427,30 @@ void TForm1::Timer2Timer()
     const QDateTime now = platform_.clock.Now();
     ui_->LDate->setText(format_.ShortDate(now.date()));
     ui_->LTime->setText(format_.LongTime(now.time()));
-    if (state_.DemoMode)
-        ShowSnapshot(demo_.Poll());
-    else
-        DeviceTick();
+    if (watch_) {
+        ShareSettingsWithWatch();
+        ShowOutcome(watch_->Tick([this] { ReadAgainAfterReinitialise(); }));
+    }
     ticking_ = false;
 }
 
-// The device's ticks under the not-answering rule: nothing it did not answer
-// is shown, logged, reacted to or recorded.
-void TForm1::DeviceTick()
+void TForm1::ShareSettingsWithWatch()
 {
-    const cabinet::WatchedTick tick = watched_->Tick(SteadyNow(), [this] { ReadAgainAfterReinitialise(); });
-    if (tick.Change == cabinet::AnswerChange::Regained)
+    watch_->SetReactions(WatchReactions(settings_));
+    watch_->SetRecording({settings_.RecordingActive, std::chrono::milliseconds(timer1_.interval())});
+}
+
+// Nothing the cabinet did not answer is shown, logged, reacted to or
+// recorded. The demonstration's cabinet always answers.
+void TForm1::ShowOutcome(const cabinet::WatchOutcome& outcome)
+{
+    if (outcome.Connection == cabinet::AnswerChange::Regained)
         ShowAnswersRegained();
-    if (tick.Answered)
-        ShowSnapshot(*tick.Answered);
+    if (outcome.Answered)
+        ShowSnapshot(*outcome.Answered, outcome);
     else
         ShowUnansweredTick();
-    if (tick.Change == cabinet::AnswerChange::Lost)
+    if (outcome.Connection == cabinet::AnswerChange::Lost)
         ShowAnswersLost();
 }
 
@@ -525,7 +525,7 @@ void TForm1::LogConnection(const QString& line)
 
 // The demonstration cabinet answers no status and no thresholds: its tick
 // shows values and the fan only, and the bars stand as the operator left them.
-void TForm1::ShowSnapshot(const Snapshot& snapshot)
+void TForm1::ShowSnapshot(const Snapshot& snapshot, const cabinet::WatchOutcome& outcome)
 {
     const bool withDevice = !state_.DemoMode;
     if (withDevice) {
@@ -534,14 +534,14 @@ void TForm1::ShowSnapshot(const Snapshot& snapshot)
         status_ = snapshot.Status;
         ui_->SecAlarm->setVisible(snapshot.OutputsAtStatus.SecurityAlarm);
         ui_->D1Alarm->setVisible(snapshot.OutputsAtStatus.Digital1);
-        EvaluateAlarms(tracker_.Track(snapshot.Status));
+        ShowAlarms(outcome);
         if (alarmTableUnknown_ && snapshot.StatusAnswered() && IsAlarmStatus(*snapshot.Status.Text)) {
             ShowAlarmTable(snapshot.Status);
             alarmTableUnknown_ = false;
         }
-        ShowOutputStates(snapshot.Outputs);
+        ShowOutputChanges(outcome.Outputs);
     } else {
-        ShowDemoFan(snapshot.Outputs);
+        ShowDemoFan(outcome.Outputs);
     }
     ShowMeasurements(snapshot);
     if (withDevice)
@@ -549,12 +549,13 @@ void TForm1::ShowSnapshot(const Snapshot& snapshot)
     else
         FollowBars();
     ShowPhases(snapshot);
-    if (withDevice && settings_.RecordingActive && TMessM::RecordsWithPollingCycle(timer1_.interval()))
+    if (outcome.RecordingDue)
         MessInterval(RecordingStep::Trigger::PollingCycle);
 }
 
-void TForm1::EvaluateAlarms(const AlarmChange& change)
+void TForm1::ShowAlarms(const cabinet::WatchOutcome& outcome)
 {
+    const AlarmChange& change = outcome.Alarms;
     // An alarm query without answer is no news: treating its empty text (or
     // another request's late reply) as a change would log a standing
     // humidity alarm as ended.
@@ -575,7 +576,7 @@ void TForm1::EvaluateAlarms(const AlarmChange& change)
             platform_.notifier.AlarmBegan(p, lines.last());
             entry.Led->SetLEDEinAus(TLED::Ein);
             announced << AlarmAnnouncer::BeginMessage(entry.Caption->text());
-            StartReaction(p, lines);
+            StartReactions(*event.Source, outcome.Reactions, lines);
             break;
         case AlarmEvent::Kind::Stands: platform_.beeper.Beep(); break;
         case AlarmEvent::Kind::Ends:
@@ -604,15 +605,13 @@ void TForm1::ReportEventLog(const EventLog::AppendResult& result)
 
 // A reaction that does not start is logged after its alarm's begin line and
 // shown in the status bar: the operator relies on it having run.
-void TForm1::StartReaction(int position, QStringList& lines)
+void TForm1::StartReactions(const AlarmSource& source, const std::vector<cabinet::DueReaction>& due, QStringList& lines)
 {
     const QString beginLine = lines.last();
-    for (const ReactionRow& row : ReactionTable(settings_)) {
-        if (row.StatusPosition != position)
+    for (const cabinet::DueReaction& reaction : due) {
+        if (reaction.Source != &source)
             continue;
-        const std::string_view program = row.ProgramText();
-        if (!row.Enabled || program.empty())
-            continue;
+        const std::string_view program = reaction.CommandLine;
         const StartResult started = program == ReactionProgramNotice
             ? StartResult::Failed(QStringLiteral("kein Programm eingetragen"))
             : platform_.launcher.StartCommandLine(FromWindows1252(program));
@@ -623,33 +622,27 @@ void TForm1::StartReaction(int position, QStringList& lines)
     }
 }
 
-void TForm1::ShowOutputStates(const OutputStates& outputs)
+void TForm1::ShowOutputChanges(const std::vector<cabinet::OutputChange>& changes)
 {
-    const int fan = outputs.Fan ? 1 : 0;
-    if (fan != state_.LastFanStatus) {
-        ui_->FanStatus->SetFANSet(fan ? TFAN::FANEin : TFAN::FANAus);
-        ui_->FanAlarm->setVisible(fan == 1);
+    for (const cabinet::OutputChange& change : changes) {
+        switch (change.Which) {
+        case Output::Fan:
+            ui_->FanStatus->SetFANSet(change.On ? TFAN::FANEin : TFAN::FANAus);
+            ui_->FanAlarm->setVisible(change.On);
+            break;
+        case Output::SecurityAlarm: ui_->SecAlarm->setVisible(change.On); break;
+        case Output::Digital1: ui_->D1Alarm->setVisible(change.On); break;
+        }
     }
-    state_.LastFanStatus = fan;
-
-    const int security = outputs.SecurityAlarm ? 1 : 0;
-    if (security != state_.LastSecAlarm)
-        ui_->SecAlarm->setVisible(security == 1);
-    state_.LastSecAlarm = security;
-
-    const int digital = outputs.Digital1 ? 1 : 0;
-    if (digital != state_.LastDig1Alarm)
-        ui_->D1Alarm->setVisible(digital == 1);
-    state_.LastDig1Alarm = digital;
 }
 
 // The demonstration's fan shows on the icon only; the marks are the output
 // commands' alone.
-void TForm1::ShowDemoFan(const OutputStates& outputs)
+void TForm1::ShowDemoFan(const std::vector<cabinet::OutputChange>& changes)
 {
-    const TFAN::TFanSet shown = outputs.Fan ? TFAN::FANEin : TFAN::FANAus;
-    if (ui_->FanStatus->FANSet() != shown)
-        ui_->FanStatus->SetFANSet(shown);
+    for (const cabinet::OutputChange& change : changes)
+        if (change.Which == Output::Fan)
+            ui_->FanStatus->SetFANSet(change.On ? TFAN::FANEin : TFAN::FANAus);
 }
 
 // The demonstration keeps the design's value captions.
@@ -885,7 +878,7 @@ RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
 {
     // No line from a device that does not answer: its readings would be the
     // library's 0s. The line is left out, as for a step without values.
-    if (!state_.DemoMode && !(watched_ && watched_->Answering() && watched_->LastTickAnswered()))
+    if (!watch_ || !watch_->Answered())
         return RecordingStep::Outcome::Idle;
     return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(),
                                    trigger);

@@ -16,9 +16,8 @@
 #include "app/recording/RecordingStep.h"
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/QtFileChooser.h"
-#include "cabinet/AlarmTracker.h"
+#include "cabinet/CabinetWatch.h"
 #include "cabinet/DemoDevice.h"
-#include "cabinet/WatchedDevice.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -27,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace Ui {
 class TForm1;
@@ -122,13 +122,15 @@ private:
     void ShowInitialisedStatus();
     void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
-    void ShowStartFailure();
+    void ShowStartFailure(const cabinet::ConnectProblem& problem);
     // The cabinet being watched: the device, or the demonstration's.
     Device& Cabinet();
     void CopyCaptionsToNameCache();
     void ShowDeviceNames();
 
-    void DeviceTick();
+    // Hands the watch what the operator set up for the coming tick.
+    void ShareSettingsWithWatch();
+    void ShowOutcome(const cabinet::WatchOutcome& outcome);
     void ReadAgainAfterReinitialise();
     void ShowAnswersLost();
     void ShowNotAnsweringBoard();
@@ -136,12 +138,12 @@ private:
     void ShowUnansweredTick();
     void ShowAlarmTable(const AlarmStatus& status);
     void LogConnection(const QString& line);
-    void ShowSnapshot(const Snapshot& snapshot);
-    void EvaluateAlarms(const AlarmChange& change);
+    void ShowSnapshot(const Snapshot& snapshot, const cabinet::WatchOutcome& outcome);
+    void ShowAlarms(const cabinet::WatchOutcome& outcome);
     void AppendToEventLog(const QStringList& lines);
     void ReportEventLog(const EventLog::AppendResult& result);
-    void ShowOutputStates(const OutputStates& outputs);
-    void ShowDemoFan(const OutputStates& outputs);
+    void ShowOutputChanges(const std::vector<cabinet::OutputChange>& changes);
+    void ShowDemoFan(const std::vector<cabinet::OutputChange>& changes);
     void ShowMeasurements(const Snapshot& snapshot);
     void FollowDeviceThresholds(const Snapshot& snapshot);
     void FollowBars();
@@ -155,8 +157,8 @@ private:
                       const std::function<void(bool forcing)>& demoEffect);
 
     QString CaptionOf(const AlarmSource& source) const;
-    // Starts the reactions of the alarm whose begin line lines ends with.
-    void StartReaction(int position, QStringList& lines);
+    // Starts the due reactions of the alarm whose begin line lines ends with.
+    void StartReactions(const AlarmSource& source, const std::vector<cabinet::DueReaction>& due, QStringList& lines);
     void OpenMenuBar();
     void ShowError(const QString& text);
 
@@ -168,13 +170,13 @@ private:
     ProgramState state_;
     std::unique_ptr<Device> ownDevice_;
     Device& device_;
-    // The device under the not-answering rule, from the first connect on.
-    std::optional<cabinet::WatchedDevice> watched_;
+    // The one watch of the cabinet, from the start-up's connect on: the
+    // device under the not-answering rule, or the demonstration's.
+    std::optional<cabinet::CabinetWatch> watch_;
     // The LEDs stand at "unknown" since the answers stopped: the next answered
     // status shows them all again.
     bool alarmTableUnknown_ = false;
     DemoDevice demo_ {state_.DemoCycle};
-    AlarmTracker tracker_ {state_};
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)
     DateTimeFormat format_;
     EventLog eventLog_;

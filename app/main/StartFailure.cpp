@@ -5,12 +5,11 @@
 
 namespace rmk40 {
 
-QString StartFailureReason(std::int32_t portIndex)
+QString StartFailureReason(std::int32_t portIndex, const cabinet::ConnectProblem& problem)
 {
     const QString port = QStringLiteral("COM%1").arg(portIndex + 1);
-    const cabinet::PortProbe probe = cabinet::ProbePort(portIndex);  // the library's mapping and exclusive open
-    if (!probe.Opens() && !probe.Device.empty())
-        return port + QStringLiteral(": ") + PortReasonText(probe.Device, probe.Error);
+    if (!problem.DeviceSilent())
+        return port + QStringLiteral(": ") + PortReasonText(problem.Port.Device, problem.Port.Error);
     return port + QStringLiteral(" (") + QString::fromStdString(cabinet::PortDevicePath(portIndex))
         + QStringLiteral("): die RMK40 antwortet nicht");
 }

@@ -4,6 +4,7 @@
 
 #include "cabinet/CabinetWatch.h"
 
+#include "cabinet/DemoDevice.h"
 #include "tests/support/FakeDevice.h"
 
 #include <gtest/gtest.h>
@@ -202,6 +203,64 @@ TEST_F(CabinetWatchTest, ForgettingTheAlarmsMakesAStandingOneBeginAndReactAnew)
     EXPECT_EQ(watch_.Memory().AlarmState[1], 0);
     Play({"010000000100000", ""});
     EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+}
+
+TEST_F(CabinetWatchTest, AlarmsKeptInTheFrontEndsMemoryBeginAnewWhenItIsReset)
+{
+    AlarmMemory memory;
+    CabinetWatch watch(device_, memory, 1, [this] { return now_; });
+    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true}});
+    Play({"010000000000000", ""});
+    ASSERT_EQ(watch.Connect(), std::nullopt);
+    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+    EXPECT_EQ(memory.AlarmState[1], 1);
+    EXPECT_STREQ(memory.PreviousAlarmStatus, "010000000000000");
+    memory.AlarmState.fill(0);  // as the reactions dialog does
+    Play({"010000000100000", ""});
+    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+}
+
+TEST_F(CabinetWatchTest, AnsweredOnlyWhileTheLastTickWasAnswered)
+{
+    Play({kQuiet, ""});
+    ASSERT_EQ(watch_.Connect(), std::nullopt);
+    EXPECT_TRUE(watch_.Answered()) << "the connect was answered";
+    Play({nullptr, ""});
+    now_ += kTick;
+    watch_.Tick();
+    EXPECT_TRUE(watch_.Answering()) << "one unanswered tick is within the grace";
+    EXPECT_FALSE(watch_.Answered());
+    Play({kQuiet, ""});
+    now_ += kTick;
+    watch_.Tick();
+    EXPECT_TRUE(watch_.Answered());
+}
+
+// The demonstration's cabinet under the same watch: every tick answered, no
+// alarm ever, the fan on while warm and off while cool.
+TEST(CabinetWatchDemoTest, TheDemonstrationCycleTicksLikeACabinet)
+{
+    std::int32_t cycle = 40;
+    DemoDevice demo(cycle, [](int) { return 0; });
+    CabinetWatch::Time now {0};
+    CabinetWatch watch(demo, 0, [&] { return now; });
+    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true}});
+    watch.SetRecording({true, RecordingPlan::PollingCycleInterval});
+    ASSERT_EQ(watch.Connect(), std::nullopt);
+    std::vector<std::string> outcomes;
+    for (int tick = 1; tick <= 40; ++tick) {
+        now += kTick;
+        outcomes.push_back(Describe(watch.Tick()));
+    }
+    for (std::size_t i = 0; i < outcomes.size(); ++i) {
+        const int tick = static_cast<int>(i) + 1;
+        const char* expected = tick == 1 || tick == 40 ? "answered fan=on record"
+            : tick == 20                               ? "answered fan=off record"
+                                                       : "answered record";
+        EXPECT_EQ(outcomes[i], expected) << "tick " << tick;
+    }
+    EXPECT_EQ(watch.Memory().AlarmState, AlarmStateTable {});
+    EXPECT_TRUE(watch.Answered());
 }
 
 }  // namespace

@@ -1,0 +1,15 @@
+#include "app/main/WatchReactions.h"
+
+#include "app/settings/ReactionTable.h"
+
+namespace rmk40 {
+
+std::vector<cabinet::Reaction> WatchReactions(const MonitorSettings& settings)
+{
+    std::vector<cabinet::Reaction> reactions;
+    for (const ConstReactionRow& row : ReactionTable(settings))
+        reactions.push_back({SourceAt(row.StatusPosition), std::string(row.ProgramText()), row.Enabled});
+    return reactions;
+}
+
+}  // namespace rmk40
