@@ -104,13 +104,6 @@ std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
     return ui;
 }
 
-// The main window's captions show the device's names in this order.
-constexpr NamedInput kNameReadOrder[] = {
-    NamedInput::Phase1,      NamedInput::Phase2,    NamedInput::Phase3,      NamedInput::Ups1Mains,
-    NamedInput::Ups1Battery, NamedInput::Ups2Mains, NamedInput::Ups2Battery, NamedInput::Digital1,
-    NamedInput::Digital2,    NamedInput::Digital3,
-};
-
 }  // namespace
 
 TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
@@ -367,8 +360,8 @@ Device& TForm1::Cabinet()
 void TForm1::CopyCaptionsToNameCache()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const CachedName cached = NameCacheEntry(*entry.Source))
-            CopyText(settings_.*cached, ToWindows1252(entry.Caption->text()));
+        if (const auto cached = NameCacheEntry(settings_, *entry.Source))
+            CopyText(*cached, ToWindows1252(entry.Caption->text()));
 }
 
 void TForm1::ShowInitialisedStatus()
@@ -397,12 +390,9 @@ void TForm1::StartWithDevice()
 
 void TForm1::ShowDeviceNames()
 {
-    for (const NamedInput input : kNameReadOrder) {
-        const QString name = AnsweredText(device_.ReadName(input));
-        for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source->NamedByDevice() && NamedInputOf(*entry.Source) == input)
-                ShowFitted(*entry.Caption, name);
-    }
+    for (const AlarmSource* source : BoardNameReadOrder())
+        if (const Answer<NamedInput> input = NamedInputOf(*source))
+            ShowFitted(*board_.Of(*source).Caption, AnsweredText(device_.ReadName(*input)));
 }
 
 void TForm1::PlaceBarsFromSettings()
@@ -847,8 +837,8 @@ void TForm1::MName()
 void TForm1::ShowNamesFromCache()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const CachedName cached = NameCacheEntry(*entry.Source))
-            ShowFitted(*entry.Caption, FromWindows1252(TextOf(settings_.*cached)));
+        if (const auto cached = NameCacheEntry(std::as_const(settings_), *entry.Source))
+            ShowFitted(*entry.Caption, FromWindows1252(TextOf(*cached)));
 }
 
 void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,

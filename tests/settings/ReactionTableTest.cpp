@@ -4,6 +4,9 @@
 
 #include "app/settings/TextBuffer.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace rmk40 {
 namespace {
 
@@ -26,13 +29,15 @@ TEST(ReactionTableTest, RowsFollowTheFixedOrder)
 {
     for (std::size_t i = 0; i < ReactionRowCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(ReactionRowDefinitions[i].StatusPosition, ExpectedRows[i].StatusPosition);
-        EXPECT_EQ(ReactionRowDefinitions[i].ProgramKey, ExpectedRows[i].ProgramKey);
-        EXPECT_EQ(ReactionRowDefinitions[i].SwitchKey, ExpectedRows[i].SwitchKey);
+        EXPECT_EQ(ReactionRowSources()[i]->Position, ExpectedRows[i].StatusPosition);
+        EXPECT_EQ(ReactionRowSources()[i]->ReactionKey, ExpectedRows[i].ProgramKey);
+        EXPECT_EQ(ReactionRowSources()[i]->SwitchKey, ExpectedRows[i].SwitchKey);
     }
 }
 
-TEST(ReactionTableTest, RowsViewTheNamedFieldsOfTheSettings)
+// A row seen by the table and the same source's row seen by ReactionOf are
+// one and the same storage.
+TEST(ReactionTableTest, RowsViewTheFieldsOfTheirSources)
 {
     MonitorSettings settings;
     auto rows = ReactionTable(settings);
@@ -40,18 +45,11 @@ TEST(ReactionTableTest, RowsViewTheNamedFieldsOfTheSettings)
         CopyText(rows[i].Program, "row " + std::to_string(i));
         rows[i].Enabled = i % 3 == 0;
     }
-    const char* const programs[ReactionRowCount]
-        = {settings.TAlarmF,  settings.HAlarmF,  settings.P1AlarmF, settings.P2AlarmF,  settings.P3AlarmF,
-           settings.D1AlarmF, settings.D2AlarmF, settings.D3AlarmF, settings.SecAlarmF, settings.USV1MF,
-           settings.USV1BF,   settings.USV2MF,   settings.USV2BF};
-    const bool switches[ReactionRowCount]
-        = {settings.TAlarmE,  settings.HAlarmE,  settings.P1AlarmE, settings.P2AlarmE,  settings.P3AlarmE,
-           settings.D1AlarmE, settings.D2AlarmE, settings.D3AlarmE, settings.SecAlarmE, settings.USV1ME,
-           settings.USV1BE,   settings.USV2ME,   settings.USV2BE};
     for (std::size_t i = 0; i < ReactionRowCount; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_STREQ(programs[i], ("row " + std::to_string(i)).c_str());
-        EXPECT_EQ(switches[i], i % 3 == 0);
+        const ConstReactionRow row = ReactionOf(std::as_const(settings), *SourceAt(ExpectedRows[i].StatusPosition));
+        EXPECT_EQ(row.ProgramText(), "row " + std::to_string(i));
+        EXPECT_EQ(row.Enabled, i % 3 == 0);
         EXPECT_EQ(rows[i].StatusPosition, ExpectedRows[i].StatusPosition);
     }
 }
@@ -59,13 +57,20 @@ TEST(ReactionTableTest, RowsViewTheNamedFieldsOfTheSettings)
 TEST(ReactionTableTest, ConstRowsShowTheCurrentValues)
 {
     MonitorSettings settings;
-    CopyText(settings.SecAlarmF, "C:\\SEC.BAT");
-    settings.SecAlarmE = true;
-    const auto rows = ReactionTable(static_cast<const MonitorSettings&>(settings));
+    ReactionRow security = ReactionOf(settings, SourceOf(AlarmSourceKind::Security));
+    CopyText(security.Program, "C:\\SEC.BAT");
+    security.Enabled = true;
+    const auto rows = ReactionTable(std::as_const(settings));
     EXPECT_EQ(rows[8].ProgramText(), "C:\\SEC.BAT");
     EXPECT_TRUE(rows[8].Enabled);
     EXPECT_EQ(rows[0].ProgramText(), "");
     EXPECT_EQ(rows[8].Program.size(), ReactionProgramSize);
+}
+
+TEST(ReactionTableTest, SourcesWithoutARowHaveNone)
+{
+    MonitorSettings settings;
+    EXPECT_THROW(ReactionOf(settings, *SourceAt(9)), std::out_of_range);
 }
 
 }  // namespace
