@@ -23,7 +23,6 @@
 #include "app/recording/messLog.h"
 #include "app/settings/NameCache.h"
 #include "app/settings/ReactionTable.h"
-#include "app/settings/SettingsError.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
@@ -733,12 +732,10 @@ void TForm1::Closed()
         return;
     if (state_.SettingsChanged && savePrompt_->AskSave()) {
         timer2_.stop();
-        try {
-            SaveSettings(settings_);
-        } catch (const SettingsError& error) {
+        if (const FileResult saved = SaveSettings(settings_); !saved) {
             // The program stays open, so it goes on watching the cabinet.
             timer2_.start();
-            ShowError(FromWindows1252(error.what()));
+            ShowError(QString::fromStdString(saved.Text()));
             return;
         }
     }

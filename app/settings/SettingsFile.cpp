@@ -102,7 +102,7 @@ void LoadSettings(MonitorSettings& settings, const TIniFile& ini)
         ReactionOf(settings, *source).Enabled = ini.ReadBool(SwitchSection, source->SwitchKey, false);
 }
 
-void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
+FileResult SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
 {
     std::vector<IniWrite> writes;
     SaveIntegers(settings, writes, ThresholdSection, ThresholdKeys);
@@ -114,7 +114,7 @@ void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
             {ProgramSection, source->ReactionKey, std::string(ReactionOf(settings, *source).ProgramText())});
     for (const AlarmSource* source : ReactionRowSources())
         writes.push_back(TIniFile::BoolWrite(SwitchSection, source->SwitchKey, ReactionOf(settings, *source).Enabled));
-    ini.WriteValues(writes);
+    return ini.WriteValues(writes);
 }
 
 void ResetRecording(MonitorSettings& settings)
@@ -131,9 +131,9 @@ void LoadSettings(MonitorSettings& settings)
     LoadSettings(settings, TIniFile(CurrentIniPath()));
 }
 
-void SaveSettings(const MonitorSettings& settings)
+FileResult SaveSettings(const MonitorSettings& settings)
 {
-    SaveSettings(settings, TIniFile(CurrentIniPath()));
+    return SaveSettings(settings, TIniFile(CurrentIniPath()));
 }
 
 void RemoveStraySaveFiles()

@@ -11,7 +11,6 @@
 #include "app/settings/FileReplace.h"
 #include "app/settings/IniPath.h"
 #include "app/settings/ReactionTable.h"
-#include "app/settings/SettingsError.h"
 #include "app/settings/TextBuffer.h"
 #include "tests/support/SourceSettings.h"
 
@@ -22,7 +21,7 @@ namespace {
 class SettingsFileTest : public testing::Test {
 protected:
     std::string IniFile() const { return directory_.File("RMK40.INI"); }
-    std::string FormedPath() const { return std::filesystem::current_path().string() + "//RMK40.INI"; }
+    std::string FormedPath() const { return std::filesystem::current_path().string() + "/RMK40.INI"; }
 
     test::TemporaryDirectory directory_;
     test::CurrentDirectoryScope inDirectory_ {directory_.Path()};
@@ -115,7 +114,7 @@ TEST_F(SettingsFileTest, FirstStartSavedGivesTheDefaultFile)
 {
     MonitorSettings s;
     LoadSettings(s);
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("first_start_save.ini")));
 }
 
@@ -123,7 +122,7 @@ TEST_F(SettingsFileTest, FreshSaveWritesTheSectionsAndKeysInOrder)
 {
     MonitorSettings s;
     FillDistinctValues(s);
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
 }
 
@@ -156,7 +155,7 @@ TEST_F(SettingsFileTest, SourceKeysReadAndWrittenAreTheFilesKeys)
         MonitorSettings s;
         CopyText(test::Program(s, row.Kind, row.Number), "prog " + std::string(row.ProgramKey));
         test::Switch(s, row.Kind, row.Number) = true;
-        SaveSettings(s);
+        EXPECT_TRUE(SaveSettings(s));
         const TIniFile written(IniFile());
         EXPECT_EQ(written.ReadString("RMK40 Reaktionen", row.ProgramKey, "?"), "prog " + std::string(row.ProgramKey));
         EXPECT_TRUE(written.ReadBool("RMK40 Rea_Enable", row.SwitchKey, false));
@@ -174,7 +173,7 @@ TEST_F(SettingsFileTest, SourceKeysReadAndWrittenAreTheFilesKeys)
     std::filesystem::remove(IniFile());
     MonitorSettings s;
     FillDistinctValues(s);
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
 }
 
@@ -186,7 +185,7 @@ TEST_F(SettingsFileTest, SavedFileLoadsBackIntoEveryField)
     // Saving what was loaded over a fresh file reproduces it only if every
     // field came back.
     std::filesystem::remove(IniFile());
-    SaveSettings(loaded);
+    EXPECT_TRUE(SaveSettings(loaded));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
     EXPECT_EQ(TextOf(test::Program(loaded, test::Kind::Phase, 3)),
               "C:\\Pr\xFC"
@@ -210,7 +209,7 @@ TEST_F(SettingsFileTest, HandWrittenFileKeepsEveryLineThroughASave)
               "fung\\PHASE3.BAT");
 
     s.TempFan = 3;
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
 }
 
@@ -227,7 +226,7 @@ TEST_F(SettingsFileTest, LineFeedFileStaysALineFeedFile)
     MonitorSettings s;
     LoadSettings(s);
     s.TempFan = 3;
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), WithLineFeeds(test::ReadBytes(test::DataFile("hand_written_saved.ini"))));
 }
 
@@ -276,12 +275,9 @@ TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPathAndIsNotReplac
     ASSERT_EQ(chmod(IniFile().c_str(), 0444), 0);
     MonitorSettings s;
     s.TempFan = 2;
-    try {
-        SaveSettings(s);
-        FAIL() << "the save was not refused";
-    } catch (const SettingsError& error) {
-        EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + FormedPath() + " schreiben");
-    }
+    const FileResult saved = SaveSettings(s);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.Text(), "Kann nicht nach " + FormedPath() + " schreiben");
     EXPECT_EQ(test::ReadBytes(IniFile()), before);
     EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
@@ -293,7 +289,7 @@ TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)
     const test::TemporaryDirectory other;
     {
         const test::CurrentDirectoryScope inOther(other.Path());
-        SaveSettings(s);
+        EXPECT_TRUE(SaveSettings(s));
     }
     EXPECT_TRUE(std::filesystem::exists(other.File("RMK40.INI")));
     EXPECT_FALSE(std::filesystem::exists(IniFile()));
@@ -310,7 +306,7 @@ TEST_F(SettingsFileTest, OneSaveIsOneReplacement)
     MonitorSettings s;
     LoadSettings(s);
     s.TempFan = 3;
-    SaveSettings(s, TIniFile(IniFile(), hooks));
+    EXPECT_TRUE(SaveSettings(s, TIniFile(IniFile(), hooks)));
     EXPECT_EQ(replacements, 1);
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
 }
@@ -323,7 +319,7 @@ TEST_F(SettingsFileTest, KilledSaveLeavesTheOldFileWholeAndItsLeftoverGoesAtTheN
     hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
     MonitorSettings s;
     FillDistinctValues(s);
-    EXPECT_EXIT(SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT((void)SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
 
     EXPECT_EQ(test::ReadBytes(IniFile()), before);
     ASSERT_EQ(directory_.FileNames().size(), 2u);  // the complete new content beside it
