@@ -209,6 +209,29 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
     EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), "");  // only Setzen changes the table
 }
 
+// One handler serves every row: each row's "..." fills that row's edit and
+// no other.
+TEST_F(BrowseReactions, EachRowsChooserFillsThatRowOnly)
+{
+    WhileModal steps(form, [&] {
+        for (std::size_t row = 0; row < ReactionRowCount; ++row)
+            Retype(Edit(form, kRows[row].edit), QStringLiteral("vorher"));
+        for (std::size_t row = 0; row < ReactionRowCount; ++row) {
+            chooser.answer = elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(row));
+            Click(form, kRows[row].browse);
+            for (std::size_t other = 0; other < ReactionRowCount; ++other) {
+                const QString expected = other <= row ? elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(other))
+                                                      : QStringLiteral("vorher");
+                EXPECT_EQ(Edit(form, kRows[other].edit).text(), expected)
+                    << kRows[row].browse << " then " << kRows[other].edit;
+            }
+        }
+        Click(form, "BitBtn1");
+    });
+    EXPECT_FALSE(form.ShowReactions(true));
+    EXPECT_EQ(chooser.calls, static_cast<int>(ReactionRowCount));
+}
+
 TEST_F(BrowseReactions, CancelChangesNothing)
 {
     CopyText(test::Program(settings, test::Kind::DigitalInput, 1), "/opt/alt.sh");
