@@ -20,6 +20,72 @@ static_assert([] {
     return evaluated == EvaluatedSourceCount;
 }());
 
+namespace {
+
+// Every source with an index in 0..N-1 in the member that ranks it, placed at
+// that index; each index is taken once.
+template <std::size_t N>
+constexpr bool RanksAreAPermutation(int AlarmSource::*rank)
+{
+    std::array<int, N> seen {};
+    for (const AlarmSource& source : AlarmSources) {
+        const int index = source.*rank;
+        if (index < -1 || index >= static_cast<int>(N))
+            return false;
+        if (index >= 0)
+            ++seen[static_cast<std::size_t>(index)];
+    }
+    for (const int count : seen)
+        if (count != 1)
+            return false;
+    return true;
+}
+
+static_assert(RanksAreAPermutation<ReactionRowCount>(&AlarmSource::ReactionRow),
+              "AlarmSources.def gives every reaction row once");
+static_assert(RanksAreAPermutation<NameSlotCount>(&AlarmSource::NameSlot),
+              "AlarmSources.def gives every name slot once");
+static_assert(RanksAreAPermutation<NameSlotCount>(&AlarmSource::BoardNameOrder),
+              "AlarmSources.def gives every place of the main window's name reads once");
+static_assert(
+    [] {
+        for (const AlarmSource& source : AlarmSources)
+            if ((source.NameSlot >= 0) != source.NamedByDevice())
+                return false;
+        return true;
+    }(),
+    "a source has a name slot exactly when the device names it");
+
+template <std::size_t N>
+std::array<const AlarmSource*, N> Ranked(int AlarmSource::*rank)
+{
+    std::array<const AlarmSource*, N> list {};
+    for (const AlarmSource& source : AlarmSources)
+        if (source.*rank >= 0)
+            list.at(static_cast<std::size_t>(source.*rank)) = &source;
+    return list;
+}
+
+}  // namespace
+
+const std::array<const AlarmSource*, ReactionRowCount>& ReactionRowSources()
+{
+    static const auto sources = Ranked<ReactionRowCount>(&AlarmSource::ReactionRow);
+    return sources;
+}
+
+const std::array<const AlarmSource*, NameSlotCount>& NameSlotSources()
+{
+    static const auto sources = Ranked<NameSlotCount>(&AlarmSource::NameSlot);
+    return sources;
+}
+
+const std::array<const AlarmSource*, NameSlotCount>& BoardNameReadOrder()
+{
+    static const auto sources = Ranked<NameSlotCount>(&AlarmSource::BoardNameOrder);
+    return sources;
+}
+
 const std::array<const AlarmSource*, EvaluatedSourceCount>& EvaluatedSources()
 {
     static const auto sources = [] {

@@ -24,7 +24,6 @@
 #include "app/recording/messLog.h"
 #include "app/settings/NameCache.h"
 #include "app/settings/ReactionTable.h"
-#include "app/settings/SettingsError.h"
 #include "app/settings/SettingsFile.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
@@ -97,13 +96,6 @@ std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
     ui->setupUi(&window);
     return ui;
 }
-
-// The main window's captions show the device's names in this order.
-constexpr NamedInput kNameReadOrder[] = {
-    NamedInput::Phase1,      NamedInput::Phase2,    NamedInput::Phase3,      NamedInput::Ups1Mains,
-    NamedInput::Ups1Battery, NamedInput::Ups2Mains, NamedInput::Ups2Battery, NamedInput::Digital1,
-    NamedInput::Digital2,    NamedInput::Digital3,
-};
 
 }  // namespace
 
@@ -362,8 +354,8 @@ Device& TForm1::Cabinet()
 void TForm1::CopyCaptionsToNameCache()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const CachedName cached = NameCacheEntry(*entry.Source))
-            CopyText(settings_.*cached, ToWindows1252(entry.Caption->text()));
+        if (const auto cached = NameCacheEntry(settings_, *entry.Source))
+            CopyText(*cached, ToWindows1252(entry.Caption->text()));
 }
 
 void TForm1::ShowInitialisedStatus()
@@ -392,12 +384,9 @@ void TForm1::StartWithDevice()
 
 void TForm1::ShowDeviceNames()
 {
-    for (const NamedInput input : kNameReadOrder) {
-        const QString name = AnsweredText(device_.ReadName(input));
-        for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source->NamedByDevice() && NamedInputOf(*entry.Source) == input)
-                ShowFitted(*entry.Caption, name);
-    }
+    for (const AlarmSource* source : BoardNameReadOrder())
+        if (const Answer<NamedInput> input = NamedInputOf(*source))
+            ShowFitted(*board_.Of(*source).Caption, AnsweredText(device_.ReadName(*input)));
 }
 
 void TForm1::PlaceBarsFromSettings()
@@ -736,12 +725,10 @@ void TForm1::Closed()
         return;
     if (state_.SettingsChanged && savePrompt_->AskSave()) {
         timer2_.stop();
-        try {
-            SaveSettings(settings_);
-        } catch (const SettingsError& error) {
+        if (const FileResult saved = SaveSettings(settings_); !saved) {
             // The program stays open, so it goes on watching the cabinet.
             timer2_.start();
-            ShowError(FromWindows1252(error.what()));
+            ShowError(QString::fromStdString(saved.Text()));
             return;
         }
     }
@@ -840,8 +827,8 @@ void TForm1::MName()
 void TForm1::ShowNamesFromCache()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const CachedName cached = NameCacheEntry(*entry.Source))
-            ShowFitted(*entry.Caption, FromWindows1252(TextOf(settings_.*cached)));
+        if (const auto cached = NameCacheEntry(std::as_const(settings_), *entry.Source))
+            ShowFitted(*entry.Caption, FromWindows1252(TextOf(*cached)));
 }
 
 void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,

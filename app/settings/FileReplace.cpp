@@ -90,6 +90,8 @@ public:
             const ssize_t written = write(descriptor_, content.data(), content.size());
             if (written < 0 && errno == EINTR)
                 continue;
+            if (written == 0)
+                errno = ENOSPC;  // no progress and no error: the disk takes no more
             if (written <= 0)
                 return false;
             content.remove_prefix(static_cast<std::size_t>(written));
@@ -143,21 +145,28 @@ void FlushDirectoryOf(const std::string& path)
 }  // namespace
 
 bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
-                           const FileReplaceHooks& hooks)
+                           const FileReplaceHooks& hooks, int* systemError)
 {
+    // errno of the failed step, taken before the temporary file's removal
+    // can change it.
+    const auto failed = [systemError] {
+        if (systemError)
+            *systemError = errno;
+        return false;
+    };
     TemporaryFile temporary(targetPath);
     if (!temporary.IsOpen())
-        return false;
+        return failed();
     if (!temporary.WriteAll(content))
-        return false;
+        return failed();
     if (mode && !temporary.SetMode(*mode))
-        return false;
+        return failed();
     if (!temporary.FlushAndClose())
-        return false;
+        return failed();
     if (hooks.AfterTemporaryWritten)
         hooks.AfterTemporaryWritten(temporary.Path());
     if (!temporary.RenameTo(targetPath))
-        return false;
+        return failed();
     FlushDirectoryOf(targetPath);
     return true;
 }

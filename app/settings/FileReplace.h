@@ -22,11 +22,11 @@ struct FileReplaceHooks {
 // (targetPath + ".<pid>.<n>.tmp"), is flushed, and is then renamed over the
 // target in one step. mode, when given, becomes the new file's permission bits
 // (those of the file it replaces); otherwise the process's default applies.
-// False when any step fails; the temporary file is then removed and the
-// target is untouched. An exception from a hook also removes the temporary
-// file and passes on.
+// False when any step fails; the temporary file is then removed, the target
+// is untouched, and systemError (when given) holds the step's errno. An
+// exception from a hook also removes the temporary file and passes on.
 bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
-                           const FileReplaceHooks& hooks = {});
+                           const FileReplaceHooks& hooks = {}, int* systemError = nullptr);
 
 // Removes the temporary files that replacements of targetPath left behind
 // when the process was killed before the rename: those of this process and of

@@ -8,7 +8,9 @@ namespace rmk40 {
 std::string IniPathIn(std::string_view directory)
 {
     std::string path(directory);
-    path += IniFileSuffix;
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    path += IniFileName;
     return path;
 }
 

@@ -1,16 +1,24 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+
+#include "cabinet/AlarmSources.h"
 
 namespace rmk40 {
 
 inline constexpr std::size_t InputNameSize = 32;         // at most 31 characters + terminator
 inline constexpr std::size_t ReactionProgramSize = 128;  // at most 127 characters + terminator
 
+using InputName = std::array<char, InputNameSize>;
+using ReactionProgram = std::array<char, ReactionProgramSize>;
+
 // The settings record of the monitoring program. The main window holds the one
 // instance for the whole run; dialogs read and write its fields directly.
-// Fields are named after the settings-file keys that persist them. Text
+// Fields are named after the settings-file keys that persist them; the fields
+// of the alarm sources (reactions, switches, cached names) are arrays indexed
+// by the source's row or slot in AlarmSources.def, which holds their keys. Text
 // buffers are zero-filled from the start and are filled only through
 // CopyText, which never writes past them. The numeric members start with the
 // start-up defaults that the settings file may override.
@@ -20,17 +28,9 @@ struct MonitorSettings {
     MonitorSettings(const MonitorSettings&) = delete;
     MonitorSettings& operator=(const MonitorSettings&) = delete;
 
-    // Input-name cache, used in demonstration mode only; not persisted.
-    char NameP1[InputNameSize] = {};
-    char NameP2[InputNameSize] = {};
-    char NameP3[InputNameSize] = {};
-    char NameD1[InputNameSize] = {};
-    char NameD2[InputNameSize] = {};
-    char NameD3[InputNameSize] = {};
-    char NameMain1[InputNameSize] = {};
-    char NameBat1[InputNameSize] = {};
-    char NameMain2[InputNameSize] = {};
-    char NameBat2[InputNameSize] = {};
+    // Input-name cache, used in demonstration mode only; not persisted. One
+    // entry per source named by the device, by its name slot (NameCache.h).
+    std::array<InputName, NameSlotCount> Names {};
 
     // Threshold indices: fan 0..3 (25..40 °C), temperature alarm 0..3 (35..50 °C),
     // humidity alarm 0..1 (90, 95 %). Loaded without range check.
@@ -63,35 +63,10 @@ struct MonitorSettings {
     std::int32_t P3Max = 235;
     std::int32_t Interval = 6;  // 0..9: 1 s, 30 s, 1 min, 5 min, 15 min, 30 min, 1 h, 6 h, 12 h, 24 h
 
-    // Reaction programs (command lines), one per alarm source; see ReactionTable.h.
-    char TAlarmF[ReactionProgramSize] = {};
-    char HAlarmF[ReactionProgramSize] = {};
-    char P1AlarmF[ReactionProgramSize] = {};
-    char P2AlarmF[ReactionProgramSize] = {};
-    char P3AlarmF[ReactionProgramSize] = {};  // settings key "3AlarmF"
-    char D1AlarmF[ReactionProgramSize] = {};
-    char D2AlarmF[ReactionProgramSize] = {};
-    char D3AlarmF[ReactionProgramSize] = {};
-    char SecAlarmF[ReactionProgramSize] = {};
-    char USV1MF[ReactionProgramSize] = {};
-    char USV1BF[ReactionProgramSize] = {};
-    char USV2MF[ReactionProgramSize] = {};
-    char USV2BF[ReactionProgramSize] = {};
-
-    // Whether the reaction program of the source is started.
-    bool TAlarmE = false;
-    bool HAlarmE = false;
-    bool P1AlarmE = false;
-    bool P2AlarmE = false;
-    bool P3AlarmE = false;
-    bool D1AlarmE = false;
-    bool D2AlarmE = false;
-    bool D3AlarmE = false;
-    bool SecAlarmE = false;
-    bool USV1ME = false;
-    bool USV1BE = false;
-    bool USV2ME = false;
-    bool USV2BE = false;
+    // Reaction programs (command lines) and whether each is started, by the
+    // row of its alarm source; see ReactionTable.h.
+    std::array<ReactionProgram, ReactionRowCount> ReactionPrograms {};
+    std::array<bool, ReactionRowCount> ReactionSwitches {};
 };
 
 }  // namespace rmk40

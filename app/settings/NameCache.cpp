@@ -1,37 +1,21 @@
 #include "app/settings/NameCache.h"
 
-#include <array>
-#include <string_view>
-
 namespace rmk40 {
-namespace {
 
-struct CacheKey {
-    std::string_view Key;  // the source's NameCacheKey
-    CachedName Field;
-};
-
-constexpr std::array<CacheKey, 10> CacheKeys = {{
-    {"NameP1", &MonitorSettings::NameP1},
-    {"NameP2", &MonitorSettings::NameP2},
-    {"NameP3", &MonitorSettings::NameP3},
-    {"NameD1", &MonitorSettings::NameD1},
-    {"NameD2", &MonitorSettings::NameD2},
-    {"NameD3", &MonitorSettings::NameD3},
-    {"NameMain1", &MonitorSettings::NameMain1},
-    {"NameBat1", &MonitorSettings::NameBat1},
-    {"NameMain2", &MonitorSettings::NameMain2},
-    {"NameBat2", &MonitorSettings::NameBat2},
-}};
-
-}  // namespace
-
-CachedName NameCacheEntry(const AlarmSource& source) noexcept
+std::optional<std::span<char, InputNameSize>> NameCacheEntry(MonitorSettings& settings,
+                                                             const AlarmSource& source) noexcept
 {
-    for (const CacheKey& key : CacheKeys)
-        if (key.Key == source.NameCacheKey)
-            return key.Field;
-    return nullptr;
+    if (source.NameSlot < 0)
+        return std::nullopt;
+    return settings.Names[static_cast<std::size_t>(source.NameSlot)];
+}
+
+std::optional<std::span<const char, InputNameSize>> NameCacheEntry(const MonitorSettings& settings,
+                                                                   const AlarmSource& source) noexcept
+{
+    if (source.NameSlot < 0)
+        return std::nullopt;
+    return settings.Names[static_cast<std::size_t>(source.NameSlot)];
 }
 
 }  // namespace rmk40

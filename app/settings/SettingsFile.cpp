@@ -29,7 +29,8 @@ struct BooleanKey {
 };
 
 // The keys in the order in which they are read and written; a new file is
-// created in this order.
+// created in this order. The keys of the reaction programs and their switches
+// are the alarm sources' (AlarmSources.def), in the order of their rows.
 constexpr std::array<IntegerKey, 3> ThresholdKeys = {{
     {"TempFan", &MonitorSettings::TempFan},
     {"TempAlarm", &MonitorSettings::TempAlarm},
@@ -70,11 +71,6 @@ const MonitorSettings& Defaults()
     return defaults;
 }
 
-std::string_view ProgramDefault(const ReactionRowDefinition& row)
-{
-    return row.Program == &MonitorSettings::TAlarmF ? ReactionProgramNotice : std::string_view();
-}
-
 template <std::size_t N>
 void LoadIntegers(MonitorSettings& settings, const TIniFile& ini, std::string_view section,
                   const std::array<IntegerKey, N>& keys)
@@ -99,24 +95,26 @@ void LoadSettings(MonitorSettings& settings, const TIniFile& ini)
     for (const BooleanKey& key : RecordingFlagKeys)
         settings.*key.Field = ini.ReadBool(RecordingSection, key.Key, Defaults().*key.Field);
     LoadIntegers(settings, ini, RecordingSection, RecordingValueKeys);
-    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        CopyText(settings.*row.Program, ini.ReadString(ProgramSection, row.ProgramKey, ProgramDefault(row)));
-    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        settings.*row.Enabled = ini.ReadBool(SwitchSection, row.SwitchKey, false);
+    for (const AlarmSource* source : ReactionRowSources())
+        CopyText(ReactionOf(settings, *source).Program,
+                 ini.ReadString(ProgramSection, source->ReactionKey, ReactionProgramDefault(*source)));
+    for (const AlarmSource* source : ReactionRowSources())
+        ReactionOf(settings, *source).Enabled = ini.ReadBool(SwitchSection, source->SwitchKey, false);
 }
 
-void SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
+FileResult SaveSettings(const MonitorSettings& settings, const TIniFile& ini)
 {
     std::vector<IniWrite> writes;
     SaveIntegers(settings, writes, ThresholdSection, ThresholdKeys);
     for (const BooleanKey& key : RecordingFlagKeys)
         writes.push_back(TIniFile::BoolWrite(RecordingSection, key.Key, settings.*key.Field));
     SaveIntegers(settings, writes, RecordingSection, RecordingValueKeys);
-    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        writes.push_back({ProgramSection, row.ProgramKey, std::string(TextOf(settings.*row.Program))});
-    for (const ReactionRowDefinition& row : ReactionRowDefinitions)
-        writes.push_back(TIniFile::BoolWrite(SwitchSection, row.SwitchKey, settings.*row.Enabled));
-    ini.WriteValues(writes);
+    for (const AlarmSource* source : ReactionRowSources())
+        writes.push_back(
+            {ProgramSection, source->ReactionKey, std::string(ReactionOf(settings, *source).ProgramText())});
+    for (const AlarmSource* source : ReactionRowSources())
+        writes.push_back(TIniFile::BoolWrite(SwitchSection, source->SwitchKey, ReactionOf(settings, *source).Enabled));
+    return ini.WriteValues(writes);
 }
 
 void ResetRecording(MonitorSettings& settings)
@@ -133,9 +131,9 @@ void LoadSettings(MonitorSettings& settings)
     LoadSettings(settings, TIniFile(CurrentIniPath()));
 }
 
-void SaveSettings(const MonitorSettings& settings)
+FileResult SaveSettings(const MonitorSettings& settings)
 {
-    SaveSettings(settings, TIniFile(CurrentIniPath()));
+    return SaveSettings(settings, TIniFile(CurrentIniPath()));
 }
 
 void RemoveStraySaveFiles()

@@ -11,7 +11,6 @@
 
 #include "app/settings/IniDocument.h"
 #include "app/settings/ProfileInteger.h"
-#include "app/settings/SettingsError.h"
 
 namespace rmk40 {
 namespace {
@@ -74,18 +73,36 @@ struct ExistingFile {
     std::optional<mode_t> Mode;
 };
 
-std::optional<ExistingFile> InspectTarget(const std::string& target)
+// systemError gets the system's reason where it gave one, 0 otherwise (a
+// file without write bits, no regular file).
+std::optional<ExistingFile> InspectTarget(const std::string& target, int& systemError)
 {
+    systemError = 0;
     struct stat status { };
-    if (stat(target.c_str(), &status) != 0)
-        return errno == ENOENT ? std::optional<ExistingFile>(ExistingFile {}) : std::nullopt;
-    if (!S_ISREG(status.st_mode) || !MayBeWritten(target, status))
+    if (stat(target.c_str(), &status) != 0) {
+        if (errno == ENOENT)
+            return ExistingFile {};
+        systemError = errno;
         return std::nullopt;
+    }
+    if (!S_ISREG(status.st_mode))
+        return std::nullopt;
+    if (!MayBeWritten(target, status)) {
+        systemError = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 ? errno : 0;
+        return std::nullopt;
+    }
     // A file that cannot be read would be replaced by the one new key alone.
     auto content = ReadWholeFile(target);
-    if (!content)
+    if (!content) {
+        systemError = errno;
         return std::nullopt;
+    }
     return ExistingFile {std::move(*content), status.st_mode};
+}
+
+FileResult WriteFailure(const std::string& path, int systemError)
+{
+    return FileResult::Failure("Kann nicht nach " + path + " schreiben", systemError);
 }
 
 std::string CutToValueLength(std::string_view text)
@@ -119,35 +136,39 @@ bool TIniFile::ReadBool(std::string_view section, std::string_view key, bool def
     return ReadInteger(section, key, defaultValue ? 1 : 0) != 0;
 }
 
-void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const
+FileResult TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) const
 {
     const IniWrite write {section, key, std::string(value)};
-    WriteValues({&write, 1});
+    return WriteValues({&write, 1});
 }
 
-void TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
+FileResult TIniFile::WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const
 {
     const IniWrite write = IntegerWrite(section, key, value);
-    WriteValues({&write, 1});
+    return WriteValues({&write, 1});
 }
 
-void TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) const
+FileResult TIniFile::WriteBool(std::string_view section, std::string_view key, bool value) const
 {
     const IniWrite write = BoolWrite(section, key, value);
-    WriteValues({&write, 1});
+    return WriteValues({&write, 1});
 }
 
-void TIniFile::WriteValues(std::span<const IniWrite> writes) const
+FileResult TIniFile::WriteValues(std::span<const IniWrite> writes) const
 {
     const auto target = WriteTarget(path_);
-    const auto existing = target ? InspectTarget(*target) : std::nullopt;
+    if (!target)
+        return WriteFailure(path_, errno);
+    int systemError = 0;
+    const auto existing = InspectTarget(*target, systemError);
     if (!existing)
-        throw SettingsError(WriteFailureMessage(path_));
+        return WriteFailure(path_, systemError);
     IniDocument document(existing->Content);
     for (const IniWrite& write : writes)
         document.SetValue(write.Section, write.Key, write.Value);
-    if (!ReplaceFileAtomically(*target, document.Content(), existing->Mode, hooks_))
-        throw SettingsError(WriteFailureMessage(path_));
+    if (!ReplaceFileAtomically(*target, document.Content(), existing->Mode, hooks_, &systemError))
+        return WriteFailure(path_, systemError);
+    return {};
 }
 
 IniWrite TIniFile::IntegerWrite(std::string_view section, std::string_view key, std::int32_t value)

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/platform/FileResult.h"
 #include "app/settings/FileReplace.h"
 
 namespace rmk40 {
@@ -28,8 +29,9 @@ struct IniWrite {
 // default. A write creates the file, the section or the key as needed and
 // replaces an existing value in place; all other lines stay as they were. A
 // write replaces the whole file in one step (FileReplace), so the file is
-// always either the old or the new one. A write that cannot be done throws
-// SettingsError with "Kann nicht nach <path> schreiben": among others for an
+// always either the old or the new one. A write that cannot be done fails
+// with "Kann nicht nach <path> schreiben" and the system's reason where it
+// gave one ("...: kein Speicherplatz mehr auf dem Datenträger"): among others for an
 // existing file without any write permission bit (read-only, also for root),
 // one that access(W_OK) refuses, one that cannot be read (it would otherwise
 // be replaced by the new key alone), or a path that is no regular file.
@@ -48,14 +50,14 @@ public:
     // ReadInteger with 1 or 0 as default; true when the result is not 0.
     bool ReadBool(std::string_view section, std::string_view key, bool defaultValue) const;
 
-    void WriteString(std::string_view section, std::string_view key, std::string_view value) const;
-    void WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
-    void WriteBool(std::string_view section, std::string_view key, bool value) const;
+    FileResult WriteString(std::string_view section, std::string_view key, std::string_view value) const;
+    FileResult WriteInteger(std::string_view section, std::string_view key, std::int32_t value) const;
+    FileResult WriteBool(std::string_view section, std::string_view key, bool value) const;
     // The writes in their order, as one replacement of the file: the result
     // is byte for byte that of the single writes one after the other, but a
-    // failure or a kill leaves the file wholly old. Throws like WriteString,
-    // before anything is written.
-    void WriteValues(std::span<const IniWrite> writes) const;
+    // failure or a kill leaves the file wholly old. Fails like WriteString,
+    // with nothing written.
+    FileResult WriteValues(std::span<const IniWrite> writes) const;
     static IniWrite IntegerWrite(std::string_view section, std::string_view key, std::int32_t value);
     static IniWrite BoolWrite(std::string_view section, std::string_view key, bool value);
 

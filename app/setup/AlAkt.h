@@ -50,20 +50,9 @@ public slots:
     // switches as they stand) and closes the dialog.
     void SetzenClick();
 
-    // Let the operator pick the program of row 1 ... 13 with the file chooser.
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button5Click();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void Button9Click();
-    void Button10Click();
-    void Button11Click();
-    void Button12Click();
-    void Button13Click();
+    // Lets the operator pick the program of the row (0 to 12, top to
+    // bottom) with the file chooser; every row's "..." button runs it.
+    void BrowseClick(std::size_t row);
 
 private:
     struct RowControls {
@@ -79,7 +68,6 @@ private:
     void NameRowsForScreenReaders();
     void ShowTable();
     QString ChooserTitle(std::size_t row) const;
-    void BrowseRow(std::size_t row);
 
     std::unique_ptr<Ui::TForm3> ui_;
     MonitorSettings& settings_;

@@ -5,7 +5,12 @@
 
 #include "app/platform/ButtonsOnlyDialog.h"
 
+#include "cabinet/Device.h"
+
 #include <memory>
+#include <vector>
+
+class QLineEdit;
 
 namespace Ui {
 class TPName;
@@ -13,7 +18,6 @@ class TPName;
 
 namespace rmk40 {
 
-class Device;
 struct MonitorSettings;
 
 // Longest name the device takes in one request (Windows-1252 bytes).
@@ -44,7 +48,14 @@ public slots:
     void NameSetClick();
 
 private:
-    void NameEditsForScreenReaders();
+    // One edit, in the order the names are written to the device; Cached is
+    // the source whose name-cache entry the edit fills, if any.
+    struct NameRow {
+        QLineEdit* Edit;
+        NamedInput Input;
+        const AlarmSource* Cached;
+    };
+
     void ReadDeviceNames();
     void WriteDeviceNames();
     void FillNameCache();
@@ -53,6 +64,7 @@ private:
     MonitorSettings& settings_;
     Device& device_;
     bool demoMode_ = true;
+    std::vector<NameRow> rows_;
 };
 
 }  // namespace rmk40

@@ -3,6 +3,7 @@
 // name, a symbolic link the test re-points as a by-id link is.
 
 #include "MainWindowHarness.h"
+#include "tests/support/SourceSettings.h"
 
 #include "app/recording/RecordingFile.h"
 #include "app/settings/TextBuffer.h"
@@ -189,9 +190,9 @@ protected:
         h_.Start(QStringLiteral("COM1"));
         ASSERT_FALSE(h_.window->State().DemoMode);
         MonitorSettings& settings = h_.window->Settings();  // after the start, which reads the settings file
-        CopyText(settings.HAlarmF, "/opt/reaktion/feuchte");
-        CopyText(settings.TAlarmF, "/opt/reaktion/temperatur");
-        settings.HAlarmE = settings.TAlarmE = true;
+        CopyText(test::Program(settings, test::Kind::Humidity), "/opt/reaktion/feuchte");
+        CopyText(test::Program(settings, test::Kind::Temperature), "/opt/reaktion/temperatur");
+        test::Switch(settings, test::Kind::Humidity) = test::Switch(settings, test::Kind::Temperature) = true;
     }
 
     void Answer(const std::string& status)

@@ -42,8 +42,10 @@ TEST(DiskFull, SaveThatDoesNotFitIsToldAndTheOldFileStaysWhole)
         QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
     });
     h.window->Closed();
-    EXPECT_TRUE(error.startsWith(QStringLiteral("Kann nicht nach "))) << error.toStdString();
-    EXPECT_TRUE(error.endsWith(QStringLiteral("RMK40.INI schreiben"))) << error.toStdString();
+    // The file with its folder, one separator before the name, and why.
+    EXPECT_EQ(error,
+              QStringLiteral("Kann nicht nach ") + QDir::current().filePath(QStringLiteral("RMK40.INI"))
+                  + QStringLiteral(" schreiben: kein Speicherplatz mehr auf dem Datenträger"));
     EXPECT_TRUE(h.window->isVisible());
     EXPECT_TRUE(h.window->Timer2().isActive());
     EXPECT_EQ(FileBytes(ini), old);

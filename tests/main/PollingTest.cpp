@@ -1,6 +1,7 @@
 // The polling cycle against the simulated device, and its demonstration tick.
 
 #include "MainWindowHarness.h"
+#include "tests/support/SourceSettings.h"
 
 #include "app/main/AlarmBoard.h"
 
@@ -42,11 +43,11 @@ protected:
 TEST_F(DevicePolling, AlarmBeginsAndEnds)
 {
     MonitorSettings& settings = h.window->Settings();
-    CopyText(settings.HAlarmF, "/opt/reaktion/feuchte \"Schrank 1\"");
-    settings.HAlarmE = true;
-    CopyText(settings.TAlarmF, "/opt/reaktion/temperatur");
-    settings.TAlarmE = false;  // disabled: never started
-    settings.D1AlarmE = true;  // enabled without a program: nothing to start
+    CopyText(test::Program(settings, test::Kind::Humidity), "/opt/reaktion/feuchte \"Schrank 1\"");
+    test::Switch(settings, test::Kind::Humidity) = true;
+    CopyText(test::Program(settings, test::Kind::Temperature), "/opt/reaktion/temperatur");
+    test::Switch(settings, test::Kind::Temperature) = false;     // disabled: never started
+    test::Switch(settings, test::Kind::DigitalInput, 1) = true;  // enabled without a program: nothing to start
     ASSERT_EQ(h.beeper.beeps, 0);
     ASSERT_EQ(Led("LEDHum"), TLED::Aus);
 
@@ -148,8 +149,8 @@ TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
     const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
     ASSERT_TRUE(QFile::remove(log));
     ASSERT_TRUE(QDir().mkdir(log));  // cannot be appended to
-    CopyText(h.window->Settings().TAlarmF, "/opt/reaktion/temperatur");
-    h.window->Settings().TAlarmE = true;
+    CopyText(test::Program(h.window->Settings(), test::Kind::Temperature), "/opt/reaktion/temperatur");
+    test::Switch(h.window->Settings(), test::Kind::Temperature) = true;
     h.window->show();
 
     // A box run from inside the tick would hold it until closed: the guard
@@ -301,8 +302,8 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     const QString out = h.dir.FilePath(QStringLiteral("started.txt"));
     ASSERT_TRUE(WriteFileBytes(script, "#!/bin/sh\necho \"$1\" >> \"$2\"\n"));
     QFile(script).setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    CopyText(h.window->Settings().SecAlarmF, (script + " Sicherheit " + out).toStdString());
-    h.window->Settings().SecAlarmE = true;
+    CopyText(test::Program(h.window->Settings(), test::Kind::Security), (script + " Sicherheit " + out).toStdString());
+    test::Switch(h.window->Settings(), test::Kind::Security) = true;
 
     h.sim->command("raise security");
     ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
@@ -318,10 +319,11 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
 TEST_F(DevicePolling, ReactionThatDoesNotStartIsLoggedAndShown)
 {
     MonitorSettings& settings = h.window->Settings();
-    ASSERT_STREQ(settings.TAlarmF, "INI-File not found !");  // no settings file here
-    settings.TAlarmE = true;
-    CopyText(settings.HAlarmF, "/opt/fehlt/feuchte");
-    settings.HAlarmE = true;
+    ASSERT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)),
+              "INI-File not found !");  // no settings file here
+    test::Switch(settings, test::Kind::Temperature) = true;
+    CopyText(test::Program(settings, test::Kind::Humidity), "/opt/fehlt/feuchte");
+    test::Switch(settings, test::Kind::Humidity) = true;
     h.launcher.result = false;
     h.launcher.failure = QStringLiteral("Programm /opt/fehlt/feuchte nicht gefunden");
 
@@ -339,7 +341,7 @@ TEST_F(DevicePolling, ReactionThatDoesNotStartIsLoggedAndShown)
             "21.12.99 at 14:05:09: Temperatur - Alarm !" + notStarted + "kein Programm eingetragen",
         }));
     EXPECT_EQ(h.Status(), "21.12.99 at 14:05:09: Temperatur - Alarm !" + notStarted + "kein Programm eingetragen");
-    EXPECT_STREQ(settings.TAlarmF, "INI-File not found !");  // kept as it was
+    EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), "INI-File not found !");  // kept as it was
 }
 
 TEST(DemoPolling, FanCycleAndThresholdCaptions)

@@ -2,6 +2,7 @@
 // without an answering device, and the device on COM2.
 
 #include "MainWindowHarness.h"
+#include "tests/support/SourceSettings.h"
 
 #include "components/JLLabel.h"
 #include "components/Trend.h"
@@ -39,7 +40,8 @@ TEST(Startup, CloseBoxChoosesDemonstrationMode)
                             "LEDD1", "LEDD2", "LEDD3", "LEDSec"})
         EXPECT_EQ(LedState(h, led), TLED::Aus) << led;
     EXPECT_FALSE(h.Child<QLabel>("FVersion")->isVisibleTo(h.window.get()));
-    EXPECT_STREQ(h.window->Settings().NameD3, "Containert\xfcr");  // the name cache holds the design captions
+    EXPECT_EQ(TextOf(test::CachedName(h.window->Settings(), test::Kind::DigitalInput, 3)),
+              "Containert\xfcr");  // the name cache holds the design captions
     EXPECT_EQ(h.screenSaver.suspendCalls, 1);
 }
 
@@ -144,9 +146,10 @@ TEST(Startup, DeviceOnCom2)
     EXPECT_EQ(h.Text("ATP3"), "Phase 3 nicht verwendet");
     EXPECT_FALSE(h.Child<TRotateLabel>("DemoModus")->isVisibleTo(h.window.get()));
     EXPECT_EQ(LedState(h, "LEDHum"), TLED::Aus);
-    EXPECT_EQ(LedState(h, "LEDTemp"), TLED::Deact);   // "1": the first poll lights it
-    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);     // "X": not in use
-    EXPECT_EQ(h.window->Settings().NameD1[0], '\0');  // no name cache with a device
+    EXPECT_EQ(LedState(h, "LEDTemp"), TLED::Deact);  // "1": the first poll lights it
+    EXPECT_EQ(LedState(h, "LEDP3"), TLED::Deact);    // "X": not in use
+    EXPECT_EQ(test::CachedName(h.window->Settings(), test::Kind::DigitalInput, 1)[0],
+              '\0');  // no name cache with a device
 }
 
 TEST(Startup, PortDialogListsOnlyOpenablePortsAndRefusesTypedEntries)

@@ -7,26 +7,29 @@
 namespace rmk40 {
 namespace {
 
-TEST(IniPathTest, DirectoryIsFollowedByADoubledSeparator)
+// The path the operator reads in a message has one separator before the
+// name, also where the directory ends in one.
+TEST(IniPathTest, DirectoryIsFollowedByOneSeparator)
 {
-    EXPECT_EQ(IniPathIn("/home/rmk"), "/home/rmk//RMK40.INI");
+    EXPECT_EQ(IniPathIn("/home/rmk"), "/home/rmk/RMK40.INI");
+    EXPECT_EQ(IniPathIn("/home/rmk/"), "/home/rmk/RMK40.INI");
 }
 
 TEST(IniPathTest, CurrentDirectoryIsUsedAsTheSystemReportsIt)
 {
     const test::TemporaryDirectory directory;
     const test::CurrentDirectoryScope scope(directory.Path());
-    const std::string expected = std::filesystem::current_path().string() + "//RMK40.INI";
+    const std::string expected = std::filesystem::current_path().string() + "/RMK40.INI";
     EXPECT_EQ(CurrentIniPath(), expected);
 }
 
-TEST(IniPathTest, RootDirectoryGivesThreeSeparators)
+TEST(IniPathTest, RootDirectoryGivesOneSeparator)
 {
     const test::CurrentDirectoryScope scope("/");
-    EXPECT_EQ(CurrentIniPath(), "///RMK40.INI");
+    EXPECT_EQ(CurrentIniPath(), "/RMK40.INI");
 }
 
-TEST(IniPathTest, DoubledSeparatorNamesTheFileInTheDirectory)
+TEST(IniPathTest, PathNamesTheFileInTheDirectory)
 {
     const test::TemporaryDirectory directory;
     test::WriteBytes(directory.File("RMK40.INI"), "x");

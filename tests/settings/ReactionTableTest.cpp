@@ -6,6 +6,9 @@
 #include "app/settings/SettingsFile.h"
 #include "app/settings/TextBuffer.h"
 
+#include <stdexcept>
+#include <utility>
+
 namespace rmk40 {
 namespace {
 
@@ -23,25 +26,35 @@ TEST(ReactionTableTest, RowsWriteThroughToTheFieldsSavedUnderTheirKeys)
     }
     const test::TemporaryDirectory directory;
     const TIniFile ini(directory.File("RMK40.INI"));
-    SaveSettings(settings, ini);
+    ASSERT_TRUE(SaveSettings(settings, ini));
     for (std::size_t i = 0; i < ReactionRowCount; ++i) {
         SCOPED_TRACE(i);
-        const ReactionRowDefinition& row = ReactionRowDefinitions[i];
-        EXPECT_EQ(ini.ReadString("RMK40 Reaktionen", row.ProgramKey, "?"), "row " + std::to_string(i));
-        EXPECT_EQ(ini.ReadBool("RMK40 Rea_Enable", row.SwitchKey, i % 3 != 0), i % 3 == 0);
+        const AlarmSource& source = *ReactionRowSources()[i];
+        EXPECT_EQ(ini.ReadString("RMK40 Reaktionen", std::string(source.ReactionKey), "?"), "row " + std::to_string(i));
+        EXPECT_EQ(ini.ReadBool("RMK40 Rea_Enable", std::string(source.SwitchKey), i % 3 != 0), i % 3 == 0);
+        const ConstReactionRow row = ReactionOf(std::as_const(settings), source);
+        EXPECT_EQ(row.ProgramText(), "row " + std::to_string(i));
+        EXPECT_EQ(rows[i].StatusPosition, source.Position);
     }
 }
 
 TEST(ReactionTableTest, ConstRowsShowTheCurrentValues)
 {
     MonitorSettings settings;
-    CopyText(settings.SecAlarmF, "C:\\SEC.BAT");
-    settings.SecAlarmE = true;
-    const auto rows = ReactionTable(static_cast<const MonitorSettings&>(settings));
+    ReactionRow security = ReactionOf(settings, SourceOf(AlarmSourceKind::Security));
+    CopyText(security.Program, "C:\\SEC.BAT");
+    security.Enabled = true;
+    const auto rows = ReactionTable(std::as_const(settings));
     EXPECT_EQ(rows[8].ProgramText(), "C:\\SEC.BAT");
     EXPECT_TRUE(rows[8].Enabled);
     EXPECT_EQ(rows[0].ProgramText(), "");
     EXPECT_EQ(rows[8].Program.size(), ReactionProgramSize);
+}
+
+TEST(ReactionTableTest, SourcesWithoutARowHaveNone)
+{
+    MonitorSettings settings;
+    EXPECT_THROW(ReactionOf(settings, *SourceAt(9)), std::out_of_range);
 }
 
 }  // namespace

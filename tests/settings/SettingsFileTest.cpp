@@ -10,8 +10,9 @@
 #include "SettingsTestData.h"
 #include "app/settings/FileReplace.h"
 #include "app/settings/IniPath.h"
-#include "app/settings/SettingsError.h"
+#include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
+#include "tests/support/SourceSettings.h"
 
 namespace rmk40 {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 class SettingsFileTest : public testing::Test {
 protected:
     std::string IniFile() const { return directory_.File("RMK40.INI"); }
-    std::string FormedPath() const { return std::filesystem::current_path().string() + "//RMK40.INI"; }
+    std::string FormedPath() const { return std::filesystem::current_path().string() + "/RMK40.INI"; }
 
     test::TemporaryDirectory directory_;
     test::CurrentDirectoryScope inDirectory_ {directory_.Path()};
@@ -53,34 +54,28 @@ void FillDistinctValues(MonitorSettings& s)
     s.P2Max = 237;
     s.P3Max = 238;
     s.Interval = 9;
-    CopyText(s.TAlarmF, "C:\\RMK40\\TEMP.BAT");
-    CopyText(s.HAlarmF, "");
-    CopyText(s.P1AlarmF, "C:\\RMK40\\P1.EXE");
-    CopyText(s.P2AlarmF, "P2.COM /q");
-    CopyText(s.P3AlarmF,
-             "C:\\Pr\xFC"
-             "fung\\P3.BAT");
-    CopyText(s.D1AlarmF, "D1");
-    CopyText(s.D2AlarmF, "");
-    CopyText(s.D3AlarmF, "D3");
-    CopyText(s.SecAlarmF, "\"C:\\Program Files\\sec.exe\" -a");
-    CopyText(s.USV1MF, "U1M");
-    CopyText(s.USV1BF, "U1B");
-    CopyText(s.USV2MF, "U2M");
-    CopyText(s.USV2BF, "U2B");
-    s.TAlarmE = true;
-    s.HAlarmE = false;
-    s.P1AlarmE = true;
-    s.P2AlarmE = false;
-    s.P3AlarmE = true;
-    s.D1AlarmE = false;
-    s.D2AlarmE = true;
-    s.D3AlarmE = false;
-    s.SecAlarmE = true;
-    s.USV1ME = false;
-    s.USV1BE = true;
-    s.USV2ME = false;
-    s.USV2BE = true;
+    // The reaction rows top to bottom; every other switch on.
+    const char* const programs[ReactionRowCount] = {
+        "C:\\RMK40\\TEMP.BAT",
+        "",
+        "C:\\RMK40\\P1.EXE",
+        "P2.COM /q",
+        "C:\\Pr\xFC"
+        "fung\\P3.BAT",
+        "D1",
+        "",
+        "D3",
+        "\"C:\\Program Files\\sec.exe\" -a",
+        "U1M",
+        "U1B",
+        "U2M",
+        "U2B",
+    };
+    const auto rows = ReactionTable(s);
+    for (std::size_t row = 0; row < ReactionRowCount; ++row) {
+        CopyText(rows[row].Program, programs[row]);
+        rows[row].Enabled = row % 2 == 0;
+    }
 }
 
 TEST_F(SettingsFileTest, NoFileGivesEveryDefault)
@@ -106,16 +101,12 @@ TEST_F(SettingsFileTest, NoFileGivesEveryDefault)
                                                 {"Interval", s.Interval, 6}})
         EXPECT_EQ(value, expected) << name;
 
-    for (const bool flag :
-         {s.Temp,     s.Hum,      s.P1,        s.P2,      s.P3,       s.TempGrenz, s.HumGrenz, s.P1Grenz,
-          s.P2Grenz,  s.P3Grenz,  s.TAlarmE,   s.HAlarmE, s.P1AlarmE, s.P2AlarmE,  s.P3AlarmE, s.D1AlarmE,
-          s.D2AlarmE, s.D3AlarmE, s.SecAlarmE, s.USV1ME,  s.USV1BE,   s.USV2ME,    s.USV2BE})
+    for (const bool flag : {s.Temp, s.Hum, s.P1, s.P2, s.P3, s.TempGrenz, s.HumGrenz, s.P1Grenz, s.P2Grenz, s.P3Grenz})
         EXPECT_FALSE(flag);
-
-    EXPECT_STREQ(s.TAlarmF, "INI-File not found !");
-    for (const char* path : {s.HAlarmF, s.P1AlarmF, s.P2AlarmF, s.P3AlarmF, s.D1AlarmF, s.D2AlarmF, s.D3AlarmF,
-                             s.SecAlarmF, s.USV1MF, s.USV1BF, s.USV2MF, s.USV2BF})
-        EXPECT_STREQ(path, "");
+    for (const ConstReactionRow& row : ReactionTable(std::as_const(s))) {
+        EXPECT_FALSE(row.Enabled) << row.StatusPosition;
+        EXPECT_EQ(row.ProgramText(), row.StatusPosition == 1 ? "INI-File not found !" : "") << row.StatusPosition;
+    }
     EXPECT_FALSE(std::filesystem::exists(IniFile()));
 }
 
@@ -123,7 +114,7 @@ TEST_F(SettingsFileTest, FirstStartSavedGivesTheDefaultFile)
 {
     MonitorSettings s;
     LoadSettings(s);
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("first_start_save.ini")));
 }
 
@@ -131,7 +122,58 @@ TEST_F(SettingsFileTest, FreshSaveWritesTheSectionsAndKeysInOrder)
 {
     MonitorSettings s;
     FillDistinctValues(s);
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
+    EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
+}
+
+// The keys of the alarm sources, as files in the field carry them: each key
+// the catalogue gives a row is the key the file holds that row's value under,
+// read and written (the phase-3 program goes under "3AlarmF", its switch
+// under "P3AlarmE").
+TEST_F(SettingsFileTest, SourceKeysReadAndWrittenAreTheFilesKeys)
+{
+    struct Expected {
+        test::Kind Kind;
+        int Number;
+        const char* ProgramKey;
+        const char* SwitchKey;
+    };
+    const Expected rows[ReactionRowCount] = {
+        {test::Kind::Temperature, 0, "TAlarmF", "TAlarmE"},    {test::Kind::Humidity, 0, "HAlarmF", "HAlarmE"},
+        {test::Kind::Phase, 1, "P1AlarmF", "P1AlarmE"},        {test::Kind::Phase, 2, "P2AlarmF", "P2AlarmE"},
+        {test::Kind::Phase, 3, "3AlarmF", "P3AlarmE"},         {test::Kind::DigitalInput, 1, "D1AlarmF", "D1AlarmE"},
+        {test::Kind::DigitalInput, 2, "D2AlarmF", "D2AlarmE"}, {test::Kind::DigitalInput, 3, "D3AlarmF", "D3AlarmE"},
+        {test::Kind::Security, 0, "SecAlarmF", "SecAlarmE"},   {test::Kind::UpsMains, 1, "USV1MF", "USV1ME"},
+        {test::Kind::UpsBattery, 1, "USV1BF", "USV1BE"},       {test::Kind::UpsMains, 2, "USV2MF", "USV2ME"},
+        {test::Kind::UpsBattery, 2, "USV2BF", "USV2BE"},
+    };
+    const TIniFile fixture(test::DataFile("distinct_values_save.ini"));
+    for (const Expected& row : rows) {
+        SCOPED_TRACE(row.ProgramKey);
+        // Written: a file holding only this row's program and switch.
+        std::filesystem::remove(IniFile());
+        MonitorSettings s;
+        CopyText(test::Program(s, row.Kind, row.Number), "prog " + std::string(row.ProgramKey));
+        test::Switch(s, row.Kind, row.Number) = true;
+        EXPECT_TRUE(SaveSettings(s));
+        const TIniFile written(IniFile());
+        EXPECT_EQ(written.ReadString("RMK40 Reaktionen", row.ProgramKey, "?"), "prog " + std::string(row.ProgramKey));
+        EXPECT_TRUE(written.ReadBool("RMK40 Rea_Enable", row.SwitchKey, false));
+        // Read: the fixture's value under the key lands in the row.
+        std::filesystem::copy_file(test::DataFile("distinct_values_save.ini"), IniFile(),
+                                   std::filesystem::copy_options::overwrite_existing);
+        MonitorSettings loaded;
+        LoadSettings(loaded);
+        EXPECT_EQ(TextOf(test::Program(loaded, row.Kind, row.Number)),
+                  fixture.ReadString("RMK40 Reaktionen", row.ProgramKey, "?"));
+        EXPECT_EQ(test::Switch(loaded, row.Kind, row.Number),
+                  fixture.ReadBool("RMK40 Rea_Enable", row.SwitchKey, false));
+    }
+    // And the rows fill the file in this order: byte for byte the fixture.
+    std::filesystem::remove(IniFile());
+    MonitorSettings s;
+    FillDistinctValues(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
 }
 
@@ -143,12 +185,12 @@ TEST_F(SettingsFileTest, SavedFileLoadsBackIntoEveryField)
     // Saving what was loaded over a fresh file reproduces it only if every
     // field came back.
     std::filesystem::remove(IniFile());
-    SaveSettings(loaded);
+    EXPECT_TRUE(SaveSettings(loaded));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("distinct_values_save.ini")));
-    EXPECT_STREQ(loaded.P3AlarmF,
-                 "C:\\Pr\xFC"
-                 "fung\\P3.BAT");
-    EXPECT_TRUE(loaded.P3AlarmE);
+    EXPECT_EQ(TextOf(test::Program(loaded, test::Kind::Phase, 3)),
+              "C:\\Pr\xFC"
+              "fung\\P3.BAT");
+    EXPECT_TRUE(test::Switch(loaded, test::Kind::Phase, 3));
 }
 
 TEST_F(SettingsFileTest, HandWrittenFileKeepsEveryLineThroughASave)
@@ -161,13 +203,13 @@ TEST_F(SettingsFileTest, HandWrittenFileKeepsEveryLineThroughASave)
     EXPECT_EQ(s.HumAlarm, 1);
     EXPECT_TRUE(s.Temp);
     EXPECT_EQ(s.Interval, 3);
-    EXPECT_STREQ(s.TAlarmF, "C:\\RMK40\\ALARM.BAT");
-    EXPECT_STREQ(s.P3AlarmF,
-                 "C:\\Pr\xFC"
-                 "fung\\PHASE3.BAT");
+    EXPECT_EQ(TextOf(test::Program(s, test::Kind::Temperature)), "C:\\RMK40\\ALARM.BAT");
+    EXPECT_EQ(TextOf(test::Program(s, test::Kind::Phase, 3)),
+              "C:\\Pr\xFC"
+              "fung\\PHASE3.BAT");
 
     s.TempFan = 3;
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
 }
 
@@ -184,7 +226,7 @@ TEST_F(SettingsFileTest, LineFeedFileStaysALineFeedFile)
     MonitorSettings s;
     LoadSettings(s);
     s.TempFan = 3;
-    SaveSettings(s);
+    EXPECT_TRUE(SaveSettings(s));
     EXPECT_EQ(test::ReadBytes(IniFile()), WithLineFeeds(test::ReadBytes(test::DataFile("hand_written_saved.ini"))));
 }
 
@@ -221,9 +263,9 @@ TEST_F(SettingsFileTest, LongPathIsCutToItsBuffer)
         MonitorSettings Settings;
     } holder;
     LoadSettings(holder.Settings);
-    EXPECT_EQ(TextOf(holder.Settings.TAlarmF), longValue.substr(0, 127));
-    EXPECT_EQ(TextOf(holder.Settings.P3AlarmF), longValue.substr(0, 127));
-    EXPECT_STREQ(holder.Settings.HAlarmF, "");
+    EXPECT_EQ(TextOf(test::Program(holder.Settings, test::Kind::Temperature)), longValue.substr(0, 127));
+    EXPECT_EQ(TextOf(test::Program(holder.Settings, test::Kind::Phase, 3)), longValue.substr(0, 127));
+    EXPECT_EQ(TextOf(test::Program(holder.Settings, test::Kind::Humidity)), "");
 }
 
 // The refusal itself and the untouched file are TIniFile's; a save adds the
@@ -234,12 +276,9 @@ TEST_F(SettingsFileTest, ReadOnlyFileStopsTheSaveWithTheFormedPath)
     ASSERT_EQ(chmod(IniFile().c_str(), 0444), 0);
     MonitorSettings s;
     s.TempFan = 2;
-    try {
-        SaveSettings(s);
-        FAIL() << "the save was not refused";
-    } catch (const SettingsError& error) {
-        EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + FormedPath() + " schreiben");
-    }
+    const FileResult saved = SaveSettings(s);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saved.Text(), "Kann nicht nach " + FormedPath() + " schreiben");
 }
 
 TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)
@@ -249,7 +288,7 @@ TEST_F(SettingsFileTest, PathIsFormedAnewFromTheCurrentDirectory)
     const test::TemporaryDirectory other;
     {
         const test::CurrentDirectoryScope inOther(other.Path());
-        SaveSettings(s);
+        EXPECT_TRUE(SaveSettings(s));
     }
     EXPECT_TRUE(std::filesystem::exists(other.File("RMK40.INI")));
     EXPECT_FALSE(std::filesystem::exists(IniFile()));
@@ -266,7 +305,7 @@ TEST_F(SettingsFileTest, OneSaveIsOneReplacement)
     MonitorSettings s;
     LoadSettings(s);
     s.TempFan = 3;
-    SaveSettings(s, TIniFile(IniFile(), hooks));
+    EXPECT_TRUE(SaveSettings(s, TIniFile(IniFile(), hooks)));
     EXPECT_EQ(replacements, 1);
     EXPECT_EQ(test::ReadBytes(IniFile()), test::ReadBytes(test::DataFile("hand_written_saved.ini")));
 }
@@ -280,7 +319,7 @@ TEST_F(SettingsFileTest, LeftoverOfAKilledSaveGoesAtTheNextStart)
     hooks.AfterTemporaryWritten = [](const std::string&) { std::raise(SIGKILL); };
     MonitorSettings s;
     FillDistinctValues(s);
-    EXPECT_EXIT(SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EXIT((void)SaveSettings(s, TIniFile(IniFile(), hooks)), testing::KilledBySignal(SIGKILL), "");
     ASSERT_EQ(directory_.FileNames().size(), 2u);
     RemoveStraySaveFiles();
     EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});

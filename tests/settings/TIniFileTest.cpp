@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 
 #include "SettingsTestData.h"
-#include "app/settings/SettingsError.h"
 
 namespace rmk40 {
 namespace {
@@ -86,13 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReadBoolTest,
 
 TEST_F(TIniFileTest, WritesEncodeIntegersAndBooleansAsDecimalText)
 {
-    ini_.WriteInteger("A", "Negative", -2147483647 - 1);
-    ini_.WriteInteger("A", "Plain", 7);
-    ini_.WriteBool("A", "Yes", true);
-    ini_.WriteBool("A", "No", false);
-    ini_.WriteString("A", "Text",
-                     "C:\\Pr\xFC"
-                     "f\\x.bat");
+    EXPECT_TRUE(ini_.WriteInteger("A", "Negative", -2147483647 - 1));
+    EXPECT_TRUE(ini_.WriteInteger("A", "Plain", 7));
+    EXPECT_TRUE(ini_.WriteBool("A", "Yes", true));
+    EXPECT_TRUE(ini_.WriteBool("A", "No", false));
+    EXPECT_TRUE(ini_.WriteString("A", "Text",
+                                 "C:\\Pr\xFC"
+                                 "f\\x.bat"));
     EXPECT_EQ(FileContent(),
               "[A]\r\nNegative=-2147483648\r\nPlain=7\r\nYes=1\r\nNo=0\r\nText=C:\\Pr\xFC"
               "f\\x.bat\r\n");
@@ -102,7 +101,7 @@ TEST_F(TIniFileTest, WriteReplacesInPlaceAndKeepsTheFileMode)
 {
     WriteFile("; x\n[a]\nkey = 1\n[b]\n");
     ASSERT_EQ(chmod(path_.c_str(), 0640), 0);
-    ini_.WriteInteger("A", "KEY", 25);
+    EXPECT_TRUE(ini_.WriteInteger("A", "KEY", 25));
     EXPECT_EQ(FileContent(), "; x\n[a]\nkey = 25\n[b]\n");
     struct stat status { };
     ASSERT_EQ(stat(path_.c_str(), &status), 0);
@@ -114,12 +113,9 @@ TEST_F(TIniFileTest, ReadOnlyFileIsRefusedAndLeftAsItWas)
     const std::string before = "[A]\r\nKey=old\r\n";
     WriteFile(before);
     ASSERT_EQ(chmod(path_.c_str(), 0444), 0);
-    try {
-        ini_.WriteString("A", "Key", "new");
-        FAIL() << "the write was not refused";
-    } catch (const SettingsError& error) {
-        EXPECT_EQ(std::string(error.what()), "Kann nicht nach " + path_ + " schreiben");
-    }
+    const FileResult written = ini_.WriteString("A", "Key", "new");
+    EXPECT_FALSE(written);
+    EXPECT_EQ(written.Text(), "Kann nicht nach " + path_ + " schreiben");
     EXPECT_EQ(FileContent(), before);
     EXPECT_EQ(directory_.FileNames(), std::vector<std::string> {"RMK40.INI"});
 }
@@ -128,14 +124,18 @@ TEST_F(TIniFileTest, PathThatIsNoFileIsRefused)
 {
     std::filesystem::create_directory(path_);
     EXPECT_EQ(ini_.ReadString("A", "Key", "d"), "d");
-    EXPECT_THROW(ini_.WriteString("A", "Key", "v"), SettingsError);
+    const FileResult written = ini_.WriteString("A", "Key", "v");
+    EXPECT_EQ(written.Text(), "Kann nicht nach " + path_ + " schreiben");
     EXPECT_TRUE(std::filesystem::is_directory(path_));
 }
 
 TEST_F(TIniFileTest, FileInAMissingFolderCannotBeWritten)
 {
-    const TIniFile ini(directory_.File("missing//RMK40.INI"));
-    EXPECT_THROW(ini.WriteString("A", "Key", "v"), SettingsError);
+    const TIniFile ini(directory_.File("missing/RMK40.INI"));
+    const FileResult written = ini.WriteString("A", "Key", "v");
+    EXPECT_EQ(written.Text(),
+              "Kann nicht nach " + directory_.File("missing/RMK40.INI")
+                  + " schreiben: Datei oder Ordner nicht gefunden");
 }
 
 TEST_F(TIniFileTest, SymbolicLinkStaysAndItsTargetIsWritten)
@@ -143,7 +143,7 @@ TEST_F(TIniFileTest, SymbolicLinkStaysAndItsTargetIsWritten)
     const std::string target = directory_.File("real.ini");
     test::WriteBytes(target, "[A]\r\nKey=old\r\n");
     std::filesystem::create_symlink(target, path_);
-    ini_.WriteString("A", "Key", "new");
+    EXPECT_TRUE(ini_.WriteString("A", "Key", "new"));
     EXPECT_TRUE(std::filesystem::is_symlink(path_));
     EXPECT_EQ(test::ReadBytes(target), "[A]\r\nKey=new\r\n");
 }
@@ -164,14 +164,14 @@ TEST_F(TIniFileTest, BatchOfWritesEqualsTheSingleWrites)
     };
     WriteFile(start);
     for (const IniWrite& write : writes)
-        ini_.WriteString(write.Section, write.Key, write.Value);
+        EXPECT_TRUE(ini_.WriteString(write.Section, write.Key, write.Value));
     const std::string oneByOne = FileContent();
 
     WriteFile(start);
     int replacements = 0;
     FileReplaceHooks hooks;
     hooks.AfterTemporaryWritten = [&replacements](const std::string&) { ++replacements; };
-    TIniFile(path_, hooks).WriteValues(writes);
+    EXPECT_TRUE(TIniFile(path_, hooks).WriteValues(writes));
     EXPECT_EQ(FileContent(), oneByOne);
     EXPECT_EQ(replacements, 1);
 }

@@ -5,6 +5,7 @@
 #include "FakeFileChooser.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SimulatorFixture.h"
+#include "tests/support/SourceSettings.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/ReactionTable.h"
@@ -79,10 +80,10 @@ using DeviceReactions = ReactionsDialog<DeviceFixture>;
 TEST_F(DemoReactions, ShowsCachedNamesAndTheTableAndKeepsTheAlarmState)
 {
     FillTable(settings);
-    settings.P3AlarmE = true;
-    CopyText(settings.NameP1, "Einspeisung L1");
-    CopyText(settings.NameD3, "Containert\xfcr");
-    CopyText(settings.NameBat2, "Talvorn-Battery");
+    test::Switch(settings, test::Kind::Phase, 3) = true;
+    CopyText(test::CachedName(settings, test::Kind::Phase, 1), "Einspeisung L1");
+    CopyText(test::CachedName(settings, test::Kind::DigitalInput, 3), "Containert\xfcr");
+    CopyText(test::CachedName(settings, test::Kind::UpsBattery, 2), "Talvorn-Battery");
     alarmState.fill(1);
     const TableSnapshot stored = Snapshot(settings);
 
@@ -110,7 +111,7 @@ TEST_F(DemoReactions, ShowsCachedNamesAndTheTableAndKeepsTheAlarmState)
 
 TEST_F(DemoReactions, SetzenStoresEveryEditAndSwitch)
 {
-    settings.P3AlarmE = true;  // its box is disabled: it must come back as stored
+    test::Switch(settings, test::Kind::Phase, 3) = true;  // its box is disabled: it must come back as stored
     WhileModal steps(form, [&] {
         for (std::size_t row = 0; row < ReactionRowCount; ++row) {
             Retype(Edit(form, kRows[row].edit), QStringLiteral("/opt/alarm/r%1.sh").arg(row));
@@ -157,8 +158,8 @@ protected:
         ASSERT_TRUE(workingDirectory.isValid() && elsewhere.isValid());
         previous = QDir::currentPath();
         ASSERT_TRUE(QDir::setCurrent(workingDirectory.path()));
-        CopyText(settings.NameD1, "Rauchgas-Melder");
-        CopyText(settings.NameMain2, "Phase 2 mit FI-Schutz");
+        CopyText(test::CachedName(settings, test::Kind::DigitalInput, 1), "Rauchgas-Melder");
+        CopyText(test::CachedName(settings, test::Kind::UpsMains, 2), "Phase 2 mit FI-Schutz");
         chooser.wanderTo = elsewhere.path();  // a real chooser may move the process
     }
     void TearDown() override { QDir::setCurrent(previous); }
@@ -205,12 +206,35 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
     });
     EXPECT_FALSE(form.ShowReactions(true));
     EXPECT_EQ(chooser.calls, static_cast<int>(std::size(cases)));
-    EXPECT_EQ(TextOf(settings.TAlarmF), "");  // only Setzen changes the table
+    EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), "");  // only Setzen changes the table
+}
+
+// One handler serves every row: each row's "..." fills that row's edit and
+// no other.
+TEST_F(BrowseReactions, EachRowsChooserFillsThatRowOnly)
+{
+    WhileModal steps(form, [&] {
+        for (std::size_t row = 0; row < ReactionRowCount; ++row)
+            Retype(Edit(form, kRows[row].edit), QStringLiteral("vorher"));
+        for (std::size_t row = 0; row < ReactionRowCount; ++row) {
+            chooser.answer = elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(row));
+            Click(form, kRows[row].browse);
+            for (std::size_t other = 0; other < ReactionRowCount; ++other) {
+                const QString expected = other <= row ? elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(other))
+                                                      : QStringLiteral("vorher");
+                EXPECT_EQ(Edit(form, kRows[other].edit).text(), expected)
+                    << kRows[row].browse << " then " << kRows[other].edit;
+            }
+        }
+        Click(form, "BitBtn1");
+    });
+    EXPECT_FALSE(form.ShowReactions(true));
+    EXPECT_EQ(chooser.calls, static_cast<int>(ReactionRowCount));
 }
 
 TEST_F(BrowseReactions, CancelChangesNothing)
 {
-    CopyText(settings.D1AlarmF, "/opt/alt.sh");
+    CopyText(test::Program(settings, test::Kind::DigitalInput, 1), "/opt/alt.sh");
     const QString here = QDir::currentPath();
     WhileModal steps(form, [&] {
         chooser.answer.reset();
@@ -221,7 +245,7 @@ TEST_F(BrowseReactions, CancelChangesNothing)
         Click(form, "Setzen");
     });
     EXPECT_TRUE(form.ShowReactions(true));
-    EXPECT_EQ(TextOf(settings.D1AlarmF), "/opt/alt.sh");
+    EXPECT_EQ(TextOf(test::Program(settings, test::Kind::DigitalInput, 1)), "/opt/alt.sh");
 }
 
 TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
@@ -249,8 +273,8 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
         Click(form, "Setzen");
     });
     EXPECT_TRUE(form.ShowReactions(true));
-    EXPECT_EQ(TextOf(settings.TAlarmF), std::string(127, 'a'));
-    EXPECT_EQ(TextOf(settings.USV2BF), longPath.left(127).toStdString());
+    EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), std::string(127, 'a'));
+    EXPECT_EQ(TextOf(test::Program(settings, test::Kind::UpsBattery, 2)), longPath.left(127).toStdString());
 }
 
 TEST_F(DeviceReactions, OpeningResetsTheAlarmStateAndShowsTheDevicesInputs)
@@ -279,7 +303,7 @@ TEST_F(DeviceReactions, OpeningResetsTheAlarmStateAndShowsTheDevicesInputs)
 TEST_F(DeviceReactions, AbsentPhase3KeepsItsStoredSwitch)
 {
     for (const bool stored : {true, false}) {
-        settings.P3AlarmE = stored;
+        test::Switch(settings, test::Kind::Phase, 3) = stored;
         WhileModal steps(form, [&] {
             EXPECT_FALSE(Box(form, "P3A").isEnabled());
             EXPECT_EQ(Box(form, "P3A").isChecked(), stored);
@@ -287,7 +311,7 @@ TEST_F(DeviceReactions, AbsentPhase3KeepsItsStoredSwitch)
         });
         EXPECT_TRUE(form.ShowReactions(false));
         EXPECT_TRUE(steps.Ran());
-        EXPECT_EQ(settings.P3AlarmE, stored);
+        EXPECT_EQ(test::Switch(settings, test::Kind::Phase, 3), stored);
     }
     Sim("used phase3");
     WhileModal steps(form, [&] {

@@ -4,6 +4,7 @@
 #include "DialogControls.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SimulatorFixture.h"
+#include "tests/support/SourceSettings.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
@@ -58,21 +59,22 @@ protected:
 
 struct CachedEdit {
     const char* edit;
-    char (MonitorSettings::*cache)[InputNameSize];
+    test::Kind kind;
+    int number;
     const char* designText;  // Windows-1252
 };
 
 const CachedEdit kCachedEdits[] = {
-    {"P1Name", &MonitorSettings::NameP1, "Phase 1"},
-    {"P2Name", &MonitorSettings::NameP2, "Phase 2"},
-    {"P3Name", &MonitorSettings::NameP3, "Phase 3 nicht verwendet"},
-    {"D1Name", &MonitorSettings::NameD1, "Rauchgas-Melder"},
-    {"D2Name", &MonitorSettings::NameD2, "Bewegungsmelder"},
-    {"D3Name", &MonitorSettings::NameD3, "Containert\xfcr"},
-    {"B1Name", &MonitorSettings::NameBat1, "APC-Battery"},
-    {"M1Name", &MonitorSettings::NameMain1, "Phase 1 mit Tr.-Schutz"},
-    {"B2Name", &MonitorSettings::NameBat2, "Talvorn-Battery"},
-    {"M2Name", &MonitorSettings::NameMain2, "Phase 2 mit FI-Schutz"},
+    {"P1Name", test::Kind::Phase, 1, "Phase 1"},
+    {"P2Name", test::Kind::Phase, 2, "Phase 2"},
+    {"P3Name", test::Kind::Phase, 3, "Phase 3 nicht verwendet"},
+    {"D1Name", test::Kind::DigitalInput, 1, "Rauchgas-Melder"},
+    {"D2Name", test::Kind::DigitalInput, 2, "Bewegungsmelder"},
+    {"D3Name", test::Kind::DigitalInput, 3, "Containert\xfcr"},
+    {"B1Name", test::Kind::UpsBattery, 1, "APC-Battery"},
+    {"M1Name", test::Kind::UpsMains, 1, "Phase 1 mit Tr.-Schutz"},
+    {"B2Name", test::Kind::UpsBattery, 2, "Talvorn-Battery"},
+    {"M2Name", test::Kind::UpsMains, 2, "Phase 2 mit FI-Schutz"},
 };
 
 TEST_F(DemoNames, SetzenFillsTheNameCacheFromTheEdits)
@@ -87,10 +89,10 @@ TEST_F(DemoNames, SetzenFillsTheNameCacheFromTheEdits)
     EXPECT_TRUE(form.ShowNames(true));
     EXPECT_TRUE(steps.Ran());
     for (const CachedEdit& c : kCachedEdits) {
-        const std::string expected = c.cache == &MonitorSettings::NameD1 ? "Brandmelder S\xfc"
-                                                                           "d"
-                                                                         : c.designText;
-        EXPECT_EQ(TextOf(settings.*c.cache), expected) << c.edit;
+        const std::string expected = std::string_view(c.edit) == "D1Name" ? "Brandmelder S\xfc"
+                                                                            "d"
+                                                                          : c.designText;
+        EXPECT_EQ(TextOf(test::CachedName(settings, c.kind, c.number)), expected) << c.edit;
     }
 }
 
@@ -103,12 +105,12 @@ TEST_F(DemoNames, NamesStopAtTheCachesLength)
         Click(form, "NameSet");
     });
     EXPECT_TRUE(form.ShowNames(true));
-    EXPECT_EQ(TextOf(settings.NameD2), tooLong.left(31).toStdString());
+    EXPECT_EQ(TextOf(test::CachedName(settings, test::Kind::DigitalInput, 2)), tooLong.left(31).toStdString());
 }
 
 TEST_F(DemoNames, AbortKeepsTheCacheButTheTypedTextStays)
 {
-    CopyText(settings.NameD1, "Rauchgas-Melder");
+    CopyText(test::CachedName(settings, test::Kind::DigitalInput, 1), "Rauchgas-Melder");
     for (const AbortBy by : {AbortBy::Button, AbortBy::Escape}) {
         const QString typed = QStringLiteral("Brandmelder %1").arg(NameOf(by));
         WhileModal first(form, [&] {
@@ -116,7 +118,7 @@ TEST_F(DemoNames, AbortKeepsTheCacheButTheTypedTextStays)
             Abort(form, "BitBtn2", by);
         });
         EXPECT_FALSE(form.ShowNames(true)) << NameOf(by);
-        EXPECT_EQ(TextOf(settings.NameD1), "Rauchgas-Melder") << NameOf(by);
+        EXPECT_EQ(TextOf(test::CachedName(settings, test::Kind::DigitalInput, 1)), "Rauchgas-Melder") << NameOf(by);
 
         WhileModal second(form, [&] {
             EXPECT_EQ(Edit(form, "D1Name").text(), typed) << NameOf(by);
@@ -160,7 +162,8 @@ TEST_F(DeviceNames, NamesAreWrittenToTheDeviceAndReadBack)
     EXPECT_EQ(Edit(form, "M2Name").text(), QStringLiteral("USV 2 Netz"));
     EXPECT_EQ(Edit(form, "D1Name").text(), QStringLiteral("Rauchgas-Melder Süd"));
     for (const CachedEdit& c : kCachedEdits)
-        EXPECT_EQ(TextOf(settings.*c.cache), "") << c.edit;  // the cache is not used with a device
+        EXPECT_EQ(TextOf(test::CachedName(settings, c.kind, c.number)), "")
+            << c.edit;  // the cache is not used with a device
 }
 
 TEST_F(DeviceNames, AbsentInputsAreDisabledAndShowTheNotUsedText)

@@ -9,7 +9,9 @@ import re
 DEF_FILE = os.path.join(os.path.dirname(__file__), '..', '..', 'cabinet', 'AlarmSources.def')
 
 FIELDS = ('position', 'kind', 'number', 'machine_name', 'led', 'caption', 'board_x', 'board_y',
-          'reaction_key', 'switch_key', 'name_cache_key', 'default_name')
+          'reaction_key', 'switch_key', 'name_cache_key', 'default_name',
+          'reaction_row', 'reaction_label', 'reaction_caption', 'reaction_edit', 'reaction_browse',
+          'reaction_switch', 'chooser_title', 'name_slot', 'name_edit', 'board_name_order', 'unused_in_design')
 
 _ROW = re.compile(r'^RMK40_ALARM_SOURCE\((.*)\)\s*$')
 _ARG = re.compile(r'\s*("(?:[^"\\]|\\.)*"|[^,]+)\s*(?:,|$)')
@@ -45,3 +47,13 @@ def board_sources():
     top to bottom."""
     return sorted((row for row in alarm_sources() if row['kind'] != 'NotEvaluated'),
                   key=lambda row: (row['board_x'], row['board_y']))
+
+
+def reaction_sources():
+    """The sources of the alarm-reactions rows, top to bottom."""
+    return sorted((row for row in alarm_sources() if row['reaction_row'] >= 0), key=lambda row: row['reaction_row'])
+
+
+def named_source(kind, number):
+    """The source of a kind and number (phase 1, UPS 2, ...)."""
+    return next(row for row in alarm_sources() if row['kind'] == kind and row['number'] == number)

@@ -6,7 +6,8 @@ PNames.ui (TPName, input names).
 Positions and sizes are client coordinates. A fixed caption beside an edit or
 list is its buddy, so that a screen reader names the control by what it reads
 on the screen (the reaction rows, which show device names, are named by the
-dialog). Run from anywhere:
+dialog). The rows of the alarm sources, their control names and design texts
+come from cabinet/AlarmSources.def. Run from anywhere:
 python3 tools/ui/gen_setup_dialogs.py [RESOURCES_DIR]
 """
 
@@ -15,6 +16,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+from alarm_sources import named_source, reaction_sources  # noqa: E402
 from uixml import boolean, buddy, enum, number, pretty, rect, resources_root, string, ui, widget  # noqa: E402
 
 
@@ -42,11 +44,11 @@ def label(name, x, y, w, h, text, *extra):
     return widget('QLabel', name, rect(x, y, w, h), string('text', text), *extra)
 
 
-def edit(name, x, y, w, text='', enabled=True):
+def edit(name, x, y, w, text='', enabled=True, *extra):
     props = [rect(x, y, w, 21), string('text', text)]
     if not enabled:
         props.append(boolean('enabled', False))
-    return widget('QLineEdit', name, *props)
+    return widget('QLineEdit', name, *props, *extra)
 
 
 def button(name, x, y, w, h, text, *extra, default=False):
@@ -63,39 +65,23 @@ def picture(name, x, y):
 
 # --- TForm3: alarm reactions ------------------------------------------------
 
-REACTION_ROWS = [
-    # label, caption, edit, browse button, check box, enabled in the design
-    ('TLabel', 'Temp.-Alarm', 'TempReaktio', 'Button1', 'TA', True),
-    ('HLabel', 'Feuchte-Alarm', 'HumReaktio', 'Button2', 'HA', True),
-    ('P1Label', 'Phase1-Alarm:', 'P1Reaktio', 'Button3', 'P1A', True),
-    ('P2Label', 'Phase2-Alarm:', 'P2Reaktio', 'Button4', 'P2A', True),
-    ('P3Label', 'Phase3-Alarm:', 'P3Reaktio', 'Button5', 'P3A', False),
-    ('D1Label', 'Digital1-Alarm:', 'D1Reaktio', 'Button6', 'D1A', True),
-    ('D2Label', 'Digital2-Alarm:', 'D2Reaktio', 'Button7', 'D2A', True),
-    ('D3Label', 'Digital3-Alarm:', 'D3Reaktio', 'Button8', 'D3A', True),
-    ('SLabel', 'Sicherheits-Alarm', 'SecReaktio', 'Button9', 'SA', True),
-    ('M1Label', 'USV1_Main-Alarm:', 'USVM1Reaktio', 'Button10', 'M1A', True),
-    ('B1Label', 'USV1_Batt-Alarm:', 'USVB1Reaktio', 'Button11', 'B1A', True),
-    ('M2Label', 'USV2_Main-Alarm:', 'USVM2Reaktio', 'Button12', 'M2A', True),
-    ('B2Label', 'USV2_Batt-Alarm:', 'USVB2Reaktio', 'Button13', 'B2A', True),
-]
-
-
 def reactions():
     children = [
         label('Label1', 8, 10, 400, 17, 'ext. Programme zur Ausführung im Alarmfalle:', font(bold=True)),
         label('Label2', 492, 10, 80, 17, 'Ausführung', font(bold=True)),
     ]
-    for row, (lab, caption, ed, browse, check, enabled) in enumerate(REACTION_ROWS):
-        y = 40 + 32 * row
+    # The rows and their controls are the alarm sources' (cabinet/AlarmSources.def).
+    for source in reaction_sources():
+        y = 40 + 32 * source['reaction_row']
         # A long device name takes a second line rather than being cut.
-        children.append(label(lab, 8, y - 5, 121, 30, caption, boolean('wordWrap', True)))
-        children.append(edit(ed, 132, y, 337))
-        children.append(button(browse, 476, y - 2, 25, 25, '...'))
+        children.append(label(source['reaction_label'], 8, y - 5, 121, 30, source['reaction_caption'],
+                              boolean('wordWrap', True)))
+        children.append(edit(source['reaction_edit'], 132, y, 337))
+        children.append(button(source['reaction_browse'], 476, y - 2, 25, 25, '...'))
         props = [rect(520, y + 2, 17, 17), string('text', '')]
-        if not enabled:
+        if source['unused_in_design']:
             props.append(boolean('enabled', False))
-        children.append(widget('QCheckBox', check, *props))
+        children.append(widget('QCheckBox', source['reaction_switch'], *props))
     children += [
         picture('Image1', 16, 468),
         label('Label3', 60, 462, 300, 51,
@@ -139,28 +125,34 @@ def names():
     def lab(x, y, w, text, *extra):
         c.append(label(f'Label{next(n)}', x, y, w, 17, text, *extra))
 
+    # The edits of the named alarm sources carry the sources' design names
+    # (cabinet/AlarmSources.def); an edit reads as its group and its caption.
+    def name_edit(source, x, y, w, group, caption):
+        c.append(edit(source['name_edit'], x, y, w, source['default_name'], not source['unused_in_design'],
+                      string('accessibleName', f'{group} {caption}')))
+
     lab(8, 8, 180, 'Phasen:', heading)
-    for i, (name, text, enabled) in enumerate([('P1Name', 'Phase 1', True), ('P2Name', 'Phase 2', True),
-                                               ('P3Name', 'Phase 3 nicht verwendet', False)]):
-        lab(8, 34 + 28 * i, 14, str(i + 1), buddy(name))
-        c.append(edit(name, 24, 32 + 28 * i, 177, text, enabled))
+    for i in range(3):
+        source = named_source('Phase', i + 1)
+        lab(8, 34 + 28 * i, 14, str(i + 1), buddy(source['name_edit']))
+        name_edit(source, 24, 32 + 28 * i, 177, 'Phasen', str(i + 1))
     lab(216, 8, 180, 'Digitaleingänge:', heading)
-    for i, (name, text) in enumerate([('D1Name', 'Rauchgas-Melder'), ('D2Name', 'Bewegungsmelder'),
-                                      ('D3Name', 'Containertür')]):
-        lab(216, 34 + 28 * i, 14, str(i + 1), buddy(name))
-        c.append(edit(name, 232, 32 + 28 * i, 177, text))
+    for i in range(3):
+        source = named_source('DigitalInput', i + 1)
+        lab(216, 34 + 28 * i, 14, str(i + 1), buddy(source['name_edit']))
+        name_edit(source, 232, 32 + 28 * i, 177, 'Digitaleingänge', str(i + 1))
     lab(424, 8, 180, 'Sicherheit:', heading)
     lab(424, 32, 180, 'Sicherheitskontakt:', buddy('SecName'))
-    c.append(edit('SecName', 424, 48, 183, 'Code-Schloß'))
+    c.append(edit('SecName', 424, 48, 183, 'Code-Schloß', True, string('accessibleName', 'Sicherheitskontakt')))
     lab(424, 76, 180, 'Türkontakt:', buddy('DoorName'))
-    c.append(edit('DoorName', 424, 92, 183, 'Front-Türkontakt'))
-    for x, ups, battery, mains in [(8, 'USV 1:', ('B1Name', 'APC-Battery'), ('M1Name', 'Phase 1 mit Tr.-Schutz')),
-                                   (216, 'USV 2:', ('B2Name', 'Talvorn-Battery'), ('M2Name', 'Phase 2 mit FI-Schutz'))]:
-        lab(x, 128, 180, ups, heading)
-        lab(x, 152, 180, 'Batterie:', buddy(battery[0]))
-        c.append(edit(battery[0], x, 168, 193, battery[1]))
-        lab(x, 196, 180, 'Eingang:', buddy(mains[0]))
-        c.append(edit(mains[0], x, 212, 193, mains[1]))
+    c.append(edit('DoorName', 424, 92, 183, 'Front-Türkontakt', True, string('accessibleName', 'Türkontakt')))
+    for x, ups in [(8, 1), (216, 2)]:
+        battery, mains = named_source('UpsBattery', ups), named_source('UpsMains', ups)
+        lab(x, 128, 180, f'USV {ups}:', heading)
+        lab(x, 152, 180, 'Batterie:', buddy(battery['name_edit']))
+        name_edit(battery, x, 168, 193, f'USV {ups}', 'Batterie')
+        lab(x, 196, 180, 'Eingang:', buddy(mains['name_edit']))
+        name_edit(mains, x, 212, 193, f'USV {ups}', 'Eingang')
     c.append(picture('Image1', 424, 130))
     c.append(label('Label' + str(next(n)), 424, 166, 185, 115,
                    'Diese Bezeichnungen werden\n'

@@ -1,0 +1,48 @@
+// The result of a file operation: the operator's text with the system's
+// reason in German.
+
+#include "app/platform/FileResult.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace rmk40 {
+namespace {
+
+TEST(FileResultTest, SuccessCarriesNoText)
+{
+    const FileResult result;
+    EXPECT_TRUE(result);
+    EXPECT_EQ(result.Text(), "");
+}
+
+TEST(FileResultTest, FailureAddsTheSystemsReasonInGerman)
+{
+    struct Case {
+        int Error;
+        const char* Text;
+    };
+    for (const Case& c : {Case {ENOSPC,
+                                "Kann nicht nach /srv/RMK40.INI schreiben: kein Speicherplatz mehr auf dem "
+                                "Datentr\xc3\xa4ger"},
+                          Case {EACCES, "Kann nicht nach /srv/RMK40.INI schreiben: Zugriff verweigert"},
+                          Case {EROFS,
+                                "Kann nicht nach /srv/RMK40.INI schreiben: Datentr\xc3\xa4ger ist "
+                                "schreibgesch\xc3\xbctzt"},
+                          Case {0, "Kann nicht nach /srv/RMK40.INI schreiben"}}) {
+        const FileResult result = FileResult::Failure("Kann nicht nach /srv/RMK40.INI schreiben", c.Error);
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.Text(), c.Text);
+        EXPECT_EQ(result.SystemError(), c.Error);
+    }
+}
+
+TEST(FileResultTest, ReasonWithoutGermanTextIsTheSystemsOwn)
+{
+    EXPECT_EQ(SystemReasonText(EXDEV), std::strerror(EXDEV));
+}
+
+}  // namespace
+}  // namespace rmk40
