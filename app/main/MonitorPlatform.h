@@ -7,6 +7,7 @@ namespace rmk40 {
 class AlarmNotifier;
 class Beeper;
 class Clock;
+class FileChooser;
 class HelpViewer;
 class ProcessLauncher;
 class ScreenSaver;
@@ -18,6 +19,8 @@ struct MonitorPlatform {
     HelpViewer& help;
     const Clock& clock;
     AlarmNotifier& notifier;
+    // Where files are chosen; none: the program's own Qt dialogs.
+    FileChooser* fileChooser = nullptr;
 };
 
 }  // namespace rmk40

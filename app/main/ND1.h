@@ -191,7 +191,8 @@ private:
     bool focusPlaced_ = false;
     bool ticking_ = false;
     bool closing_ = false;
-    QtFileChooser fileChooser_;
+    QtFileChooser ownFileChooser_;
+    FileChooser& fileChooser_ {platform_.fileChooser != nullptr ? *platform_.fileChooser : ownFileChooser_};
     DeviceReadings readings_ {device_};
     RecordingStep recording_;
 

@@ -8,9 +8,7 @@ namespace rmk40 {
 std::string IniPathIn(std::string_view directory)
 {
     std::string path(directory);
-    if (path.empty() || path.back() != '/')
-        path += '/';
-    path += IniFileName;
+    path += IniFileSuffix;
     return path;
 }
 

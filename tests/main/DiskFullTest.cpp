@@ -42,9 +42,10 @@ TEST(DiskFull, SaveThatDoesNotFitIsToldAndTheOldFileStaysWhole)
         QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
     });
     h.window->Closed();
-    // The file with its folder, one separator before the name, and why.
+    // The file with its folder (the settings path keeps its doubled
+    // separator), and why.
     EXPECT_EQ(error,
-              QStringLiteral("Kann nicht nach ") + QDir::current().filePath(QStringLiteral("RMK40.INI"))
+              QStringLiteral("Kann nicht nach ") + QDir::currentPath() + QStringLiteral("//RMK40.INI")
                   + QStringLiteral(" schreiben: kein Speicherplatz mehr auf dem Datenträger"));
     EXPECT_TRUE(h.window->isVisible());
     EXPECT_TRUE(h.window->Timer2().isActive());

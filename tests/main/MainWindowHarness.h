@@ -2,6 +2,7 @@
 // A main window on the offscreen platform with fake platform layers, in a
 // fresh current directory, and optionally the simulated device on a port.
 
+#include "tests/support/FakeFileChooser.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PlatformFakes.h"
 #include "tests/support/ScopedCurrentDirectory.h"
@@ -66,7 +67,8 @@ public:
                 sim->command("fault silence on");
             ::setenv(("RMK40_COM" + std::to_string(com)).c_str(), sim->slavePath().c_str(), 1);
         }
-        window = std::make_unique<TForm1>(MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier});
+        window = std::make_unique<TForm1>(
+            MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier, &fileChooser});
     }
 
     ~MainWindowHarness()
@@ -174,6 +176,7 @@ public:
     HelpViewer help {launcher, HelpViewer::DefaultDirectories, [this] { return helpViewerProgram; }};
     FixedClock clock {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
     RecordingAlarmNotifier notifier;
+    FakeFileChooser fileChooser;  // where the program asks for a file
     std::unique_ptr<rmk40sim::PtyServer> sim;
     std::unique_ptr<TForm1> window;
 };

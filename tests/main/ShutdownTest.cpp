@@ -7,7 +7,6 @@
 #include "cabinet/PortProbe.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QImage>
 #include <QPointer>
 #include <QSlider>
@@ -167,30 +166,6 @@ Window* Expected(QWidget* modal)
     return window;
 }
 
-// Chooses path in the next modal window, a file dialog. On a loaded machine
-// the dialog may still be taking in its folder when the first accept comes
-// and refuse it: the choice is made again until the dialog is gone.
-std::function<void(QWidget*)> ChoosePath(const QString& path)
-{
-    return [path](QWidget* modal) {
-        auto* dialog = Expected<QFileDialog>(modal);
-        if (!dialog)
-            return;
-        auto* retry = new QTimer(dialog);
-        retry->setInterval(50);
-        const auto choose = [dialog, path] {
-            dialog->selectFile(path);
-            QMetaObject::invokeMethod(dialog, "accept");  // the dialog's own check of the name runs
-        };
-        QObject::connect(retry, &QTimer::timeout, dialog, [dialog, choose] {
-            if (dialog->isVisible())
-                choose();
-        });
-        retry->start();
-        choose();
-    };
-}
-
 // Runs the steps on the modal windows as they come up, one window each: a
 // window still open from the step before is not the next one.
 void OnModals(QList<std::function<void(QWidget*)>> steps, QPointer<QWidget> previous = nullptr)
@@ -230,6 +205,7 @@ TEST(Shutdown, HeldEventLinesAreOfferedForAnotherFile)
 
     const QString full = QStringLiteral("/dev/full");  // takes nothing: the disk is full
     const QString chosen = h.dir.FilePath(QStringLiteral("gerettet.LOG"));
+    h.fileChooser.answer = full;
     QStringList texts;
     const auto answer = [&texts](const char* button) {
         return [&texts, button](QWidget* modal) {
@@ -242,14 +218,16 @@ TEST(Shutdown, HeldEventLinesAreOfferedForAnotherFile)
                     b->click();
         };
     };
-    const auto acknowledge = [&texts](QWidget* modal) {
+    // The failed write is told; the operator then chooses another file.
+    const auto acknowledge = [&texts, &h, chosen](QWidget* modal) {
         auto* box = Expected<QMessageBox>(modal);
         if (!box)
             return;
         texts << box->text();
+        h.fileChooser.answer = chosen;
         box->accept();
     };
-    OnModals({answer("&Ja"), ChoosePath(full), acknowledge, answer("&Ja"), ChoosePath(chosen)});
+    OnModals({answer("&Ja"), acknowledge, answer("&Ja")});
     h.window->Closed();
 
     EXPECT_FALSE(h.window->isVisible());
@@ -259,6 +237,7 @@ TEST(Shutdown, HeldEventLinesAreOfferedForAnotherFile)
     EXPECT_EQ(texts[0], question);
     EXPECT_TRUE(texts[1].startsWith("Kann nicht nach " + full + " schreiben")) << texts[1].toStdString();
     EXPECT_EQ(texts[2], question);
+    EXPECT_EQ(h.fileChooser.writeCalls, 2);
     EXPECT_EQ(FileBytes(chosen),
               "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
               "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n");

@@ -2,6 +2,7 @@
 
 #include "app/main/WatchReactions.h"
 #include "app/settings/TextBuffer.h"
+#include "tests/support/SourceSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,14 @@ namespace {
 TEST(WatchReactionsTest, EveryRowWithItsSourceCommandLineAndSwitch)
 {
     MonitorSettings settings;
-    CopyText(settings.TAlarmF, "/usr/local/bin/temp-alarm");
-    settings.TAlarmE = true;
-    CopyText(settings.HAlarmF, "/usr/local/bin/hum-alarm");
-    settings.HAlarmE = false;
-    settings.SecAlarmE = true;
-    CopyText(settings.USV2BF, "notify-send \"USV 2\"");
-    settings.USV2BE = true;
+    using test::Kind;
+    CopyText(test::Program(settings, Kind::Temperature), "/usr/local/bin/temp-alarm");
+    test::Switch(settings, Kind::Temperature) = true;
+    CopyText(test::Program(settings, Kind::Humidity), "/usr/local/bin/hum-alarm");
+    test::Switch(settings, Kind::Humidity) = false;
+    test::Switch(settings, Kind::Security) = true;
+    CopyText(test::Program(settings, Kind::UpsBattery, 2), "notify-send \"USV 2\"");
+    test::Switch(settings, Kind::UpsBattery, 2) = true;
 
     const std::vector<cabinet::Reaction> reactions = WatchReactions(settings);
     ASSERT_EQ(reactions.size(), 13u);

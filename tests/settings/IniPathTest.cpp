@@ -7,29 +7,26 @@
 namespace rmk40 {
 namespace {
 
-// The path the operator reads in a message has one separator before the
-// name, also where the directory ends in one.
-TEST(IniPathTest, DirectoryIsFollowedByOneSeparator)
+TEST(IniPathTest, DirectoryIsFollowedByADoubledSeparator)
 {
-    EXPECT_EQ(IniPathIn("/home/rmk"), "/home/rmk/RMK40.INI");
-    EXPECT_EQ(IniPathIn("/home/rmk/"), "/home/rmk/RMK40.INI");
+    EXPECT_EQ(IniPathIn("/home/rmk"), "/home/rmk//RMK40.INI");
 }
 
 TEST(IniPathTest, CurrentDirectoryIsUsedAsTheSystemReportsIt)
 {
     const test::TemporaryDirectory directory;
     const test::CurrentDirectoryScope scope(directory.Path());
-    const std::string expected = std::filesystem::current_path().string() + "/RMK40.INI";
+    const std::string expected = std::filesystem::current_path().string() + "//RMK40.INI";
     EXPECT_EQ(CurrentIniPath(), expected);
 }
 
-TEST(IniPathTest, RootDirectoryGivesOneSeparator)
+TEST(IniPathTest, RootDirectoryGivesThreeSeparators)
 {
     const test::CurrentDirectoryScope scope("/");
-    EXPECT_EQ(CurrentIniPath(), "/RMK40.INI");
+    EXPECT_EQ(CurrentIniPath(), "///RMK40.INI");
 }
 
-TEST(IniPathTest, PathNamesTheFileInTheDirectory)
+TEST(IniPathTest, DoubledSeparatorNamesTheFileInTheDirectory)
 {
     const test::TemporaryDirectory directory;
     test::WriteBytes(directory.File("RMK40.INI"), "x");

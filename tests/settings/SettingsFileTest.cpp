@@ -21,7 +21,7 @@ namespace {
 class SettingsFileTest : public testing::Test {
 protected:
     std::string IniFile() const { return directory_.File("RMK40.INI"); }
-    std::string FormedPath() const { return std::filesystem::current_path().string() + "/RMK40.INI"; }
+    std::string FormedPath() const { return std::filesystem::current_path().string() + "//RMK40.INI"; }
 
     test::TemporaryDirectory directory_;
     test::CurrentDirectoryScope inDirectory_ {directory_.Path()};

@@ -2,7 +2,7 @@
 // storing, aborting, browsing for a program and the length limit.
 
 #include "DialogControls.h"
-#include "FakeFileChooser.h"
+#include "tests/support/FakeFileChooser.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/SourceSettings.h"

@@ -3,7 +3,7 @@
 // the dialog shows.
 
 #include "DialogControls.h"
-#include "FakeFileChooser.h"
+#include "tests/support/FakeFileChooser.h"
 #include "tests/support/ModalDialogs.h"
 
 #include "app/settings/MonitorSettings.h"
