@@ -3,7 +3,18 @@
 namespace rmk40::cabinet {
 
 CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe)
-    : device_(device), clock_(std::move(clock)), probe_(std::move(probe)), watched_(device, portIndex)
+    : device_(device),
+      clock_(std::move(clock)),
+      probe_([probe = std::move(probe), portIndex] { return probe(portIndex); }),
+      watched_(device, portIndex)
+{
+}
+
+CabinetWatch::CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe)
+    : device_(device),
+      clock_(std::move(clock)),
+      probe_([probe = std::move(probe), port] { return probe(port); }),
+      watched_(device, port)
 {
 }
 
@@ -13,7 +24,7 @@ CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe pro
 ConnectProblem CabinetWatch::Problem()
 {
     device_.Close();
-    return {probe_(watched_.PortIndex())};
+    return {probe_()};
 }
 
 std::optional<ConnectProblem> CabinetWatch::Connect()

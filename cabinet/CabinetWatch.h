@@ -89,10 +89,13 @@ public:
     using Time = WatchedDevice::Time;
     using Clock = std::function<Time()>;
     using Probe = std::function<PortProbe(int portIndex)>;
+    using PortNameProbe = std::function<PortProbe(const std::string& port)>;
 
     // device must outlive the watch. The probe asks why a port does not open;
     // it runs only while the watch holds no port.
     CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe = ProbePort);
+    // On a port by name: a device path, COMn, or a serial device server.
+    CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe = ProbePortByName);
 
     // The first connect; on failure the port is let go again and the problem
     // said. A failure starts the back-off like a lost cabinet.
@@ -113,6 +116,7 @@ public:
 
     bool Answering() const { return watched_.Answering(); }
     int PortIndex() const { return watched_.PortIndex(); }
+    const std::string& Port() const { return watched_.Port(); }
 
     // Closes the port for good.
     void Close() { watched_.Close(); }
@@ -125,7 +129,7 @@ private:
 
     Device& device_;
     Clock clock_;
-    Probe probe_;
+    std::function<PortProbe()> probe_;  // on the watch's port
     WatchedDevice watched_;
     AlarmMemory memory_;
     AlarmTracker tracker_ {memory_};

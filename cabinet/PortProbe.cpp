@@ -1,5 +1,7 @@
 #include "cabinet/PortProbe.h"
 
+#include "cabinet/ComPortName.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +49,17 @@ PortProbe ProbePort(int portIndex)
     PortProbe probe;
     probe.Device = PortDevicePath(portIndex);
     probe.Error = probe.Device.empty() ? ENODEV : TryExclusiveOpen(probe.Device);
+    return probe;
+}
+
+PortProbe ProbePortByName(const std::string& port)
+{
+    if (const std::optional<int> index = ComPortIndex(port))
+        return ProbePort(*index);
+    PortProbe probe;
+    probe.Device = port;
+    if (!port.empty() && port[0] == '/')
+        probe.Error = TryExclusiveOpen(port);
     return probe;
 }
 

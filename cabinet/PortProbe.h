@@ -31,6 +31,10 @@ std::string PortDevicePath(int portIndex);
 // Opens and closes the port once.
 PortProbe ProbePort(int portIndex);
 
+// The same by the port's name: COMn, a device path or a serial device
+// server.
+PortProbe ProbePortByName(const std::string& port);
+
 // The one hint for the operator that goes with an error, or "".
 std::string PortFailureHint(int error);
 

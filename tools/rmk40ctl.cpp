@@ -68,7 +68,7 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     rmk40::LibraryDevice device;
-    rmk40::cabinet::CabinetWatch watch(device, options.Com - 1, rmk40::cabinet::SteadyNow);
+    rmk40::cabinet::CabinetWatch watch(device, "COM" + std::to_string(options.Com), rmk40::cabinet::SteadyNow);
     if (const auto problem = watch.Connect())
         return NotConnected(options, *problem);
     const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watch, options.Com)
