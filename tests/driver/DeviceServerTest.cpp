@@ -335,6 +335,29 @@ TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
     fs::remove_all(dir);
 }
 
+// rmk40ctl with the device server's address as its port, in both modes.
+TEST(DeviceServer, RmkCtlReadsThroughEitherAddressGivenAsItsPort)
+{
+    REQUIRE_SER2NET();
+    auto sim = Simulator(9600);
+    ASSERT_TRUE(sim);
+    sim->command("temp 77F");  // 25 °C
+    Ser2net server(sim->slavePath());
+    ASSERT_TRUE(server.start()) << server.log();
+    char dir[] = "/tmp/rmk40-ctl-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    for (const std::string& port : {server.Rfc2217(), server.Raw()}) {
+        const std::string log = std::string(dir) + "/ctl.log";
+        fs::remove(log);
+        ChildProcess ctl;
+        ASSERT_TRUE(ctl.start({RMK40CTL_PROGRAM, "--port", port, "--json"}, log));
+        EXPECT_EQ(ctl.waitForExit(60s), 0) << port << ": " << ctl.log();
+        EXPECT_NE(ctl.log().find("\"temperature\":25"), std::string::npos) << port << ": " << ctl.log();
+        EXPECT_NE(ctl.log().find("\"model\":\"RMK40\""), std::string::npos) << port << ": " << ctl.log();
+    }
+    fs::remove_all(dir);
+}
+
 TEST(ManyHandles, TwentyCabinetsPolledFromTwentyThreadsEachGetTheirOwn)
 {
     constexpr int kCabinets = 20;
