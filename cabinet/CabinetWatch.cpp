@@ -8,7 +8,20 @@ CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe pro
 }
 
 CabinetWatch::CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe)
-    : device_(device), clock_(std::move(clock)), probe_(std::move(probe)), watched_(device, portIndex), memory_(memory)
+    : device_(device),
+      clock_(std::move(clock)),
+      probe_([probe = std::move(probe), portIndex] { return probe(portIndex); }),
+      watched_(device, portIndex),
+      memory_(memory)
+{
+}
+
+CabinetWatch::CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe)
+    : device_(device),
+      clock_(std::move(clock)),
+      probe_([probe = std::move(probe), port] { return probe(port); }),
+      watched_(device, port),
+      memory_(ownMemory_)
 {
 }
 
@@ -18,7 +31,7 @@ CabinetWatch::CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, C
 ConnectProblem CabinetWatch::Problem()
 {
     device_.Close();
-    return {probe_(watched_.PortIndex())};
+    return {probe_()};
 }
 
 std::optional<ConnectProblem> CabinetWatch::Connect()

@@ -89,6 +89,7 @@ public:
     using Time = WatchedDevice::Time;
     using Clock = std::function<Time()>;
     using Probe = std::function<PortProbe(int portIndex)>;
+    using PortNameProbe = std::function<PortProbe(const std::string& port)>;
 
     // device must outlive the watch. The probe asks why a port does not open;
     // it runs only while the watch holds no port.
@@ -97,6 +98,8 @@ public:
     // end that shows or resets them itself (the monitor's reactions dialog
     // clears them) holds them there.
     CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe = ProbePort);
+    // On a port by name: a device path, COMn, or a serial device server.
+    CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe = ProbePortByName);
 
     // The first connect; on failure the port is let go again and the problem
     // said. A failure starts the back-off like a lost cabinet.
@@ -120,6 +123,7 @@ public:
     // connect): only then do its readings stand for the cabinet.
     bool Answered() const { return watched_.Answering() && watched_.LastTickAnswered(); }
     int PortIndex() const { return watched_.PortIndex(); }
+    const std::string& Port() const { return watched_.Port(); }
 
     // Closes the port for good.
     void Close() { watched_.Close(); }
@@ -132,7 +136,7 @@ private:
 
     Device& device_;
     Clock clock_;
-    Probe probe_;
+    std::function<PortProbe()> probe_;  // on the watch's port
     WatchedDevice watched_;
     AlarmMemory ownMemory_;
     AlarmMemory& memory_;

@@ -1,5 +1,7 @@
 #include "cabinet/Device.h"
 
+#include "cabinet/ComPortName.h"
+
 #include <stdexcept>
 
 namespace rmk40 {
@@ -25,6 +27,12 @@ const AlarmSource& StatusSourceOf(NamedInput input)
         if (NamedInputOf(source) == input)
             return source;
     throw std::out_of_range("no source for the input");
+}
+
+bool Device::OpenPort(const std::string& port)
+{
+    const std::optional<int> index = ComPortIndex(port);
+    return index && Open(*index);
 }
 
 Snapshot Device::Poll()

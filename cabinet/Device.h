@@ -43,6 +43,9 @@ public:
     // Connects on port index 0 (COM1) to 8 (COM9). Open again after Close
     // on the same index re-initialises the connection.
     virtual bool Open(int portIndex) = 0;
+    // Connects on a port by name. A device of its own kind of port takes
+    // only COM1 ... COM9, as the port index they name.
+    virtual bool OpenPort(const std::string& port);
     virtual void Close() = 0;
 
     virtual Answer<std::string> Identity(IdentityField field) = 0;

@@ -2,171 +2,215 @@
 
 #include <rmk40.h>
 
-#include <cstring>
-
 namespace rmk40 {
 
 namespace {
 
-// The library's texts live in its buffers until the next call: copy at once.
-Answer<std::string> TextAnswer(const char* text)
+constexpr int kPortCount = 9;  // COM1 .. COM9
+
+// The handle's texts live in its buffers until its next call: copy at once.
+Answer<std::string> TextAnswer(int status, const char* text)
 {
-    if (text == nullptr || text[0] == '\0')
+    if (status != RMK40_OK || text == nullptr || text[0] == '\0')
         return NoAnswer;
     return std::string(text);
 }
 
-// The library's result for a reading nobody answered.
-constexpr int kUnansweredReading = 0;
-
-void DropUnansweredReading(Answer<int>& reading)
+Answer<int> NumberAnswer(int status, std::int32_t value)
 {
-    if (reading == kUnansweredReading)
-        reading = NoAnswer;
-}
-
-Answer<int> LevelAnswer(Threshold which, std::int32_t level)
-{
-    if (level == ThresholdReadBack || !ScaleOf(which).HasStep(level))
+    if (status != RMK40_OK)
         return NoAnswer;
-    return level;
+    return value;
 }
 
-using LevelCall = std::int32_t (*)(std::int32_t);
+using TextCall = int (*)(rmk40_t*, const char**);
+
+TextCall IdentityCallOf(IdentityField field)
+{
+    switch (field) {
+    case IdentityField::Manufacturer: return rmk40_get_manufact;
+    case IdentityField::Model: return rmk40_get_model;
+    case IdentityField::Firmware: return rmk40_get_soft_ver;
+    case IdentityField::Serial: return rmk40_get_ser_ident;
+    }
+    return rmk40_get_model;
+}
+
+using LevelCall = int (*)(rmk40_t*, std::int32_t, std::int32_t*);
 
 LevelCall LevelCallOf(Threshold which)
 {
     switch (which) {
-    case Threshold::Fan: return RMK40TempFan;
-    case Threshold::TemperatureAlarm: return RMK40TempAlarm;
-    case Threshold::HumidityAlarm: return RMK40HumAlarm;
+    case Threshold::Fan: return rmk40_temp_fan;
+    case Threshold::TemperatureAlarm: return rmk40_temp_alarm;
+    case Threshold::HumidityAlarm: return rmk40_hum_alarm;
     }
-    return RMK40TempFan;
+    return rmk40_temp_fan;
+}
+
+using StateCall = int (*)(rmk40_t*, bool*);
+
+bool StateAnswer(rmk40_t* handle, StateCall call)
+{
+    bool on = false;
+    return call(handle, &on) == RMK40_OK && on;
 }
 
 }  // namespace
 
-bool LibraryDevice::Open(int portIndex)
+LibraryDevice::~LibraryDevice()
 {
-    lastMarks_ = {};
-    return RMK40Init(portIndex);
+    Close();
 }
 
-Snapshot LibraryDevice::Poll()
+bool LibraryDevice::Open(int portIndex)
 {
-    Snapshot snapshot = Device::Poll();
-    if (snapshot.StatusAnswered())
-        return snapshot;
-    DropUnansweredReading(snapshot.Temperature);
-    DropUnansweredReading(snapshot.Humidity);
-    for (Answer<int>& phase : snapshot.Phases)
-        DropUnansweredReading(phase);
-    return snapshot;
+    if (portIndex < 0 || portIndex >= kPortCount) {
+        Close();
+        unopened_ = "port index " + std::to_string(portIndex) + " names no port (COM1 to COM9)";
+        return false;
+    }
+    return OpenPort("COM" + std::to_string(portIndex + 1));
+}
+
+bool LibraryDevice::OpenPort(const std::string& port)
+{
+    Close();
+    handle_ = rmk40_open(port.c_str());
+    if (handle_ == nullptr)
+        unopened_ = port + ": no memory for a connection";
+    return Status() == RMK40_OK;
 }
 
 void LibraryDevice::Close()
 {
-    RMK40Close();
+    if (handle_ == nullptr)
+        return;
+    rmk40_close(handle_);
+    handle_ = nullptr;
+    unopened_ = "not connected";
+}
+
+int LibraryDevice::Status() const
+{
+    return handle_ ? rmk40_last_status(handle_) : RMK40_NOT_CONNECTED;
+}
+
+std::string LibraryDevice::Reason() const
+{
+    return handle_ ? rmk40_strerror(handle_) : unopened_;
 }
 
 Answer<std::string> LibraryDevice::Identity(IdentityField field)
 {
-    switch (field) {
-    case IdentityField::Manufacturer: return TextAnswer(RMK40GetManufact());
-    case IdentityField::Model: return TextAnswer(RMK40GetModel());
-    case IdentityField::Firmware: return TextAnswer(RMK40GetSoftVer());
-    case IdentityField::Serial: return TextAnswer(RMK40GetSerIdent());
-    }
-    return NoAnswer;
+    const char* text = nullptr;
+    const int status = IdentityCallOf(field)(handle_, &text);
+    return TextAnswer(status, text);
 }
 
+// After a query the device did not answer, the handle's status buffer holds
+// the terminator at position 0 and the previous marks behind it.
 AlarmStatus LibraryDevice::ReadAlarmStatus()
 {
-    AlarmStatus status = AlarmStatus::FromBuffer(RMK40GetAlarms());
-    lastMarks_ = status.Marks;
-    return status;
+    const char* status = nullptr;
+    rmk40_get_alarms(handle_, &status);
+    return status ? AlarmStatus::FromBuffer(status) : AlarmStatus {};
 }
 
 Answer<int> LibraryDevice::Temperature()
 {
-    return RMK40GetTemp();
+    std::int32_t celsius = 0;
+    const int status = rmk40_get_temp(handle_, &celsius);
+    return NumberAnswer(status, celsius);
 }
 
 Answer<int> LibraryDevice::Humidity()
 {
-    return RMK40GetHum();
+    std::int32_t percent = 0;
+    const int status = rmk40_get_hum(handle_, &percent);
+    return NumberAnswer(status, percent);
 }
 
+// The library sends nothing for a phase its last status marks absent.
 Answer<int> LibraryDevice::Phase(int phaseIndex)
 {
-    // The library sends nothing for a phase its status marks absent.
-    const std::int32_t volts = RMK40GetPhase(phaseIndex);
-    if (phaseIndex < 0 || phaseIndex > 2 || lastMarks_[static_cast<std::size_t>(2 + phaseIndex)] == 'X')
-        return NoAnswer;
-    return volts;
+    std::int32_t volts = 0;
+    const int status = rmk40_get_phase(handle_, phaseIndex, &volts);
+    return NumberAnswer(status, volts);
 }
 
 bool LibraryDevice::OutputOn(Output output)
 {
     switch (output) {
-    case Output::Fan: return RMK40GetFanStatus();
-    case Output::SecurityAlarm: return RMK40GetSecAlarm();
-    case Output::Digital1: return RMK40GetDig1Alarm();
+    case Output::Fan: return StateAnswer(handle_, rmk40_get_fan_status);
+    case Output::SecurityAlarm: return StateAnswer(handle_, rmk40_get_sec_alarm);
+    case Output::Digital1: return StateAnswer(handle_, rmk40_get_dig1_alarm);
     }
     return false;
 }
 
 Answer<int> LibraryDevice::ReadThreshold(Threshold which)
 {
-    return LevelAnswer(which, LevelCallOf(which)(ThresholdReadBack));
+    std::int32_t level = ThresholdReadBack;
+    const int status = LevelCallOf(which)(handle_, ThresholdReadBack, &level);
+    if (status != RMK40_OK || level == ThresholdReadBack || !ScaleOf(which).HasStep(level))
+        return NoAnswer;
+    return level;
 }
 
 Answer<int> LibraryDevice::SetThreshold(Threshold which, int index)
 {
-    const std::int32_t level = LevelCallOf(which)(index);
-    if (level == ThresholdReadBack)
-        return NoAnswer;
-    return level;
+    std::int32_t level = ThresholdReadBack;
+    const int status = LevelCallOf(which)(handle_, index, &level);
+    return NumberAnswer(status, level);
 }
 
 bool LibraryDevice::ToggleOutput(Output output)
 {
     switch (output) {
-    case Output::Fan: return RMK40SetFanStatus();
-    case Output::SecurityAlarm: return RMK40SetSecAlarm();
-    case Output::Digital1: return RMK40SetDig1Alarm();
+    case Output::Fan: return StateAnswer(handle_, rmk40_set_fan_status);
+    case Output::SecurityAlarm: return StateAnswer(handle_, rmk40_set_sec_alarm);
+    case Output::Digital1: return StateAnswer(handle_, rmk40_set_dig1_alarm);
     }
     return false;
 }
 
-const char* LibraryDevice::CallName(NamedInput input, const char* name)
+int LibraryDevice::CallName(NamedInput input, const char* name, const char** result)
 {
     switch (input) {
-    case NamedInput::Phase1: return RMK40PhaseName(0, name);
-    case NamedInput::Phase2: return RMK40PhaseName(1, name);
-    case NamedInput::Phase3: return RMK40PhaseName(2, name);
-    case NamedInput::Ups1Battery: return RMK40BatteryName(0, name);
-    case NamedInput::Ups1Mains: return RMK40MainName(0, name);
-    case NamedInput::Ups2Battery: return RMK40BatteryName(1, name);
-    case NamedInput::Ups2Mains: return RMK40MainName(1, name);
-    case NamedInput::Digital1: return RMK40DigitalName(0, name);
-    case NamedInput::Digital2: return RMK40DigitalName(1, name);
-    case NamedInput::Digital3: return RMK40DigitalName(2, name);
-    case NamedInput::Security: return RMK40SecName(name);
-    case NamedInput::Door: return RMK40DoorName(name);
+    case NamedInput::Phase1: return rmk40_phase_name(handle_, 0, name, result);
+    case NamedInput::Phase2: return rmk40_phase_name(handle_, 1, name, result);
+    case NamedInput::Phase3: return rmk40_phase_name(handle_, 2, name, result);
+    case NamedInput::Ups1Battery: return rmk40_battery_name(handle_, 0, name, result);
+    case NamedInput::Ups1Mains: return rmk40_main_name(handle_, 0, name, result);
+    case NamedInput::Ups2Battery: return rmk40_battery_name(handle_, 1, name, result);
+    case NamedInput::Ups2Mains: return rmk40_main_name(handle_, 1, name, result);
+    case NamedInput::Digital1: return rmk40_digital_name(handle_, 0, name, result);
+    case NamedInput::Digital2: return rmk40_digital_name(handle_, 1, name, result);
+    case NamedInput::Digital3: return rmk40_digital_name(handle_, 2, name, result);
+    case NamedInput::Security: return rmk40_sec_name(handle_, name, result);
+    case NamedInput::Door: return rmk40_door_name(handle_, name, result);
     }
-    return nullptr;
+    return RMK40_INVALID;
 }
 
+// An input the last status marks absent reads as the library's not-in-use
+// text.
 Answer<std::string> LibraryDevice::ReadName(NamedInput input)
 {
-    return TextAnswer(CallName(input, ""));
+    const char* name = nullptr;
+    int status = CallName(input, "", &name);
+    if (status == RMK40_NOT_IN_USE)
+        status = RMK40_OK;
+    return TextAnswer(status, name);
 }
 
 Answer<std::string> LibraryDevice::WriteName(NamedInput input, std::string_view name)
 {
     const std::string terminated(name);
-    return TextAnswer(CallName(input, terminated.c_str()));
+    const char* written = nullptr;
+    const int status = CallName(input, terminated.c_str(), &written);
+    return TextAnswer(status, written);
 }
 
 }  // namespace rmk40

@@ -1,15 +1,33 @@
 #pragma once
-// The cabinet behind the driver library librmk40. The library has one module
-// state: use one LibraryDevice at a time.
+// The cabinet behind the driver library librmk40, on a connection handle of
+// its own: many LibraryDevices may be open at once, each used from one thread.
 
 #include "cabinet/Device.h"
+
+#include <string>
+
+struct rmk40_connection;
 
 namespace rmk40 {
 
 class LibraryDevice final : public Device {
 public:
+    LibraryDevice() = default;
+    ~LibraryDevice() override;
+    LibraryDevice(const LibraryDevice&) = delete;
+    LibraryDevice& operator=(const LibraryDevice&) = delete;
+
+    // Port index i is the port named COM<i+1>.
     bool Open(int portIndex) override;
+    // A device path, COM1 ... COM9, rfc2217://host:port or
+    // tcp://host:port?baud=N.
+    bool OpenPort(const std::string& port) override;
     void Close() override;
+
+    // The library's status of the last call (RMK40_OK, RMK40_NO_ANSWER, ...)
+    // and, after a failure, its reason ("COM3: no answer", "/dev/ttyUSB0: ...").
+    int Status() const;
+    std::string Reason() const;
 
     Answer<std::string> Identity(IdentityField field) override;
     AlarmStatus ReadAlarmStatus() override;
@@ -25,14 +43,11 @@ public:
     Answer<std::string> ReadName(NamedInput input) override;
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override;
 
-    // Without an answered status, a reading of 0 cannot be told from the
-    // library's result for silence: such a tick keeps only other values.
-    Snapshot Poll() override;
-
 private:
-    const char* CallName(NamedInput input, const char* name);
+    int CallName(NamedInput input, const char* name, const char** result);
 
-    StatusMarks lastMarks_ {};
+    rmk40_connection* handle_ = nullptr;
+    std::string unopened_ = "not connected";  // the reason while there is no handle
 };
 
 }  // namespace rmk40

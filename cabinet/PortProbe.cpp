@@ -1,13 +1,11 @@
 #include "cabinet/PortProbe.h"
 
+#include "cabinet/ComPortName.h"
+
+#include <rmk40.h>
+
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace rmk40::cabinet {
 
@@ -15,19 +13,19 @@ namespace {
 
 constexpr int kPortCount = 9;  // COM1 .. COM9
 
-// The error of opening and locking the device, 0 when both succeed.
-int TryExclusiveOpen(const std::string& path)
+// Room for a device path or address with the system's text and a hint.
+constexpr std::size_t kReasonSize = 512;
+
+PortProbe AskLibrary(const std::string& port, std::string device)
 {
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = 0;
-    if (!::isatty(fd))
-        error = ENOTTY;
-    else if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        error = errno;
-    ::close(fd);
-    return error;
+    PortProbe probe;
+    probe.Device = std::move(device);
+    char reason[kReasonSize] = {};
+    const int status = rmk40_probe(port.c_str(), &probe.Error, reason, sizeof reason);
+    if (status != RMK40_OK && probe.Error == 0)
+        probe.Error = EINVAL;
+    probe.Why = reason;
+    return probe;
 }
 
 }  // namespace
@@ -44,40 +42,40 @@ std::string PortDevicePath(int portIndex)
 
 PortProbe ProbePort(int portIndex)
 {
-    PortProbe probe;
-    probe.Device = PortDevicePath(portIndex);
-    probe.Error = probe.Device.empty() ? ENODEV : TryExclusiveOpen(probe.Device);
-    return probe;
+    if (portIndex < 0 || portIndex >= kPortCount)
+        return {{}, ENODEV, {}};
+    return AskLibrary("COM" + std::to_string(portIndex + 1), PortDevicePath(portIndex));
+}
+
+PortProbe ProbePortByName(const std::string& port)
+{
+    if (const std::optional<int> index = ComPortIndex(port))
+        return ProbePort(*index);
+    return AskLibrary(port, port);
 }
 
 bool PortProbe::ExistsDespiteFailure() const
 {
-    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
-    return Error != 0 && Error != ENOENT && Error != ENXIO && Error != ENODEV && Error != ENOTDIR && Error != EIO;
+    switch (Error) {
+    case 0:
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+    case EIO:           // a device node without its hardware (a /dev/ttyS* without a UART)
+    case ECONNREFUSED:  // a device server that is not there, or not serving that port
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ETIMEDOUT: return false;
+    default: return true;
+    }
 }
 
 std::string PortProbe::Reason() const
 {
     if (Opens() || Device.empty())
         return {};
-    const std::string reason = Device + ": " + std::strerror(Error);
-    const std::string hint = PortFailureHint(Error);
-    return hint.empty() ? reason : reason + " \u2014 " + hint;
-}
-
-std::string PortFailureHint(int error)
-{
-    switch (error) {
-    case EACCES:
-    case EPERM: return "is the user in the dialout group?";
-    case EBUSY:
-    case EWOULDBLOCK: return "held by another program";
-    case ENOENT:
-    case ENXIO:
-    case ENODEV: return "is the adapter plugged in, and RMK40_COMn set to its device?";
-    case ENOTTY: return "not a serial device";
-    default: return {};
-    }
+    return Why;
 }
 
 }  // namespace rmk40::cabinet

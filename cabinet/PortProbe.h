@@ -1,9 +1,9 @@
 #pragma once
-// Why a port does or does not open, asked of the system itself: the library
-// only says that its initialisation failed. The probe opens the port as the
-// library does (read and write, locked with flock; a port another program
-// holds with TIOCEXCL refuses the open) and closes it again at once, so it must not run while this process holds the
-// port.
+// Why a port does or does not open, as the library finds it (rmk40_probe):
+// the port is opened as a connection would open it, and closed again at once,
+// so the probe must not run while this process holds the port. The library
+// understands every port name it takes, device servers included, and says
+// the reason with its hint.
 //
 // COMn is the device named by the environment variable RMK40_COMn, else
 // /dev/ttyS(n-1), as the library maps it.
@@ -13,8 +13,9 @@
 namespace rmk40::cabinet {
 
 struct PortProbe {
-    std::string Device;  // the device path; empty for an index that names no port
+    std::string Device;  // the device path or address; empty for an index that names no port
     int Error = 0;       // errno of the failed open or lock; 0 when the port opens
+    std::string Why;     // the library's reason with its hint; empty when the port opens
 
     bool Opens() const { return Error == 0; }
     // The device is there but cannot be had (no permission, held by another
@@ -31,7 +32,8 @@ std::string PortDevicePath(int portIndex);
 // Opens and closes the port once.
 PortProbe ProbePort(int portIndex);
 
-// The one hint for the operator that goes with an error, or "".
-std::string PortFailureHint(int error);
+// The same by the port's name: COMn, a device path or a serial device
+// server.
+PortProbe ProbePortByName(const std::string& port);
 
 }  // namespace rmk40::cabinet

@@ -1,5 +1,7 @@
 #include "cabinet/WatchedDevice.h"
 
+#include "cabinet/ComPortName.h"
+
 #include <algorithm>
 
 namespace rmk40::cabinet {
@@ -11,6 +13,11 @@ TickOutcome OutcomeOf(const Snapshot& snapshot)
         || std::any_of(snapshot.Thresholds.begin(), snapshot.Thresholds.end(), answered)
         || std::any_of(snapshot.Phases.begin(), snapshot.Phases.end(), answered);
     return any ? TickOutcome::Answered : TickOutcome::Unanswered;
+}
+
+WatchedDevice::WatchedDevice(Device& device, std::string port)
+    : device_(device), portIndex_(ComPortIndex(port).value_or(-1)), port_(std::move(port))
+{
 }
 
 bool WatchedDevice::Connect(Time now)
@@ -28,7 +35,7 @@ bool WatchedDevice::Reinitialise(Time now)
 
 bool WatchedDevice::Open(Time now)
 {
-    open_ = device_.Open(portIndex_);
+    open_ = port_.empty() ? device_.Open(portIndex_) : device_.OpenPort(port_);
     lastTickAnswered_ = open_;
     watch_.reinitialised(open_, now);
     return open_;

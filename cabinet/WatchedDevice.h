@@ -18,11 +18,12 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace rmk40::cabinet {
 
 // Whether a tick got any answer: the status, a threshold, a reading or a
-// phase. The library's device drops the readings it cannot tell from silence.
+// phase.
 TickOutcome OutcomeOf(const Snapshot& snapshot);
 
 struct WatchedTick {
@@ -43,6 +44,9 @@ public:
 
     // device must outlive the watch.
     WatchedDevice(Device& device, int portIndex) : device_(device), portIndex_(portIndex) { }
+    // On a port by name (Device::OpenPort); its port index is that of a
+    // COMn name, else -1.
+    WatchedDevice(Device& device, std::string port);
 
     // The first connect; a failure starts the back-off like a lost cabinet.
     bool Connect(Time now);
@@ -54,6 +58,8 @@ public:
     // False after a tick without any answer, until one is answered again.
     bool LastTickAnswered() const { return lastTickAnswered_; }
     int PortIndex() const { return portIndex_; }
+    // The port's name; empty for a watch on a port index.
+    const std::string& Port() const { return port_; }
 
     // Closes the port for good (at the end of the program).
     void Close();
@@ -64,6 +70,7 @@ private:
 
     Device& device_;
     const int portIndex_;
+    const std::string port_;
     AnswerWatch watch_;
     bool open_ = false;
     bool lastTickAnswered_ = false;

@@ -6,6 +6,7 @@
 #include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -57,6 +58,16 @@ int Invalid(rmk40_t* c, const char* what)
     return Settle(c, RMK40_INVALID, what);
 }
 
+// The status of a port that did not open.
+int OpenStatus(int error, const std::string& failure)
+{
+    if (error == EINVAL && failure.find("://") != std::string::npos)
+        return RMK40_INVALID;
+    if (error == EBUSY || error == EWOULDBLOCK)
+        return RMK40_PORT_HELD;
+    return RMK40_PORT_FAILED;
+}
+
 int Connect(rmk40_t* c)
 {
     DriverState& s = c->driver;
@@ -68,12 +79,7 @@ int Connect(rmk40_t* c)
         return Settle(c, RMK40_NO_ANSWER, c->name + ": no answer from the device");
     const int error = c->port.OpenError();
     const std::string failure = c->port.OpenFailure();
-    const std::string reason = PortFailureWithHint(failure.empty() ? c->name : failure, error);
-    if (error == EINVAL && !failure.empty() && failure.find("://") != std::string::npos)
-        return Settle(c, RMK40_INVALID, reason);
-    if (error == EBUSY || error == EWOULDBLOCK)
-        return Settle(c, RMK40_PORT_HELD, reason);
-    return Settle(c, RMK40_PORT_FAILED, reason);
+    return Settle(c, OpenStatus(error, failure), PortFailureWithHint(failure.empty() ? c->name : failure, error));
 }
 
 template <typename T>
@@ -186,6 +192,36 @@ rmk40_t* rmk40_open(const char* port)
     if (c != nullptr)
         Connect(c);
     return c;
+}
+
+// Opens the port as a connection would, and closes it again at once: the
+// device is not asked.
+int rmk40_probe(const char* port, int* error, char* reason, size_t size)
+{
+    std::string why;
+    int status = RMK40_OK;
+    int failed = 0;
+    if (port == nullptr || port[0] == '\0') {
+        failed = EINVAL;
+        status = RMK40_INVALID;
+        why = "no port named";
+    } else {
+        PortByName probe(port);
+        if (!probe.PortAvailable(0)) {
+            failed = probe.OpenError();
+            const std::string failure = probe.OpenFailure();
+            status = OpenStatus(failed, failure);
+            why = PortFailureWithHint(failure.empty() ? std::string(port) : failure, failed);
+        }
+    }
+    if (error != nullptr)
+        *error = failed;
+    if (reason != nullptr && size > 0) {
+        const std::size_t length = std::min(why.size(), size - 1);
+        std::memcpy(reason, why.data(), length);
+        reason[length] = '\0';
+    }
+    return status;
 }
 
 int rmk40_reconnect(rmk40_t* ctx)

@@ -54,9 +54,18 @@ int32_t AwaitFirstCharacter(DriverState& s)
     return WaitUntilPoll(s, 1, kFirstCharacterPolls);
 }
 
+// The polls a reply may stand still beyond the line's own five: the port's
+// jitter allowance, whole polls rounded up (none on a local line).
+int32_t AllowancePolls(DriverState& s)
+{
+    const int64_t allowance = s.Port->StallAllowanceMicros(s.PortHandle);
+    const int64_t interval = PollPauseMicros(s);
+    return allowance <= 0 || interval <= 0 ? 0 : static_cast<int32_t>((allowance + interval - 1) / interval);
+}
+
 // Waits until `enough` characters (counting `already` received ones) are
 // waiting, `waitingNow` of them known to wait at the start; false when the
-// line stood still for five polls first, or the port is gone.
+// line stood still for five polls (and the port's allowance) first, or the port is gone.
 bool CollectUntil(DriverState& s, int32_t already, int32_t enough, int32_t waitingNow)
 {
     if (already >= enough)
@@ -72,14 +81,15 @@ bool CollectUntil(DriverState& s, int32_t already, int32_t enough, int32_t waiti
     // first poll.
     int32_t highest = 0;
     int32_t grewAt = s.PollsCounted + (waitingNow > 0 ? 1 : 0);
+    const int32_t stillPolls = kStillPolls + AllowancePolls(s);
     for (;;) {
-        const int32_t waiting = WaitUntilPoll(s, enough - already, grewAt + kStillPolls);
+        const int32_t waiting = WaitUntilPoll(s, enough - already, grewAt + stillPolls);
         if (waiting == PortLayer::kPortGone)
             return false;
         if (waiting > highest) {
             highest = waiting;
             grewAt = s.PollsCounted;
-        } else if (s.PollsCounted >= grewAt + kStillPolls) {
+        } else if (s.PollsCounted >= grewAt + stillPolls) {
             return false;
         }
         if (already + waiting >= enough)

@@ -426,6 +426,14 @@ int32_t NetworkPort::TransitMicros(int32_t handle)
     return roundTripMicros_;
 }
 
+int32_t NetworkPort::StallAllowanceMicros(int32_t handle)
+{
+    constexpr int32_t kJitterFloorMicros = 5000;
+    if (handle != fd_ || fd_ < 0)
+        return 0;
+    return std::max(TransitMicros(handle), kJitterFloorMicros);
+}
+
 void NetworkPort::PurgeReceived(int32_t handle)
 {
     // Goes out with the request that follows, in the same segment.

@@ -37,6 +37,9 @@ public:
     int32_t FixedBaud() const override;
     bool ConfiguresInPlace() const override;
     int32_t TransitMicros(int32_t handle) override;
+    // The round trip, and at least a few milliseconds: ser2net under load
+    // pauses inside a reply for longer than five character times at 19200.
+    int32_t StallAllowanceMicros(int32_t handle) override;
     void PurgeReceived(int32_t handle) override;
     int OpenError() const override { return lastOpenError_; }
     std::string OpenFailure() const override { return lastOpenFailure_; }

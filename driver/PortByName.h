@@ -41,6 +41,7 @@ public:
     int32_t FixedBaud() const override { return active_->FixedBaud(); }
     bool ConfiguresInPlace() const override { return active_->ConfiguresInPlace(); }
     int32_t TransitMicros(int32_t handle) override { return active_->TransitMicros(handle); }
+    int32_t StallAllowanceMicros(int32_t handle) override { return active_->StallAllowanceMicros(handle); }
     void PurgeReceived(int32_t handle) override { active_->PurgeReceived(handle); }
     int OpenError() const override;
     std::string OpenFailure() const override;

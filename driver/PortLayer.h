@@ -51,6 +51,11 @@ public:
     // The time a request and its answer spend on the way besides the line
     // itself, added to every deadline: the connection's round trip.
     virtual int32_t TransitMicros(int32_t /*handle*/) { return 0; }
+    // How much longer than the line's own still time a reply may pause
+    // between its characters before it counts as ended: the far end's
+    // jitter (a device server passes characters on in bursts). 0 for a
+    // local line.
+    virtual int32_t StallAllowanceMicros(int32_t /*handle*/) { return 0; }
     // Asks the far end to throw away what it received for us and has not
     // passed on yet, before stale input is discarded here.
     virtual void PurgeReceived(int32_t /*handle*/) { }

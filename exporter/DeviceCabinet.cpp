@@ -8,6 +8,12 @@ DeviceCabinet::DeviceCabinet(Device& device, int portIndex, cabinet::CabinetWatc
 {
 }
 
+DeviceCabinet::DeviceCabinet(Device& device, const std::string& port, cabinet::CabinetWatch::Clock clock,
+                             cabinet::CabinetWatch::PortNameProbe probe)
+    : device_(device), watch_(device, port, std::move(clock), std::move(probe))
+{
+}
+
 DeviceCabinet::~DeviceCabinet()
 {
     watch_.Close();

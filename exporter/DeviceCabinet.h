@@ -11,6 +11,7 @@
 #include "cabinet/Device.h"
 
 #include <optional>
+#include <string>
 
 namespace rmk40::exporter {
 
@@ -18,6 +19,9 @@ class DeviceCabinet final : public PolledCabinet {
 public:
     DeviceCabinet(Device& device, int portIndex, cabinet::CabinetWatch::Clock clock,
                   cabinet::CabinetWatch::Probe probe = cabinet::ProbePort);
+    // On a port by name: COMn, a device path or a serial device server.
+    DeviceCabinet(Device& device, const std::string& port, cabinet::CabinetWatch::Clock clock,
+                  cabinet::CabinetWatch::PortNameProbe probe = cabinet::ProbePortByName);
     ~DeviceCabinet() override;
 
     cabinet::WatchOutcome tick() override;

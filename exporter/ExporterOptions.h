@@ -9,8 +9,7 @@
 namespace rmk40::exporter {
 
 struct ExporterOptions {
-    // COMn gives port index n-1; a device path is served as COM1 (the process
-    // owns one port, so it sets RMK40_COM1 to the path).
+    // COMn gives port index n-1; the port itself is opened by its name.
     int portIndex = 0;
     std::string devicePath;  // empty for a COMn name
     std::string portName;    // as given, for messages and the landing page

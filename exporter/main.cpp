@@ -45,8 +45,6 @@ sigset_t StopSignals()
 
 int Serve(const ExporterOptions& options)
 {
-    if (!options.devicePath.empty())
-        ::setenv("RMK40_COM1", options.devicePath.c_str(), 1);
     const sigset_t stopSignals = StopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
@@ -60,7 +58,7 @@ int Serve(const ExporterOptions& options)
     const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
 
     rmk40::LibraryDevice device;
-    DeviceCabinet cabinet(device, options.portIndex, rmk40::cabinet::SteadyNow);
+    DeviceCabinet cabinet(device, options.portName, rmk40::cabinet::SteadyNow);
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
         [&](const std::string& line) { Log(options.portName + ": " + line); });

@@ -37,7 +37,7 @@ int CommandLineError(const rmk40::ctl::ParsedCommandLine& parsed)
 
 int NotConnected(const rmk40::ctl::CtlOptions& options, const rmk40::cabinet::ConnectProblem& problem)
 {
-    const std::string why = rmk40::ctl::ConnectFailure(options.Com, problem);
+    const std::string why = rmk40::ctl::ConnectFailure(options.Port, problem);
     if (options.What == Mode::Check) {
         const rmk40::ctl::CheckResult result = rmk40::ctl::UnknownCheck(why);
         std::printf("%s\n", result.Line.c_str());
@@ -68,10 +68,10 @@ int main(int argc, char** argv)
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
     rmk40::LibraryDevice device;
-    rmk40::cabinet::CabinetWatch watch(device, options.Com - 1, rmk40::cabinet::SteadyNow);
+    rmk40::cabinet::CabinetWatch watch(device, options.Port, rmk40::cabinet::SteadyNow);
     if (const auto problem = watch.Connect())
         return NotConnected(options, *problem);
-    const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watch, options.Com)
+    const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watch, options.Port)
                                                    : rmk40::ctl::RunReadings(device, watch, options, stopRequested);
     watch.Close();
     return status;

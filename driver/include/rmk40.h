@@ -10,6 +10,7 @@
 #ifndef RMK40_H
 #define RMK40_H
 
+#include <stddef.h>
 #include <stdint.h>
 #ifndef __cplusplus
 #include <stdbool.h>
@@ -82,6 +83,9 @@ typedef struct rmk40_connection rmk40_t;
 #define RMK40_INVALID (-7)       /* a bad argument or port name */
 
 RMK40_API rmk40_t* rmk40_open(const char* port);
+/* Whether the port opens, without asking the device: the status, the errno of
+ * the failed open (0 when it opens) and the reason with its hint, cut to size. */
+RMK40_API int rmk40_probe(const char* port, int* error, char* reason, size_t size);
 RMK40_API int rmk40_reconnect(rmk40_t* ctx);
 RMK40_API void rmk40_close(rmk40_t* ctx);
 RMK40_API int rmk40_last_status(const rmk40_t* ctx);

@@ -100,7 +100,7 @@ protected:
                          [this](int portIndex) {
                              const auto requests = device_.TakeRequests();
                              probedAfter_.push_back(requests.empty() ? "" : requests.back());
-                             return PortProbe {"/dev/ttyS" + std::to_string(portIndex), 0};
+                             return PortProbe {"/dev/ttyS" + std::to_string(portIndex), 0, {}};
                          }};
 };
 
@@ -179,7 +179,7 @@ TEST_F(CabinetWatchTest, TheProblemOfAFailedInitialisationIsProbedWithThePortLet
         device_, 3, [this] { return now_; },
         [&](int portIndex) {
             probedAfter_.push_back(device_.TakeRequests().back());
-            return PortProbe {"/dev/ttyUSB0", portIndex == 3 ? EACCES : 0};
+            return PortProbe {"/dev/ttyUSB0", portIndex == 3 ? EACCES : 0, "/dev/ttyUSB0: Permission denied"};
         });
     device_.opens = false;
     const std::optional<ConnectProblem> problem = watch.Connect();

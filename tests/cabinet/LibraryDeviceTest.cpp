@@ -3,6 +3,7 @@
 #include "tests/support/SimulatorFixture.h"
 
 #include <gtest/gtest.h>
+#include <rmk40.h>
 
 namespace rmk40 {
 namespace {
@@ -80,9 +81,9 @@ TEST_F(LibraryDeviceTest, ASilentDeviceGivesNoAnswersAndKeepsTheMarks)
     EXPECT_EQ(s.Phases[1], NoAnswer);
 }
 
-// One lost status reply: the readings that differ from the library's 0 are
-// answers; a 0 could be silence and is dropped.
-TEST_F(LibraryDeviceTest, AReadingOfZeroCountsOnlyWithAnAnsweredStatus)
+// The handle says of every reading whether it was answered: a reading of 0
+// counts also when the status reply before it was lost.
+TEST_F(LibraryDeviceTest, AReadingOfZeroIsAnAnswerWhateverTheStatus)
 {
     Sim("temp 32F");  // 0 °C
     Sim("hum 40");
@@ -90,15 +91,10 @@ TEST_F(LibraryDeviceTest, AReadingOfZeroCountsOnlyWithAnAnsweredStatus)
     Sim("fault drop 1");
     const Snapshot lostStatus = device_.Poll();
     ASSERT_FALSE(lostStatus.StatusAnswered());
-    EXPECT_EQ(lostStatus.Temperature, NoAnswer);
+    EXPECT_EQ(lostStatus.Temperature, 0);
     EXPECT_EQ(lostStatus.Humidity, 40);
-    EXPECT_EQ(lostStatus.Phases[0], NoAnswer);
+    EXPECT_EQ(lostStatus.Phases[0], 0);
     EXPECT_EQ(lostStatus.Phases[1], 231);
-
-    const Snapshot answered = device_.Poll();
-    ASSERT_TRUE(answered.StatusAnswered());
-    EXPECT_EQ(answered.Temperature, 0);
-    EXPECT_EQ(answered.Phases[0], 0);
 }
 
 TEST_F(LibraryDeviceTest, WritesAndIdentityReachTheDevice)
@@ -119,6 +115,46 @@ TEST_F(LibraryDeviceTest, CloseAndOpenOnTheSamePortReinitialises)
     EXPECT_FALSE(device_.ReadAlarmStatus().Text);
     ASSERT_TRUE(device_.Open(0));
     EXPECT_TRUE(device_.ReadAlarmStatus().Text);
+}
+
+TEST_F(LibraryDeviceTest, AFailureSaysItsStatusAndReason)
+{
+    ASSERT_EQ(device_.Status(), RMK40_OK);
+    Sim("fault silence on");
+    EXPECT_EQ(device_.Temperature(), NoAnswer);
+    EXPECT_EQ(device_.Status(), RMK40_NO_ANSWER);
+    EXPECT_EQ(device_.Reason(), "COM1: no answer");
+
+    LibraryDevice missing;
+    EXPECT_FALSE(missing.OpenPort("/nonexistent/ttyUSB9"));
+    EXPECT_EQ(missing.Status(), RMK40_PORT_FAILED);
+    EXPECT_NE(missing.Reason().find("/nonexistent/ttyUSB9: No such file or directory"), std::string::npos)
+        << missing.Reason();
+    EXPECT_FALSE(missing.Open(9));
+    EXPECT_NE(missing.Reason().find("COM1 to COM9"), std::string::npos) << missing.Reason();
+}
+
+// Many cabinets in one process: each device has a connection of its own,
+// opened by the port's path, and asks only its own cabinet.
+TEST_F(LibraryDeviceTest, TwoCabinetsAreWatchedAtOnce)
+{
+    rmk40sim::PtyServerOptions options;
+    options.drift = false;
+    rmk40sim::PtyServer second(options);
+    ASSERT_TRUE(second.start()) << second.lastError();
+    second.command("temp 86F");  // 30 °C
+    second.command("hum 55");
+    Sim("temp 68F");  // 20 °C
+
+    LibraryDevice other;
+    ASSERT_TRUE(other.OpenPort(second.slavePath())) << other.Reason();
+    EXPECT_EQ(device_.Temperature(), 20);
+    EXPECT_EQ(other.Temperature(), 30);
+    EXPECT_EQ(other.WriteName(NamedInput::Digital1, "Tuer Nord"), "Tuer Nord");
+    EXPECT_NE(Dumped("name.1210"), "Tuer Nord");
+
+    device_.Close();
+    EXPECT_EQ(other.Humidity(), 55) << "closing one leaves the other open";
 }
 
 }  // namespace

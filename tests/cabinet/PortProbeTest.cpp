@@ -11,38 +11,54 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace rmk40::cabinet {
 namespace {
 
-TEST(PortProbe, ReasonCarriesThePathTheSystemTextAndOneHint)
+TEST(PortProbe, ExistsDespiteFailureOnlyForADeviceThatIsThere)
 {
-    struct Case {
+    const struct {
         int error;
-        const char* hint;
         bool exists;
-    };
-    const Case cases[] = {
-        {EACCES, "is the user in the dialout group?", true},
-        {EBUSY, "held by another program", true},
-        {EWOULDBLOCK, "held by another program", true},
-        {ENOENT, "is the adapter plugged in, and RMK40_COMn set to its device?", false},
-        {ENOTTY, "not a serial device", true},
-        {EINVAL, "", true},
-        {EIO, "", false},
-        {ENOTDIR, "", false},
-    };
-    for (const Case& c : cases) {
-        const PortProbe probe {"/dev/ttyUSB0", c.error};
-        const std::string reason = std::string("/dev/ttyUSB0: ") + std::strerror(c.error);
-        EXPECT_EQ(probe.Reason(), *c.hint ? reason + " \u2014 " + c.hint : reason) << c.error;
+    } cases[] = {{EACCES, true},  {EBUSY, true},  {EWOULDBLOCK, true}, {ENOTTY, true}, {EINVAL, true},
+                 {ENOENT, false}, {ENXIO, false}, {ENODEV, false},     {EIO, false},   {ENOTDIR, false}};
+    for (const auto& c : cases) {
+        const PortProbe probe {"/dev/ttyUSB0", c.error, "why"};
         EXPECT_EQ(probe.ExistsDespiteFailure(), c.exists) << c.error;
         EXPECT_FALSE(probe.Opens());
+        EXPECT_EQ(probe.Reason(), "why");
     }
-    EXPECT_EQ((PortProbe {"/dev/ttyUSB0", 0}).Reason(), "");
+    EXPECT_EQ((PortProbe {"/dev/ttyUSB0", 0, ""}).Reason(), "");
     EXPECT_EQ(PortProbe {}.Reason(), "") << "an index that names no port";
+}
+
+// A device server's port is understood as such: its address and the
+// system's reason, not a missing file.
+TEST(PortProbe, ANetworkPortThatRefusesSaysSo)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    // Bound but not listening: a connect is refused.
+    const std::string port = "tcp://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "?baud=9600";
+    const PortProbe probe = ProbePortByName(port);
+    ::close(listener);
+    EXPECT_EQ(probe.Device, port);
+    EXPECT_EQ(probe.Error, ECONNREFUSED);
+    EXPECT_FALSE(probe.ExistsDespiteFailure());
+    EXPECT_EQ(probe.Reason().rfind(port + ": " + std::strerror(ECONNREFUSED), 0), 0u) << probe.Reason();
+
+    const PortProbe bad = ProbePortByName("rfc2217://no-port-here");
+    EXPECT_FALSE(bad.Opens());
+    EXPECT_NE(bad.Reason(), "");
 }
 
 class PortProbeOnPty : public ::testing::Test {
@@ -85,6 +101,9 @@ TEST_F(PortProbeOnPty, SaysWhyThePortDoesNotOpenAndLeavesAFreeOneFree)
 
     ::setenv("RMK40_COM4", "/nonexistent/ttyUSB7", 1);
     EXPECT_EQ(ProbePort(3).Error, ENOENT);
+    EXPECT_EQ(ProbePortByName("/nonexistent/ttyUSB7").Reason(),
+              std::string("/nonexistent/ttyUSB7: ") + std::strerror(ENOENT)
+                  + " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?");
     char plainFile[] = "/tmp/rmk40-notatty-XXXXXX";
     const int fd = ::mkstemp(plainFile);
     ::setenv("RMK40_COM4", plainFile, 1);

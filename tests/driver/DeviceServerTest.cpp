@@ -32,7 +32,13 @@ bool InCi()
     return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
 }
 
-const char* const kSer2net = "/usr/sbin/ser2net";
+// Debian's ser2net, or the one RMK40_TEST_SER2NET names (elsewhere installed,
+// or a missing one to see the tests skip).
+const char* Ser2netProgram()
+{
+    const char* named = std::getenv("RMK40_TEST_SER2NET");
+    return named && *named ? named : "/usr/sbin/ser2net";
+}
 
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds deadline = 30s)
@@ -111,7 +117,7 @@ public:
     bool start()
     {
         process_ = std::make_unique<ChildProcess>();
-        return process_->start({kSer2net, "-n", "-u", "-c", (dir_ / "ser2net.yaml").string(), "-P",
+        return process_->start({Ser2netProgram(), "-n", "-u", "-c", (dir_ / "ser2net.yaml").string(), "-P",
                                 (dir_ / "ser2net.pid").string()},
                                (dir_ / "ser2net.log").string())
             && WaitFor([this] { return Listening(telnetPort) && Listening(rawPort); });
@@ -144,7 +150,7 @@ private:
 // A real-peer test: in CI ser2net must be there; elsewhere it may be missing.
 #define REQUIRE_SER2NET()                                                                                              \
     do {                                                                                                               \
-        if (::access(kSer2net, X_OK) != 0) {                                                                           \
+        if (::access(Ser2netProgram(), X_OK) != 0) {                                                                   \
             if (InCi())                                                                                                \
                 FAIL() << "ser2net is missing (scripts/deps.sh installs it)";                                          \
             GTEST_SKIP() << "ser2net is not installed";                                                                \
@@ -332,6 +338,29 @@ TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
     EXPECT_EQ(rmk40_reconnect(h.get()), RMK40_OK) << rmk40_strerror(h.get());
     watch.stop();
     ::unsetenv("RMK40_COM1");
+    fs::remove_all(dir);
+}
+
+// rmk40ctl with the device server's address as its port, in both modes.
+TEST(DeviceServer, RmkCtlReadsThroughEitherAddressGivenAsItsPort)
+{
+    REQUIRE_SER2NET();
+    auto sim = Simulator(9600);
+    ASSERT_TRUE(sim);
+    sim->command("temp 77F");  // 25 °C
+    Ser2net server(sim->slavePath());
+    ASSERT_TRUE(server.start()) << server.log();
+    char dir[] = "/tmp/rmk40-ctl-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    for (const std::string& port : {server.Rfc2217(), server.Raw()}) {
+        const std::string log = std::string(dir) + "/ctl.log";
+        fs::remove(log);
+        ChildProcess ctl;
+        ASSERT_TRUE(ctl.start({RMK40CTL_PROGRAM, "--port", port, "--json"}, log));
+        EXPECT_EQ(ctl.waitForExit(60s), 0) << port << ": " << ctl.log();
+        EXPECT_NE(ctl.log().find("\"temperature\":25"), std::string::npos) << port << ": " << ctl.log();
+        EXPECT_NE(ctl.log().find("\"model\":\"RMK40\""), std::string::npos) << port << ": " << ctl.log();
+    }
     fs::remove_all(dir);
 }
 

@@ -30,6 +30,7 @@ public:
     bool gone = false;              // hung up: reads and waits report kPortGone
     std::deque<int32_t> lateWakes;  // a busy machine: the next waits end so much late
     std::vector<int32_t> refusedSpeeds;
+    int32_t stallAllowance = 0;  // a device server's jitter allowance
 
     std::vector<std::string> written;
     std::vector<int32_t> configuredSpeeds;
@@ -124,6 +125,7 @@ public:
         return waiting;
     }
     int64_t NowMicros() override { return now_; }
+    int32_t StallAllowanceMicros(int32_t) override { return stallAllowance; }
 
     // Poll intervals passed since the last request left the line.
     int32_t PollsSinceRequest() const

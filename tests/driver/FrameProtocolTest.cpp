@@ -181,6 +181,19 @@ TEST_F(FrameProtocol, PauseOfFivePollsInsideAReplyLosesIt)
     EXPECT_STREQ(Exchange(), "077");
 }
 
+// A device server's jitter: the still phase is longer by the port's
+// allowance, in whole polls (here just over one poll: two more).
+TEST_F(FrameProtocol, APortsStallAllowanceLengthensTheStillPhase)
+{
+    const std::string reply = ReplyFrame("077");
+    port.stallAllowance = PollPauseMicros(s) + 1;
+    Answer({{3, reply.substr(0, 7)}, {11, reply.substr(7)}});
+    EXPECT_STREQ(Exchange(), "077");
+    port.Pause(100000);
+    Answer({{3, reply.substr(0, 7)}, {12, reply.substr(7)}});
+    EXPECT_STREQ(Exchange(), "");
+}
+
 TEST_F(FrameProtocol, LateWakeGivesTheNextPhaseItsFullFivePolls)
 {
     // The head comes at poll 3; the wait that sees it ends 20 polls late,

@@ -42,6 +42,31 @@ protected:
     PosixPort port;
 };
 
+TEST(PortFailure, ReasonCarriesThePathTheSystemTextAndOneHint)
+{
+    const struct {
+        int error;
+        const char* hint;
+        bool exists;
+    } cases[] = {
+        {EACCES, "is the user in the dialout group?", true},
+        {EBUSY, "held by another program", true},
+        {EWOULDBLOCK, "held by another program", true},
+        {ENOENT, "is the adapter plugged in, and RMK40_COMn set to its device?", false},
+        {ENOTTY, "not a serial device", true},
+        {EINVAL, "", true},
+        {EIO, "", false},
+        {ENOTDIR, "", false},
+    };
+    for (const auto& c : cases) {
+        const std::string reason = std::string("/dev/ttyUSB0: ") + std::strerror(c.error);
+        EXPECT_EQ(PortFailureWithHint(DescribePortFailure("/dev/ttyUSB0", c.error), c.error),
+                  *c.hint ? reason + " \u2014 " + c.hint : reason)
+            << c.error;
+        EXPECT_EQ(PortExistsDespite(c.error), c.exists) << c.error;
+    }
+}
+
 TEST(PortDevicePath, MapsComPortsToDevices)
 {
     ::unsetenv("RMK40_COM3");

@@ -35,12 +35,13 @@ struct DeviceCabinetTest : ::testing::Test {
     int probeError = ENOENT;               // what the port probe finds
     std::vector<std::string> probedAfter;  // the last device request when the probe ran
     cabinet::CabinetWatch::Time now {0};
-    DeviceCabinet cabinet {device, 4, [this] { return now += std::chrono::seconds(2); },
-                           [this](int) {
-                               const auto requests = device.TakeRequests();
-                               probedAfter.push_back(requests.empty() ? "" : requests.back());
-                               return cabinet::PortProbe {"/dev/ttyUSB0", probeError};
-                           }};
+    DeviceCabinet cabinet {
+        device, 4, [this] { return now += std::chrono::seconds(2); },
+        [this](int) {
+            const auto requests = device.TakeRequests();
+            probedAfter.push_back(requests.empty() ? "" : requests.back());
+            return cabinet::PortProbe {"/dev/ttyUSB0", probeError, "/dev/ttyUSB0: the library's reason"};
+        }};
 
     void SetUp() override
     {
@@ -96,9 +97,7 @@ TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortsReasonOnlyWhenThePortDoesNotOp
     device.opens = false;
     cabinet::WatchOutcome outcome = cabinet.tick();
     ASSERT_TRUE(outcome.Problem.has_value());
-    EXPECT_EQ(ProblemText(*outcome.Problem),
-              std::string("cannot open the port: /dev/ttyUSB0: ") + std::strerror(ENOENT)
-                  + " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?");
+    EXPECT_EQ(ProblemText(*outcome.Problem), "cannot open the port: /dev/ttyUSB0: the library's reason");
     probeError = 0;  // the port opens: the device is silent
     outcome = cabinet.tick();
     ASSERT_TRUE(outcome.Problem.has_value());

@@ -35,11 +35,17 @@ private:
     bool answering_ = false;
 };
 
+const char* const kGoneHint = " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?";
+
+// A failed connect with the library's reason for the error (0: the port
+// opened, the device was silent).
 cabinet::WatchOutcome Failed(int error)
 {
     cabinet::WatchOutcome outcome;
     outcome.Reinitialising = true;
-    outcome.Problem = cabinet::ConnectProblem {{"/dev/ttyUSB0", error}};
+    const std::string why
+        = error == 0 ? std::string() : "/dev/ttyUSB0: " + std::string(std::strerror(error)) + kGoneHint;
+    outcome.Problem = cabinet::ConnectProblem {{"/dev/ttyUSB0", error, why}};
     return outcome;
 }
 
@@ -89,8 +95,7 @@ bool WaitFor(const std::function<bool()>& condition)
 TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
 {
     ScriptedCabinet cabinet;
-    const std::string gone = std::string("cannot open the port: /dev/ttyUSB0: ") + std::strerror(ENOENT)
-        + " \u2014 is the adapter plugged in, and RMK40_COMn set to its device?";
+    const std::string gone = std::string("cannot open the port: /dev/ttyUSB0: ") + std::strerror(ENOENT) + kGoneHint;
     cabinet.ticks = {Failed(ENOENT),
                      Failed(ENOENT),
                      Failed(ENOENT),

@@ -75,7 +75,15 @@ protected:
 };
 
 using DemoReactions = ReactionsDialog<::testing::Test>;
-using DeviceReactions = ReactionsDialog<DeviceFixture>;
+class DeviceReactions : public ReactionsDialog<SimulatorFixture> {
+protected:
+    // The dialog's own device, on the simulator as COM1.
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        ASSERT_TRUE(this->device.Open(0)) << this->device.Reason();
+    }
+};
 
 TEST_F(DemoReactions, ShowsCachedNamesAndTheTableAndKeepsTheAlarmState)
 {

@@ -27,7 +27,15 @@ protected:
 };
 
 using DemoLimits = LimitsDialog<::testing::Test>;
-using DeviceLimits = LimitsDialog<DeviceFixture>;
+class DeviceLimits : public LimitsDialog<SimulatorFixture> {
+protected:
+    // The dialog's own device, on the simulator as COM1.
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        ASSERT_TRUE(this->device.Open(0)) << this->device.Reason();
+    }
+};
 
 // The texts a list shows: its items, and its current text.
 QStringList Items(const QComboBox& list)

@@ -31,8 +31,15 @@ protected:
 
 using DemoNames = NamesDialog<::testing::Test>;
 
-class DeviceNames : public NamesDialog<DeviceFixture> {
+class DeviceNames : public NamesDialog<SimulatorFixture> {
 protected:
+    // The dialog's own device, on the simulator as COM1.
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        ASSERT_TRUE(this->device.Open(0)) << this->device.Reason();
+    }
+
     // Shows the dialog and runs the steps in it once it shows what read()
     // expects. The dialog reads the device once as it opens; on a busy
     // machine a reply can be lost, and the dialog is then left with its

@@ -28,7 +28,7 @@ protected:
     std::pair<int, std::string> Check()
     {
         ::testing::internal::CaptureStdout();
-        const int status = RunCheck(watch_, 1);
+        const int status = RunCheck(watch_, "COM1");
         return {status, ::testing::internal::GetCapturedStdout()};
     }
 

@@ -81,6 +81,27 @@ TEST_F(RmkCtl, PrintsOneJsonReadingOfTheCabinet)
     EXPECT_TRUE(age >= 0 && age < 120) << TimeOf(run.output) << " is not the time of the reading";
 }
 
+// The port by its path, without any RMK40_COMn: a missing device says its
+// path, a silent one the name it was given.
+TEST_F(RmkCtl, PortByPathReadsTheCabinetAndNamesItInFailures)
+{
+    ::unsetenv("RMK40_COM1");
+    Sim("temp 27C");
+    const CtlRun run = RunCtl({"--port", sim_->slavePath(), "--json"});
+    ASSERT_EQ(run.status, 0) << run.errors;
+    ExpectParts(run.output, {"\"answered\":true", "\"model\":\"RMK40\"", "\"temperature\":27"});
+
+    const CtlRun missing = RunCtl({"--port", "/nonexistent/ttyUSB7"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.errors.rfind("rmk40ctl: cannot open /nonexistent/ttyUSB7: /nonexistent/ttyUSB7: ", 0), 0u)
+        << missing.errors;
+
+    Sim("fault silence on");
+    const CtlRun silent = RunCtl({"--port", sim_->slavePath()});
+    EXPECT_EQ(silent.status, 1);
+    EXPECT_EQ(silent.errors, "rmk40ctl: no RMK40 answers on " + sim_->slavePath() + "\n");
+}
+
 TEST_F(RmkCtl, PrintsTheStepsAsTextAndADashForNoStep)
 {
     Sim("threshold 2404 122");

@@ -1,12 +1,15 @@
 #include "tools/ctl/ConnectFailure.h"
 
+#include "cabinet/ComPortName.h"
+
 namespace rmk40::ctl {
 
-std::string ConnectFailure(int com, const cabinet::ConnectProblem& problem)
+std::string ConnectFailure(const std::string& port, const cabinet::ConnectProblem& problem)
 {
-    const std::string port = "COM" + std::to_string(com);
-    if (problem.DeviceSilent())
-        return "no RMK40 answers on " + port + " (" + cabinet::PortDevicePath(com - 1) + ")";
+    if (problem.DeviceSilent()) {
+        const std::optional<int> index = ComPortIndex(port);
+        return "no RMK40 answers on " + port + (index ? " (" + cabinet::PortDevicePath(*index) + ")" : "");
+    }
     return "cannot open " + port + ": " + problem.Port.Reason();
 }
 

@@ -8,6 +8,6 @@
 namespace rmk40::ctl {
 
 // The port's own reason when it does not open, else the device's silence.
-std::string ConnectFailure(int com, const cabinet::ConnectProblem& problem);
+std::string ConnectFailure(const std::string& port, const cabinet::ConnectProblem& problem);
 
 }  // namespace rmk40::ctl

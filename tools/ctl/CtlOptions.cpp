@@ -1,6 +1,7 @@
 #include "tools/ctl/CtlOptions.h"
 
 #include "ProgramVersion.h"
+#include "cabinet/ComPortName.h"
 
 #include <charconv>
 
@@ -22,6 +23,23 @@ bool NumberIn(std::string_view text, int low, int high, int& value)
 std::string Quoted(std::string_view text)
 {
     return "'" + std::string(text) + "'";
+}
+
+// The port names the library takes; the library itself judges the rest of a
+// device server's address.
+bool PortName(std::string_view name)
+{
+    return name.starts_with("/") || name.starts_with("rfc2217://") || name.starts_with("tcp://")
+        || ComPortIndex(name).has_value();
+}
+
+std::string ArgumentRule(std::string_view option)
+{
+    if (option == "--com")
+        return " takes 1 to 9";
+    if (option == "--port")
+        return " takes COM1..COM9, a device path, rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N";
+    return " takes a count of 0 or more";
 }
 
 }  // namespace
@@ -49,17 +67,22 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
             o.What = Mode::Version;
             return parsed;
         }
-        if (a == "--com" || a == "--count") {
+        const bool portOption = a == "--com" || a == "--port";
+        if (portOption || a == "--count") {
             if (i + 1 == arguments.size()) {
                 parsed.Error = "option " + Quoted(a) + " needs a value";
                 return parsed;
             }
             const std::string_view value = arguments[++i];
-            const bool com = a == "--com";
-            countGiven = countGiven || !com;
-            if (!NumberIn(value, com ? 1 : 0, com ? 9 : 1'000'000'000, com ? o.Com : o.Count)) {
-                parsed.Error = "option " + Quoted(a) + (com ? " takes 1 to 9" : " takes a count of 0 or more")
-                    + ", not " + Quoted(value);
+            int com = 0;
+            if (a == "--com" && NumberIn(value, 1, 9, com)) {
+                o.Port = "COM" + std::to_string(com);
+            } else if (a == "--port" && PortName(value)) {
+                o.Port = value;
+            } else if (a == "--count" && NumberIn(value, 0, 1'000'000'000, o.Count)) {
+                countGiven = true;
+            } else {
+                parsed.Error = "option " + Quoted(a) + ArgumentRule(a) + ", not " + Quoted(value);
                 return parsed;
             }
         } else if (a == "--json") {
@@ -73,7 +96,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
             parsed.Error = "unknown command " + Quoted(a);
             return parsed;
         }
-        if (a != "--com" && readingOption.empty())
+        if (!portOption && readingOption.empty())
             readingOption = a;
     }
     if (o.What == Mode::Check && !readingOption.empty())
@@ -87,15 +110,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string_view>& argument
 
 std::string UsageText()
 {
-    return "Usage: rmk40ctl [--com N] [--json] [--watch [--count K]]\n"
-           "       rmk40ctl check [--com N]\n"
+    return "Usage: rmk40ctl [--com N | --port NAME] [--json] [--watch [--count K]]\n"
+           "       rmk40ctl check [--com N | --port NAME]\n"
            "       rmk40ctl --help | --version\n"
            "\n"
-           "Reads the RMK40 on COMN: identity, readings, thresholds, outputs, input\n"
-           "names and alarm status.\n"
+           "Reads the RMK40 on the port: identity, readings, thresholds, outputs,\n"
+           "input names and alarm status.\n"
            "\n"
            "  --com N      serial port COMN (1..9, default 1); COMN is the device in\n"
            "               $RMK40_COMN, else /dev/ttyS(N-1)\n"
+           "  --port NAME  the port by name: COM1..COM9, a device path such as\n"
+           "               /dev/ttyUSB0, or a serial device server as\n"
+           "               rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N\n"
            "  --json       one JSON object per reading, null for what did not answer\n"
            "  --watch      read again every 2 s until interrupted; a device that stops\n"
            "               answering is initialised again as the monitor does\n"

@@ -16,7 +16,9 @@ enum class Mode {
 
 struct CtlOptions {
     Mode What = Mode::Read;
-    int Com = 1;  // COM1..COM9
+    // COM1..COM9 (--com N), a device path, rfc2217://HOST:PORT or
+    // tcp://HOST:PORT?baud=N (--port NAME).
+    std::string Port = "COM1";
     bool Json = false;
     bool Watch = false;
     int Count = 0;  // with --watch: stop after so many readings (0: run on)

@@ -77,11 +77,11 @@ int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& 
     return lastAnswered ? 0 : 1;
 }
 
-int RunCheck(cabinet::CabinetWatch& watch, int com)
+int RunCheck(cabinet::CabinetWatch& watch, const std::string& port)
 {
     // One lost reply does not make the check UNKNOWN: poll again as long as
     // the not-answering rule still counts the device as answering.
-    CheckResult result = UnknownCheck("no answer from the RMK40 on COM" + std::to_string(com));
+    CheckResult result = UnknownCheck("no answer from the RMK40 on " + port);
     for (int tick = 0; tick < cabinet::AnswerWatch::kUnansweredTicksToLose; ++tick) {
         const cabinet::WatchOutcome polled = watch.Tick();
         if (polled.Answered) {

@@ -17,6 +17,6 @@ int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& 
                 const volatile std::sig_atomic_t& stop);
 
 // Prints the check's line; its state is the exit status.
-int RunCheck(cabinet::CabinetWatch& watch, int com);
+int RunCheck(cabinet::CabinetWatch& watch, const std::string& port);
 
 }  // namespace rmk40::ctl
