@@ -2,6 +2,7 @@
 
 #include "components/ComponentsInit.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QWidget>
 
@@ -12,7 +13,14 @@ QImage loadIndicatorPicture(const QString& resourceName)
     if (resourceName.isEmpty())
         return {};
     ensureInitialised();
-    return QImage(QLatin1String(kBitmapPrefix) + resourceName, "BMP");
+    // Decoded once: the board repaints its lamps and fan every few seconds,
+    // and a bitmap read from the resources each time costs more than the
+    // drawing. Pictures are used on the window thread only.
+    static QHash<QString, QImage> decoded;
+    auto found = decoded.constFind(resourceName);
+    if (found == decoded.constEnd())
+        found = decoded.insert(resourceName, QImage(QLatin1String(kBitmapPrefix) + resourceName, "BMP"));
+    return *found;
 }
 
 void paintIndicatorPicture(QWidget& widget, const QString& resourceName)
