@@ -4,6 +4,7 @@
 #include "service/Journal.h"
 
 #include "cabinet/EventTexts.h"
+#include "cabinet/LibraryDevice.h"
 #include "cabinet/Windows1252.h"
 
 namespace rmk40::service {
@@ -27,10 +28,10 @@ private:
 
 }  // namespace
 
-WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, int portIndex)
+WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device)
     : name_(config.name),
       device_(std::move(device)),
-      cabinet_(*device_, portIndex, cabinet::SteadyNow),
+      cabinet_(*device_, config.port, cabinet::SteadyNow),
       loop_(
           *this, config.interval, [this](const exporter::PollStatus& status) { publish(status); },
           [this](const std::string& line) { LogLine(Priority::Info, name_, line); })
@@ -95,13 +96,11 @@ void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
 
 std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config)
 {
-    std::variant<CabinetDevice, std::string> opened = OpenCabinetDevice(config.port);
-    if (auto* problem = std::get_if<std::string>(&opened)) {
+    if (const std::optional<std::string> problem = PortNameProblem(config.port)) {
         LogLine(Priority::Error, config.name, config.port + ": " + *problem);
         return std::make_unique<UnwatchedCabinet>();
     }
-    CabinetDevice& device = std::get<CabinetDevice>(opened);
-    return std::make_unique<WatchedCabinet>(config, std::move(device.device), device.portIndex);
+    return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>());
 }
 
 }  // namespace rmk40::service

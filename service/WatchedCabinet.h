@@ -1,5 +1,6 @@
 #pragma once
-// One cabinet on its own device and poll thread: the exporter's poll loop
+// One cabinet on its own device (a connection of its own, opened by the
+// configured port's name) and poll thread: the exporter's poll loop
 // over the cabinet's watch, publishing a report after every tick, and
 // logging every change of answering and every alarm begin and end as one
 // line with the cabinet's name and the event text. A silent cabinet costs
@@ -20,7 +21,7 @@ namespace rmk40::service {
 
 class WatchedCabinet final : public RunningCabinet, private exporter::PolledCabinet {
 public:
-    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, int portIndex);
+    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device);
     ~WatchedCabinet() override;
 
     std::shared_ptr<const CabinetReport> report() const override;
@@ -40,8 +41,9 @@ private:
     exporter::PollLoop loop_;
 };
 
-// Opens the cabinet's port and starts its watch; a cabinet whose port
-// cannot be had at all is served as not answering, with the reason logged.
+// Starts the cabinet's watch on a driver library connection of its own; a
+// cabinet whose port name names no port is served as not answering, with the
+// reason logged.
 std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config);
 
 }  // namespace rmk40::service

@@ -67,39 +67,23 @@ bool InCi()
     return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
 }
 
-class Site {
+// One simulated cabinet on a pseudo-terminal, with its control socket.
+class SimulatedCabinet {
 public:
-    fs::path dir;
-    int nutPort = FreePort();
-    int httpPort = FreePort();
-    ChildProcess simulator, daemon;
+    explicit SimulatedCabinet(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
 
-    Site()
+    fs::path link() const { return dir_ / "com"; }
+    bool start()
     {
-        char pattern[] = "/tmp/rmk40d-site-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
-    ~Site()
-    {
-        daemon.stop();
-        simulator.stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
-    }
-
-    std::string nut() const { return "127.0.0.1:" + std::to_string(nutPort); }
-    fs::path link() const { return dir / "com1"; }
-
-    bool startSimulator()
-    {
-        return simulator.start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir / "sim.sock").string(),
-                                "--no-drift", "--baud", "9600"},
-                               (dir / "sim.log").string())
+        return process.start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
+                              "--no-drift", "--baud", "9600"},
+                             (dir_ / "sim.log").string())
             && WaitFor([this] { return send("dump").rfind("OK", 0) == 0; });
     }
+    void stop() { process.stop(); }
     std::string send(const std::string& command)
     {
-        return Output({RMK40SIM_PROGRAM, "--control", (dir / "sim.sock").string(), "--send", command});
+        return Output({RMK40SIM_PROGRAM, "--control", (dir_ / "sim.sock").string(), "--send", command});
     }
     std::string dumped(const std::string& key)
     {
@@ -109,6 +93,43 @@ public:
             ? ""
             : dump.substr(at + key.size() + 2, dump.find('\n', at + 1) - at - key.size() - 2);
     }
+
+    ChildProcess process;
+
+private:
+    fs::path dir_;
+};
+
+class Site {
+public:
+    fs::path dir;
+    int nutPort = FreePort();
+    int httpPort = FreePort();
+    std::vector<std::unique_ptr<SimulatedCabinet>> simulators;
+    ChildProcess daemon;
+
+    explicit Site(int cabinets = 1)
+    {
+        char pattern[] = "/tmp/rmk40d-site-XXXXXX";
+        dir = ::mkdtemp(pattern);
+        for (int i = 1; i <= cabinets; ++i)
+            simulators.push_back(std::make_unique<SimulatedCabinet>(dir / ("sim" + std::to_string(i))));
+    }
+    ~Site()
+    {
+        daemon.stop();
+        for (auto& simulator : simulators)
+            simulator->stop();
+        std::error_code ignored;
+        fs::remove_all(dir, ignored);
+    }
+
+    std::string nut() const { return "127.0.0.1:" + std::to_string(nutPort); }
+    fs::path link() const { return simulators.front()->link(); }
+    SimulatedCabinet& simulator() { return *simulators.front(); }
+    bool startSimulator() { return simulator().start(); }
+    std::string send(const std::string& command) { return simulator().send(command); }
+    std::string dumped(const std::string& key) { return simulator().dumped(key); }
 
     void writeConfig(const std::string& cabinets)
     {
@@ -166,7 +187,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature") == "31\n"; }));
     EXPECT_EQ(site.upsc("cab1", "ambient.humidity"), "60\n");
 
-    site.simulator.stop();
+    site.simulator().stop();
     EXPECT_TRUE(
         WaitFor([&] { return site.upsc("cab1", "ambient.temperature").find("Data stale") != std::string::npos; }));
     EXPECT_NE(site.upsc("cab1-ups1", "ups.status").find("Data stale"), std::string::npos);
@@ -215,14 +236,37 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     upsmon.stop();
 }
 
-TEST(RealClients, PrometheusDiscoversTheCabinetsAndProbesEach)
+TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
 {
     REQUIRE_PROGRAM("/usr/bin/prometheus");
-    Site site;
-    ASSERT_TRUE(site.startSimulator());
-    // The library holds one connection per process: one cabinet is watched,
-    // a second is configured but served as not answering.
-    site.writeConfig(site.cabinet("cab1", site.link().string()) + site.cabinet("cab2", "/dev/null"));
+    REQUIRE_PROGRAM("/usr/sbin/ser2net");
+    constexpr int kCabinets = 10;
+    Site site(kCabinets);
+    for (auto& simulator : site.simulators)
+        ASSERT_TRUE(simulator->start());
+    // Eight cabinets on local ports, the last two behind a serial device
+    // server, one through its RFC 2217 and one through its raw TCP accepter:
+    // every kind of port at once, each cabinet on a connection of its own.
+    const int telnetPort = FreePort(), rawPort = FreePort();
+    WriteFile(site.dir / "ser2net.yaml",
+              "connection: &telnet\n  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," + std::to_string(telnetPort)
+                  + "\n  connector: serialdev," + site.simulators[8]->link().string()
+                  + ",2400n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n"
+                    "connection: &raw\n  accepter: tcp,127.0.0.1,"
+                  + std::to_string(rawPort) + "\n  connector: serialdev," + site.simulators[9]->link().string()
+                  + ",9600n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n");
+    ChildProcess ser2net;
+    ASSERT_TRUE(ser2net.start({"/usr/sbin/ser2net", "-n", "-u", "-c", (site.dir / "ser2net.yaml").string(), "-P",
+                               (site.dir / "ser2net.pid").string()},
+                              (site.dir / "ser2net.log").string()));
+    std::string cabinets;
+    for (int i = 1; i <= kCabinets; ++i) {
+        const std::string port = i == 9 ? "rfc2217://127.0.0.1:" + std::to_string(telnetPort)
+            : i == 10                   ? "tcp://127.0.0.1:" + std::to_string(rawPort) + "?baud=9600"
+                                        : site.simulators[static_cast<std::size_t>(i - 1)]->link().string();
+        cabinets += site.cabinet("cab" + std::to_string(i), port);
+    }
+    site.writeConfig(cabinets);
     ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
     const std::string http = "127.0.0.1:" + std::to_string(site.httpPort);
     std::string config = std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml"),
@@ -245,15 +289,16 @@ TEST(RealClients, PrometheusDiscoversTheCabinetsAndProbesEach)
             return std::nullopt;
         return std::stod(answer["data"]["result"][0]["value"][1].get<std::string>());
     };
-    EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == 1.0; }, std::chrono::seconds(60)))
-        << prometheus.log();
-    EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab2\"}") == 0.0; }));
-    EXPECT_TRUE(WaitFor([&] { return value("rmk40_temperature_celsius{instance=\"cab1\"}") == 24.0; }));
-    EXPECT_TRUE(WaitFor([&] { return value("rmk40d_cabinet_up{cabinet=\"cab1\"}") == 1.0; }));
-    site.simulator.stop();
-    EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab1\"}") == 0.0; }, std::chrono::seconds(60)));
-    EXPECT_TRUE(WaitFor([&] { return !value("count(rmk40_up == 1)"); }));
+    EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets; }, std::chrono::seconds(90)))
+        << prometheus.log() << site.daemon.log() << ser2net.log();
+    EXPECT_TRUE(WaitFor([&] { return value("rmk40_temperature_celsius{instance=\"cab10\"}") == 24.0; }));
+    EXPECT_TRUE(WaitFor([&] { return value("rmk40d_cabinet_up{cabinet=\"cab9\"}") == 1.0; }));
+    site.simulators[3]->stop();
+    EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab4\"}") == 0.0; }, std::chrono::seconds(60)));
+    EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets - 1; }));
+    EXPECT_EQ(value("rmk40_up{instance=\"cab5\"}"), 1.0);
     prometheus.stop();
+    ser2net.stop();
 }
 
 TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
