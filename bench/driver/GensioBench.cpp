@@ -152,21 +152,31 @@ public:
     // The server's line as a local one: speed, 8N1, no flow control.
     bool configure(int baud)
     {
-        int b = baud, size = 8, parity = SERGENSIO_PARITY_NONE, stop = 1, flow = SERGENSIO_FLOWCONTROL_NONE;
-        return !sergensio_baud_b(sbio_, &b) && b == baud && !sergensio_datasize_b(sbio_, &size)
-            && !sergensio_parity_b(sbio_, &parity) && !sergensio_stopbits_b(sbio_, &stop)
-            && !sergensio_flowcontrol_b(sbio_, &flow);
+        unsigned confirmed = 0;
+        return !settle(sergensio_baud, static_cast<unsigned>(baud), confirmed) && confirmed == unsigned(baud)
+            && !settle(sergensio_datasize, 8, confirmed) && !settle(sergensio_parity, SERGENSIO_PARITY_NONE, confirmed)
+            && !settle(sergensio_stopbits, 1, confirmed)
+            && !settle(sergensio_flowcontrol, SERGENSIO_FLOWCONTROL_NONE, confirmed);
     }
 
     // DTR and RTS off; the values the server confirms, 0 on failure.
-    std::pair<int, int> linesOff()
+    std::pair<unsigned, unsigned> linesOff()
     {
-        int dtr = SERGENSIO_DTR_OFF, rts = SERGENSIO_RTS_OFF;
-        if (sergensio_dtr_b(sbio_, &dtr))
-            dtr = 0;
-        if (sergensio_rts_b(sbio_, &rts))
-            rts = 0;
+        unsigned dtr = 0, rts = 0;
+        settle(sergensio_dtr, SERGENSIO_DTR_OFF, dtr);
+        settle(sergensio_rts, SERGENSIO_RTS_OFF, rts);
         return {dtr, rts};
+    }
+
+    // gensio's own blocking setter: on a synchronous gensio the server's
+    // answer is only read inside gensio_read_s, so it waits in vain.
+    std::pair<int, double> blockingBaud(int baud)
+    {
+        int b = baud;
+        gensio_time timeout = Millis(1000);
+        const auto start = Clock::now();
+        const int err = sergensio_baud_b_timeout(sbio_, &b, &timeout);
+        return {err, std::chrono::duration<double, std::milli>(Clock::now() - start).count()};
     }
 
     int purge() { return sergensio_flush(sio_, SERGENSIO_FLUSH_RCV_BUFFER); }
@@ -193,6 +203,7 @@ public:
     std::string reply(int64_t ms)
     {
         std::string got;
+        got.swap(pending_);
         const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
         while (Clock::now() < deadline) {
             const std::size_t start = got.find('>');
@@ -212,6 +223,37 @@ public:
     int openError = 0;
 
 private:
+    using Setter = int (*)(sergensio*, unsigned, sergensio_done, void*);
+    struct Answer {
+        bool done = false;
+        int err = 0;
+        unsigned value = 0;
+    };
+    static void Answered(sergensio*, int err, unsigned value, void* data)
+    {
+        auto* answer = static_cast<Answer*>(data);
+        *answer = {true, err, value};
+    }
+
+    // A serial setting sent asynchronously, its answer pumped in by reading;
+    // characters read meanwhile are kept for the next reply.
+    int settle(Setter call, unsigned value, unsigned& confirmed)
+    {
+        // A member, not a local: an answer after the deadline still has
+        // somewhere to land.
+        Answer& answer = answer_;
+        answer = {};
+        if (const int err = call(sio_, value, Answered, &answer))
+            return err;
+        const auto deadline = Clock::now() + 2s;
+        while (!answer.done && Clock::now() < deadline)
+            readSome(pending_, 20);
+        confirmed = answer.value;
+        return answer.done ? answer.err : GE_TIMEDOUT;
+    }
+
+    std::string pending_;
+    Answer answer_;
     gensio_os_funcs* o_;
     gensio* io_ = nullptr;
     sergensio* sio_ = nullptr;
@@ -275,6 +317,13 @@ void PortOperations(gensio_os_funcs* o, int port)
     err = second.open() ? second.readSome(said, 500) : second.openError;
     std::printf("second client: open %s, then read %s, %zu chars: \"%s\"\n", gensio_err_to_str(second.openError),
                 gensio_err_to_str(err), said.size(), said.substr(0, said.find_first_of("\r\n")).c_str());
+
+    // Last: gensio's own blocking setter. On a synchronous gensio the
+    // server's answer is only read inside gensio_read_s, so it waits in vain.
+    const auto [blockingErr, blockingMs] = client.blockingBaud(9600);
+    std::printf("sergensio_baud_b_timeout on the synchronous gensio: %s after %.0f ms\n",
+                gensio_err_to_str(blockingErr), blockingMs);
+    std::fflush(stdout);
 }
 
 }  // namespace
