@@ -159,12 +159,13 @@ public:
             && !settle(sergensio_flowcontrol, SERGENSIO_FLOWCONTROL_NONE, confirmed);
     }
 
-    // DTR and RTS off; the values the server confirms, 0 on failure.
-    std::pair<unsigned, unsigned> linesOff()
+    // DTR and RTS off; the gensio errors of the two answers (a server whose
+    // line has no modem lines leaves them unanswered).
+    std::pair<int, int> linesOff()
     {
-        unsigned dtr = 0, rts = 0;
-        settle(sergensio_dtr, SERGENSIO_DTR_OFF, dtr);
-        settle(sergensio_rts, SERGENSIO_RTS_OFF, rts);
+        unsigned confirmed = 0;
+        const int dtr = settle(sergensio_dtr, SERGENSIO_DTR_OFF, confirmed);
+        const int rts = settle(sergensio_rts, SERGENSIO_RTS_OFF, confirmed);
         return {dtr, rts};
     }
 
@@ -285,9 +286,7 @@ void PortOperations(gensio_os_funcs* o, int port)
         return;
     }
     const auto [dtr, rts] = client.linesOff();
-    std::printf("DTR off: server confirms %s; RTS off: server confirms %s\n",
-                dtr == SERGENSIO_DTR_OFF ? "off" : (dtr ? "on" : "failed"),
-                rts == SERGENSIO_RTS_OFF ? "off" : (rts ? "on" : "failed"));
+    std::printf("DTR off: %s; RTS off: %s\n", gensio_err_to_str(dtr), gensio_err_to_str(rts));
 
     // No count of waiting characters: a read with a zero timeout into an own
     // buffer has to stand in, and what it takes is then held by the caller.
