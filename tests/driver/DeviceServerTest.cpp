@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "LocalHttp.h"
 #include "sim/PtyServer.h"
+#include "tests/support/Ser2net.h"
 #include <rmk40.h>
 
 #include <gtest/gtest.h>
@@ -27,19 +28,6 @@ using namespace std::chrono_literals;
 using rmk40sim::PtyServer;
 using rmk40sim::PtyServerOptions;
 
-bool InCi()
-{
-    return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
-}
-
-// Debian's ser2net, or the one RMK40_TEST_SER2NET names (elsewhere installed,
-// or a missing one to see the tests skip).
-const char* Ser2netProgram()
-{
-    const char* named = std::getenv("RMK40_TEST_SER2NET");
-    return named && *named ? named : "/usr/sbin/ser2net";
-}
-
 template <typename Condition>
 bool WaitFor(Condition condition, std::chrono::seconds deadline = 30s)
 {
@@ -61,23 +49,6 @@ std::string Dumped(PtyServer& sim, const std::string& key)
     return {};
 }
 
-// Whether something listens on the TCP port of 127.0.0.1 (without a
-// connection, which the server would count as a client).
-bool Listening(int port)
-{
-    char hex[8];
-    std::snprintf(hex, sizeof hex, ":%04X", port);
-    std::ifstream table("/proc/net/tcp");
-    for (std::string line; std::getline(table, line);) {
-        std::istringstream fields(line);
-        std::string slot, local, remote, state;
-        fields >> slot >> local >> remote >> state;
-        if (state == "0A" && local.size() > 5 && local.substr(local.size() - 5) == hex)
-            return true;
-    }
-    return false;
-}
-
 std::unique_ptr<PtyServer> Simulator(int baud)
 {
     PtyServerOptions options;
@@ -86,76 +57,6 @@ std::unique_ptr<PtyServer> Simulator(int baud)
     auto sim = std::make_unique<PtyServer>(options);
     return sim->start() ? std::move(sim) : nullptr;
 }
-
-// ser2net in the foreground in front of one device, both kinds of accepter.
-class Ser2net {
-public:
-    explicit Ser2net(const std::string& device)
-    {
-        char pattern[] = "/tmp/rmk40-ser2net-XXXXXX";
-        dir_ = ::mkdtemp(pattern);
-        // The Telnet accepter as the README recommends it (no Nagle delay);
-        // the raw one as ser2net has it by default, which the library copes
-        // with by acknowledging at once.
-        std::ofstream(dir_ / "ser2net.yaml")
-            << "connection: &telnet\n"
-            << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << telnetPort << "\n"
-            << "  connector: serialdev," << device << ",2400n81,local\n"
-            << "  options:\n    kickolduser: false\n    chardelay: false\n"
-            << "connection: &raw\n"
-            << "  accepter: tcp,127.0.0.1," << rawPort << "\n"
-            << "  connector: serialdev," << device << ",9600n81,local\n"
-            << "  options:\n    kickolduser: false\n    chardelay: false\n";
-    }
-    ~Ser2net()
-    {
-        stop();
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
-
-    bool start()
-    {
-        process_ = std::make_unique<ChildProcess>();
-        return process_->start({Ser2netProgram(), "-n", "-u", "-c", (dir_ / "ser2net.yaml").string(), "-P",
-                                (dir_ / "ser2net.pid").string()},
-                               (dir_ / "ser2net.log").string())
-            && WaitFor([this] { return Listening(telnetPort) && Listening(rawPort); });
-    }
-    void stop()
-    {
-        if (process_)
-            process_->stop();
-        process_.reset();
-    }
-    void kill()
-    {
-        if (process_)
-            ::kill(process_->pid(), SIGKILL);
-        stop();
-    }
-    std::string log() const { return process_ ? process_->log() : ""; }
-
-    std::string Rfc2217() const { return "rfc2217://127.0.0.1:" + std::to_string(telnetPort); }
-    std::string Raw() const { return "tcp://127.0.0.1:" + std::to_string(rawPort) + "?baud=9600"; }
-
-    const int telnetPort = FreePort();
-    const int rawPort = FreePort();
-
-private:
-    fs::path dir_;
-    std::unique_ptr<ChildProcess> process_;
-};
-
-// A real-peer test: in CI ser2net must be there; elsewhere it may be missing.
-#define REQUIRE_SER2NET()                                                                                              \
-    do {                                                                                                               \
-        if (::access(Ser2netProgram(), X_OK) != 0) {                                                                   \
-            if (InCi())                                                                                                \
-                FAIL() << "ser2net is missing (scripts/deps.sh installs it)";                                          \
-            GTEST_SKIP() << "ser2net is not installed";                                                                \
-        }                                                                                                              \
-    } while (false)
 
 struct Closer {
     void operator()(rmk40_t* h) const { rmk40_close(h); }
@@ -206,7 +107,7 @@ void PrepareCabinet(PtyServer& sim)
 
 TEST(DeviceServer, BothModesReadTheSameAsTheLocalPseudoTerminal)
 {
-    REQUIRE_SER2NET();
+    RMK40_REQUIRE_SER2NET();
     std::map<std::string, std::string> local;
     {
         auto sim = Simulator(9600);
@@ -240,7 +141,7 @@ TEST(DeviceServer, BothModesReadTheSameAsTheLocalPseudoTerminal)
 
 TEST(DeviceServer, Rfc2217SwitchesAFreshDeviceTo9600AndRawTcpNeverAsks)
 {
-    REQUIRE_SER2NET();
+    RMK40_REQUIRE_SER2NET();
     auto sim = Simulator(2400);
     ASSERT_TRUE(sim);
     Ser2net server(sim->slavePath());
@@ -265,7 +166,7 @@ TEST(DeviceServer, Rfc2217SwitchesAFreshDeviceTo9600AndRawTcpNeverAsks)
 
 TEST(DeviceServer, ASecondClientIsToldThePortIsHeld)
 {
-    REQUIRE_SER2NET();
+    RMK40_REQUIRE_SER2NET();
     auto sim = Simulator(9600);
     ASSERT_TRUE(sim);
     Ser2net server(sim->slavePath());
@@ -291,7 +192,7 @@ TEST(DeviceServer, ASecondClientIsToldThePortIsHeld)
 
 TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
 {
-    REQUIRE_SER2NET();
+    RMK40_REQUIRE_SER2NET();
     auto sim = Simulator(9600);
     ASSERT_TRUE(sim);
     Ser2net server(sim->slavePath());
@@ -344,7 +245,7 @@ TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
 // rmk40ctl with the device server's address as its port, in both modes.
 TEST(DeviceServer, RmkCtlReadsThroughEitherAddressGivenAsItsPort)
 {
-    REQUIRE_SER2NET();
+    RMK40_REQUIRE_SER2NET();
     auto sim = Simulator(9600);
     ASSERT_TRUE(sim);
     sim->command("temp 77F");  // 25 °C

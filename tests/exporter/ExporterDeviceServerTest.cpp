@@ -1,0 +1,56 @@
+// The exporter program on a cabinet behind a real serial device server:
+// ser2net's Telnet (RFC 2217) address as its port, in front of the
+// simulator's pseudo-terminal.
+
+#include "ChildProcess.h"
+#include "LocalHttp.h"
+#include "sim/PtyServer.h"
+#include "tests/support/Ser2net.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+
+#include <unistd.h>
+
+namespace rmk40::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(ExporterDeviceServer, MetricsShowTheCabinetReadThroughRfc2217)
+{
+    RMK40_REQUIRE_SER2NET();
+    rmk40sim::PtyServerOptions options;
+    options.drift = false;  // a fresh device at 2400 baud, switched by the exporter
+    rmk40sim::PtyServer sim(options);
+    ASSERT_TRUE(sim.start());
+    sim.command("temp 25C");
+    Ser2net server(sim.slavePath());
+    ASSERT_TRUE(server.start()) << server.log();
+
+    char pattern[] = "/tmp/rmk40-exporter-XXXXXX";
+    const fs::path dir = ::mkdtemp(pattern);
+    const int port = FreePort();
+    ChildProcess exporter;
+    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", server.Rfc2217(), "--listen",
+                                "127.0.0.1:" + std::to_string(port), "--interval", "1"},
+                               (dir / "log").string()));
+    std::string page;
+    const bool up = WaitFor(
+        [&] {
+            const auto reply = HttpRequest(port, "GET", "/metrics");
+            page = reply ? reply->body : "";
+            return page.find("\nrmk40_up 1\n") != std::string::npos;
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(up) << page << exporter.log() << server.log();
+    EXPECT_NE(page.find("\nrmk40_temperature_celsius 25\n"), std::string::npos) << page;
+    EXPECT_EQ(exporter.stop(), 0) << exporter.log();
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+}
+
+}  // namespace
+}  // namespace rmk40::test
