@@ -1,5 +1,5 @@
 // The exporter program on a cabinet behind a real serial device server:
-// ser2net's Telnet (RFC 2217) address as its port, in front of the
+// ser2net's Telnet (RFC 2217) or raw TCP address as its port, in front of the
 // simulator's pseudo-terminal.
 
 #include "ChildProcess.h"
@@ -19,11 +19,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ExporterDeviceServer, MetricsShowTheCabinetReadThroughRfc2217)
+struct Mode {
+    const char* name;
+    std::string (Ser2net::*address)() const;
+    int baud;  // the simulator's: a fresh 2400 switched over Telnet; the raw line is fixed at 9600
+};
+
+// Named in the test list by its mode.
+void PrintTo(const Mode& mode, std::ostream* out)
+{
+    *out << mode.name;
+}
+
+class ExporterDeviceServer : public ::testing::TestWithParam<Mode> { };
+
+TEST_P(ExporterDeviceServer, MetricsShowTheCabinetReadThroughTheServer)
 {
     RMK40_REQUIRE_SER2NET();
     rmk40sim::PtyServerOptions options;
-    options.drift = false;  // a fresh device at 2400 baud, switched by the exporter
+    options.drift = false;
+    options.baud = GetParam().baud;
     rmk40sim::PtyServer sim(options);
     ASSERT_TRUE(sim.start());
     sim.command("temp 25C");
@@ -34,7 +49,7 @@ TEST(ExporterDeviceServer, MetricsShowTheCabinetReadThroughRfc2217)
     const fs::path dir = ::mkdtemp(pattern);
     const int port = FreePort();
     ChildProcess exporter;
-    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", server.Rfc2217(), "--listen",
+    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", (server.*GetParam().address)(), "--listen",
                                 "127.0.0.1:" + std::to_string(port), "--interval", "1"},
                                (dir / "log").string()));
     std::string page;
@@ -51,6 +66,11 @@ TEST(ExporterDeviceServer, MetricsShowTheCabinetReadThroughRfc2217)
     std::error_code ignored;
     fs::remove_all(dir, ignored);
 }
+
+INSTANTIATE_TEST_SUITE_P(BothModes, ExporterDeviceServer,
+                         ::testing::Values(Mode {"Rfc2217", &Ser2net::Rfc2217, 2400},
+                                           Mode {"RawTcp", &Ser2net::Raw, 9600}),
+                         [](const ::testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace rmk40::test

@@ -1,6 +1,7 @@
 // The board on a cabinet behind a real serial device server: ser2net in front
 // of the simulator's pseudo-terminal, COM1 naming its Telnet (RFC 2217) or its
-// raw TCP address, shows the cabinet as on a local port.
+// raw TCP address, shows the cabinet as on a local port, and a server that
+// goes away and comes back is an outage the board recovers from by itself.
 
 #include "MainWindowHarness.h"
 #include "tests/support/Ser2net.h"
@@ -50,6 +51,16 @@ TEST_P(DeviceServerBoard, ShowsTheCabinetsTemperatureAndNames)
     EXPECT_EQ(h.Text("FVersion"), "2.1)");
     EXPECT_TRUE(h.Child<QStatusBar>("StatusBar1")->toolTip().isEmpty())
         << h.Child<QStatusBar>("StatusBar1")->toolTip().toStdString();
+
+    server.kill();
+    ASSERT_TRUE(h.TickUntil([&] { return h.Status() == "Keine Antwort von der RMK40 an COM1"; }))
+        << h.Status().toStdString();
+    EXPECT_EQ(h.Text("Temp"), QStringLiteral("\u2014"));
+    ASSERT_TRUE(server.start()) << server.log();
+    h.sim->command("temp 30C");
+    EXPECT_TRUE(h.TickUntil([&] { return h.Status() == "RMK40 an COM1 initialisiert" && h.Text("Temp") == "30°C"; }))
+        << h.Status().toStdString() << " / " << h.Text("Temp").toStdString() << "\n"
+        << server.log();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, DeviceServerBoard,
