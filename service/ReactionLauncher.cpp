@@ -1,5 +1,6 @@
 #include "service/ReactionLauncher.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
@@ -168,13 +169,16 @@ std::vector<std::pair<ReactionLauncher::Ended, int>> ReactionLauncher::takeEnded
     std::lock_guard lock(mutex_);
     for (auto child = children_.begin(); child != children_.end();) {
         int status = 0;
-        if (::waitpid(child->pid, &status, WNOHANG) != child->pid) {
+        const pid_t reaped = ::waitpid(child->pid, &status, WNOHANG);
+        if (reaped == 0 || (reaped < 0 && errno == EINTR)) {
             ++child;
             continue;
         }
         if (child->pidFd >= 0)
             ::close(child->pidFd);
-        ended.emplace_back(std::move(child->ended), status);
+        // Reaped elsewhere (SIGCHLD ignored): gone, with nothing to tell.
+        if (reaped == child->pid)
+            ended.emplace_back(std::move(child->ended), status);
         child = children_.erase(child);
     }
     return ended;
