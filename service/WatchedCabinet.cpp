@@ -63,7 +63,6 @@ cabinet::WatchOutcome WatchedCabinet::tick()
     takeReactions();
     cabinet::WatchOutcome outcome = cabinet_.tick();
     logEvents(outcome);
-    startReactions(outcome);
     return outcome;
 }
 
@@ -123,33 +122,34 @@ void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
             LogLine(Priority::Warning, name_, eventText(*event.Source, true));
         else if (event.What == AlarmEvent::Kind::Ends)
             LogLine(Priority::Notice, name_, eventText(*event.Source, false));
+        for (const cabinet::DueReaction& due : outcome.Reactions)
+            if (due.Source == event.Source && due.What == event.What)
+                startReaction(due);
     }
 }
 
-// A reaction that does not start is logged after its event's line, as the
-// monitor's event log has it; one that fails is logged when it ends.
-void WatchedCabinet::startReactions(const cabinet::WatchOutcome& outcome)
+// A reaction that does not start is logged right after its event's line, as
+// the monitor's event log has it; one that fails is logged when it ends.
+void WatchedCabinet::startReaction(const cabinet::DueReaction& due)
 {
-    for (const cabinet::DueReaction& due : outcome.Reactions) {
-        ReactionEvent event;
-        event.cabinet = name_;
-        event.source = due.Source;
-        event.begins = due.What == AlarmEvent::Kind::Begins;
-        const std::string line = eventText(*due.Source, event.begins);
-        event.text = line.substr(line.rfind(": ", 0) == 0 ? 2 : 0);
-        event.name = Windows1252ToUtf8(captionOf(*due.Source));
-        const std::vector<std::string> arguments = ReactionArguments(due.Arguments, event);
-        if (arguments.empty())
-            continue;
-        const std::string about = "reaction " + arguments.front() + " (" + std::string(due.Source->MachineName) + ", "
-            + (event.begins ? "begin" : "end") + ")";
-        const auto ended = [cabinet = name_, about](int status) {
-            if (const std::string how = ReactionLauncher::DescribeEnd(status); !how.empty())
-                LogLine(Priority::Warning, cabinet, about + " " + how);
-        };
-        if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended))
-            LogLine(Priority::Warning, name_, line + Windows1252ToUtf8(ReactionNotStartedText()) + *problem);
-    }
+    ReactionEvent event;
+    event.cabinet = name_;
+    event.source = due.Source;
+    event.begins = due.What == AlarmEvent::Kind::Begins;
+    const std::string line = eventText(*due.Source, event.begins);
+    event.text = line.substr(line.rfind(": ", 0) == 0 ? 2 : 0);
+    event.name = Windows1252ToUtf8(captionOf(*due.Source));
+    const std::vector<std::string> arguments = ReactionArguments(due.Arguments, event);
+    if (arguments.empty())
+        return;
+    const std::string about = "reaction " + arguments.front() + " (" + std::string(due.Source->MachineName) + ", "
+        + (event.begins ? "begin" : "end") + ")";
+    const auto ended = [cabinet = name_, about](int status) {
+        if (const std::string how = ReactionLauncher::DescribeEnd(status); !how.empty())
+            LogLine(Priority::Warning, cabinet, about + " " + how);
+    };
+    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended))
+        LogLine(Priority::Warning, name_, line + Windows1252ToUtf8(ReactionNotStartedText()) + *problem);
 }
 
 std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher)

@@ -36,7 +36,7 @@ private:
     void publish(const exporter::PollStatus& status);
     void logEvents(const cabinet::WatchOutcome& outcome);
     void takeReactions();
-    void startReactions(const cabinet::WatchOutcome& outcome);
+    void startReaction(const cabinet::DueReaction& due);
     std::string captionOf(const AlarmSource& source) const;
     // The event log's text of the source's begin or end, UTF-8.
     std::string eventText(const AlarmSource& source, bool begins) const;

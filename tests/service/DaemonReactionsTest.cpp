@@ -1,7 +1,7 @@
 // rmk40d's reactions on a simulated cabinet whose alarms the test sets
 // through the simulator's control commands: a program that records what it
-// was given, at the begin and at the end; a program that does not exist is
-// logged and the daemon goes on; a re-read configuration changes the
+// was given, at the begin and at the end; a program that does not exist, or
+// fails, is logged and the daemon goes on; a re-read configuration changes the
 // reactions without restarting the cabinet.
 
 #include "ChildProcess.h"
@@ -96,10 +96,11 @@ TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumen
     EXPECT_TRUE(logged("cab1: USV 1 Batterie - OK !"));
 }
 
-TEST_F(DaemonReactions, AProgramThatDoesNotExistIsLoggedAndTheDaemonGoesOn)
+TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesOn)
 {
     const std::string missing = dir_.File("no-such-program");
-    writeConfig("temperature = [\"" + missing + "\"]\nups1_battery = " + recorder("{event}") + "\n");
+    writeConfig("temperature = [\"" + missing + "\"]\nups1_battery = " + recorder("{event}")
+                + "\nups2_mains = [\"/bin/sh\", \"-c\", \"exit 4\"]\n");
     startDaemon();
     Sim("raise 1");
     EXPECT_TRUE(
@@ -108,6 +109,8 @@ TEST_F(DaemonReactions, AProgramThatDoesNotExistIsLoggedAndTheDaemonGoesOn)
     Sim("clear 1");
     EXPECT_TRUE(logged("cab1: Temperatur - OK !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
         << daemon_.log();
+    Sim("input ups2_mains on");
+    EXPECT_TRUE(logged("cab1: reaction /bin/sh (ups2_mains, begin) exited with status 4")) << daemon_.log();
     Sim("input ups1_battery on");
     EXPECT_EQ(recorded("begin").rfind("cab1|ups1_battery|", 0), 0u);
     EXPECT_TRUE(daemon_.running());
