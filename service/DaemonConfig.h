@@ -32,11 +32,13 @@ struct CabinetConfig {
     std::vector<CabinetReaction> reactions;  // by the sources' positions
 
     bool operator==(const CabinetConfig&) const = default;
-    // The same cabinet on the same port: only its reactions may differ.
+    // The same cabinet watched the same way: only its reactions may differ.
     bool sameWatch(const CabinetConfig& other) const
     {
-        return name == other.name && port == other.port && description == other.description
-            && interval == other.interval;
+        CabinetConfig mine = *this, theirs = other;
+        mine.reactions.clear();
+        theirs.reactions.clear();
+        return mine == theirs;
     }
 };
 
