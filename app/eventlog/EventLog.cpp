@@ -53,7 +53,7 @@ int ReadEnd(const std::string& path, qint64 maxBytes, QByteArray& bytes, bool& c
         ::close(descriptor);
         return error;
     };
-    struct stat status {};
+    struct stat status { };
     if (::fstat(descriptor, &status) != 0)
         return fail(errno);
     if (S_ISDIR(status.st_mode))

@@ -39,7 +39,7 @@ int AppendFile::Append(std::string_view bytes)
 {
     if (descriptor_ < 0)
         return EBADF;
-    struct stat before {};
+    struct stat before { };
     if (::fstat(descriptor_, &before) != 0)
         return errno;
     while (!bytes.empty()) {

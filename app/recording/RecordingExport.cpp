@@ -55,7 +55,7 @@ std::string_view View(const QByteArray& bytes)
 // The permission bits of the file an export replaces, which it keeps.
 std::optional<mode_t> ModeOf(const std::string& path)
 {
-    struct stat status {};
+    struct stat status { };
     if (::stat(path.c_str(), &status) != 0)
         return std::nullopt;
     return status.st_mode;
@@ -113,8 +113,8 @@ FileResult ExportRecording(const ExportRange& range, const QString& path, const 
 {
     const std::string target = QFile::encodeName(path).toStdString();
     FileReplacement replacement(target);
-    const ExportEnd end
-        = WriteRecordingExport(range, [&replacement](std::string_view part) { return replacement.Write(part); }, cancel);
+    const ExportEnd end = WriteRecordingExport(
+        range, [&replacement](std::string_view part) { return replacement.Write(part); }, cancel);
     if (end == ExportEnd::Cancelled)
         return FileResult::Failure("Abgebrochen");
     if (end == ExportEnd::Written && replacement.Commit(ModeOf(target)))

@@ -59,8 +59,7 @@ TEST_F(EventLogTest, TickLinesFollowTheClearLineInOrder)
 {
     ASSERT_TRUE(log_.Clear().Ok());
     clock_.now = clock_.now.addSecs(2);
-    const FileResult first
-        = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
+    const FileResult first = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
     EXPECT_TRUE(first.Ok());
     EXPECT_TRUE(first.Text().empty());
     clock_.now = clock_.now.addSecs(2);
@@ -199,7 +198,8 @@ TEST_F(EventLogTest, AFullDiskKeepsWholeLinesAndTheLinesFollowLater)
     ASSERT_TRUE(WriteLog(old));
     ASSERT_TRUE(disk.Fill());
     const FileResult first = log_.Append({log_.BeginLine(0, {}), log_.BeginLine(1, {})});
-    EXPECT_EQ(first.Text(), "Kann nicht nach RMK40ERR.LOG schreiben: kein Speicherplatz mehr auf dem Datentr\xc3\xa4ger");
+    EXPECT_EQ(first.Text(),
+              "Kann nicht nach RMK40ERR.LOG schreiben: kein Speicherplatz mehr auf dem Datentr\xc3\xa4ger");
     EXPECT_EQ(ReadLog(), old);
     EXPECT_FALSE(log_.Append({log_.EndLine(0, {})}).Ok());
 
@@ -236,9 +236,13 @@ TEST_F(EventLogTest, LoadOfAnEmptyLogGivesEmptyText)
 
 TEST_F(EventLogTest, MissingOrUnreadableLogCannotBeOpened)
 {
-    EXPECT_EQ(log_.Load().result.Text(), "Kann Datei RMK40ERR.LOG nicht \xc3\xb6" "ffnen: Datei oder Ordner nicht gefunden");
+    EXPECT_EQ(log_.Load().result.Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: Datei oder Ordner nicht gefunden");
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    EXPECT_EQ(log_.Load().result.Text(), "Kann Datei RMK40ERR.LOG nicht \xc3\xb6" "ffnen: ist ein Ordner");
+    EXPECT_EQ(log_.Load().result.Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: ist ein Ordner");
 }
 
 TEST_F(EventLogTest, OversizedLogShowsItsEndFromAWholeLine)

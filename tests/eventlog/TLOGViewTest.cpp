@@ -78,7 +78,9 @@ TEST_F(TLOGViewTest, LoadReplacesTheText)
 
 TEST_F(TLOGViewTest, LoadOfAMissingFileGivesTheErrorText)
 {
-    EXPECT_EQ(view_.LoadLog().Text(), "Kann Datei RMK40ERR.LOG nicht \xc3\xb6" "ffnen: Datei oder Ordner nicht gefunden");
+    EXPECT_EQ(view_.LoadLog().Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: Datei oder Ordner nicht gefunden");
 }
 
 TEST_F(TLOGViewTest, ShowLogWithoutFileShowsTheErrorBoxInstead)
