@@ -781,7 +781,9 @@ void TForm1::CLOGClick()
     timer2_.stop();
     const FileResult cleared = eventLog_.Clear();
     timer2_.start();  // before the error box: polling goes on under it
-    if (!cleared)
+    if (cleared)
+        static_cast<void>(eventLogFault_.ToTell(cleared));  // the file takes lines: a new fault is told again
+    else
         ShowError(QString::fromStdString(cleared.Text()));
 }
 

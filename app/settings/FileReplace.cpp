@@ -104,9 +104,11 @@ bool FileReplacement::Failed()
     return false;
 }
 
+// A part that failed leaves a gap: nothing after it is written or put in
+// place.
 bool FileReplacement::Write(std::string_view part)
 {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0 || error_ != 0)
         return false;
     while (!part.empty()) {
         const ssize_t written = write(descriptor_, part.data(), part.size());
@@ -123,14 +125,11 @@ bool FileReplacement::Write(std::string_view part)
 
 bool FileReplacement::Commit(std::optional<mode_t> mode, const FileReplaceHooks& hooks)
 {
-    if (descriptor_ < 0)
+    if (descriptor_ < 0 || error_ != 0)
         return false;
     if (mode && fchmod(descriptor_, *mode & 07777) != 0)
         return Failed();
-    const bool flushed = fsync(descriptor_) == 0;
-    if (!flushed)
-        return Failed();
-    if (!CloseDescriptor())
+    if (fsync(descriptor_) != 0 || !CloseDescriptor())
         return Failed();
     if (hooks.AfterTemporaryWritten)
         hooks.AfterTemporaryWritten(path_);
