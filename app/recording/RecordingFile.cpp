@@ -69,11 +69,15 @@ FileResult RecordingFile::OpenForAppend(AppendFile& file) const
     error = file.OpenFile(path, AppendFile::Open::CreateNew);
     if (error == EEXIST)
         error = file.OpenFile(path, AppendFile::Open::Existing);
-    else if (error == 0 && (error = file.Append(View(HeaderWithLineBreak()))) != 0) {
+    else if (error == 0)
+        error = file.Append(View(HeaderWithLineBreak()));
+    if (error == 0)
+        return {};
+    if (file.IsOpen()) {
         file.Close();
         QFile::remove(path_);  // ours and headerless: the next step creates it again
     }
-    return error == 0 ? FileResult() : WriteFailure(error);
+    return WriteFailure(error);
 }
 
 FileResult RecordingFile::AppendLine(AppendFile& file, std::string_view line) const
