@@ -29,19 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
 // Runs a program to its end, with `input` on its standard input; both its
 // outputs.
 ProgramRun RunToEnd(const std::vector<std::string>& argv, const fs::path& dir, const std::string& input = "")
@@ -49,7 +36,7 @@ ProgramRun RunToEnd(const std::vector<std::string>& argv, const fs::path& dir, c
     static int runs = 0;
     ChildOptions options;
     options.input = dir / ("input-" + std::to_string(++runs));
-    WriteFile(options.input, input);
+    WriteBytes(options.input, input);
     return RunProgram(argv, options);
 }
 
@@ -65,7 +52,7 @@ bool Installed(const char* program)
 // no minute per alert.
 std::string RulesWithShortFor()
 {
-    return std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"), std::regex(R"(for: \S+)"),
+    return std::regex_replace(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"), std::regex(R"(for: \S+)"),
                               "for: 1s");
 }
 
@@ -122,11 +109,11 @@ public:
 
     bool startAlertmanager()
     {
-        WriteFile(dir / "alertmanager.yml",
-                  "route:\n  receiver: hook\n  group_by: [alertname]\n  group_wait: 1s\n  group_interval: 1s\n"
-                  "  repeat_interval: 1h\nreceivers:\n  - name: hook\n    webhook_configs:\n"
-                  "      - url: http://127.0.0.1:"
-                      + std::to_string(webhook.port()) + "/\n        send_resolved: true\n");
+        WriteBytes(dir / "alertmanager.yml",
+                   "route:\n  receiver: hook\n  group_by: [alertname]\n  group_wait: 1s\n  group_interval: 1s\n"
+                   "  repeat_interval: 1h\nreceivers:\n  - name: hook\n    webhook_configs:\n"
+                   "      - url: http://127.0.0.1:"
+                       + std::to_string(webhook.port()) + "/\n        send_resolved: true\n");
         fs::create_directories(dir / "alertmanager-data");
         return alertmanager.Start(
                    {"/usr/bin/prometheus-alertmanager", "--config.file=" + (dir / "alertmanager.yml").string(),
@@ -152,8 +139,8 @@ public:
 
     bool startPrometheus()
     {
-        WriteFile(dir / "rules.yml", RulesWithShortFor());
-        WriteFile(dir / "prometheus.yml", prometheusConfig());
+        WriteBytes(dir / "rules.yml", RulesWithShortFor());
+        WriteBytes(dir / "prometheus.yml", prometheusConfig());
         fs::create_directories(dir / "prometheus-data");
         return prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (dir / "prometheus.yml").string(),
                                  "--storage.tsdb.path=" + (dir / "prometheus-data").string(),
@@ -316,11 +303,11 @@ std::string EveryComparisonAsBool(const std::string& expression)
 std::vector<std::string> ShippedExpressions()
 {
     std::vector<std::string> expressions;
-    std::istringstream rules(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"));
+    std::istringstream rules(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"));
     for (std::string line; std::getline(rules, line);)
         if (const auto at = line.find("expr: "); at != std::string::npos)
             expressions.push_back(line.substr(at + 6));
-    const json dashboard = json::parse(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "grafana-rmk40.json"));
+    const json dashboard = json::parse(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "grafana-rmk40.json"));
     for (const json& panel : dashboard["panels"])
         for (const json& target : panel["targets"])
             expressions.push_back(
@@ -367,10 +354,10 @@ TEST_F(RealServers, PromtoolAcceptsTheConfigurationsRulesAndMetrics)
         = RunToEnd({"promtool", "check", "config", (site.dir / "prometheus.yml").string()}, site.dir);
     EXPECT_EQ(config.status, 0) << config.output << config.errors;
     // The shipped scrape job, with its rule file where this tree has it.
-    WriteFile(site.dir / "shipped-prometheus.yml",
-              std::regex_replace(ReadFile(packaging / "prometheus-rmk40.yml"),
-                                 std::regex("/etc/prometheus/rmk40-alerts.yml"),
-                                 (packaging / "rmk40-alerts.yml").string()));
+    WriteBytes(site.dir / "shipped-prometheus.yml",
+               std::regex_replace(ReadBytes(packaging / "prometheus-rmk40.yml"),
+                                  std::regex("/etc/prometheus/rmk40-alerts.yml"),
+                                  (packaging / "rmk40-alerts.yml").string()));
     const ProgramRun shipped
         = RunToEnd({"promtool", "check", "config", (site.dir / "shipped-prometheus.yml").string()}, site.dir);
     EXPECT_EQ(shipped.status, 0) << shipped.output << shipped.errors;

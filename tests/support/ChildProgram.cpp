@@ -1,12 +1,12 @@
 #include "tests/support/ChildProgram.h"
 
+#include "tests/support/TestFiles.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -227,8 +227,7 @@ int ChildProgram::Finish(Deadline deadline)
 
 std::string ChildProgram::Log() const
 {
-    std::ifstream in(log_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return ReadBytesIfAny(log_.string());
 }
 
 ProgramRun RunProgram(const std::vector<std::string>& commandLine, const ChildOptions& options)
