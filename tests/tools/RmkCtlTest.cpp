@@ -170,8 +170,7 @@ TEST_F(RmkCtl, WatchFindsTheDeviceAgainOnTheSameLinkAndReadsItsNamesAgain)
 {
     TemporaryDirectory directory;
     const std::string link = directory.File("rmk40-com1");
-    rmk40sim::PtyServerOptions options;
-    options.drift = false;
+    rmk40sim::PtyServerOptions options = SteadySimulator();
     options.linkPath = link;
     sim_ = std::make_unique<rmk40sim::PtyServer>(options);
     ASSERT_TRUE(sim_->start()) << sim_->lastError();
