@@ -7,6 +7,7 @@
 #include "sim/PtyServer.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -84,10 +85,8 @@ protected:
     static void LetLateRepliesPass()
     {
         using namespace std::chrono_literals;
+        EXPECT_TRUE(WaitFor([] { return !sim->sending(); })) << "the simulator is still sending";
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (sim->sending() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        EXPECT_FALSE(sim->sending()) << "the simulator is still sending";
         int32_t last = -1;
         auto since = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < deadline) {
