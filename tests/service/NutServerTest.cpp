@@ -4,7 +4,8 @@
 #include "service/NutServer.h"
 
 #include "FakeDirectory.h"
-#include "LocalHttp.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,13 @@
 // Prometheus with HTTP service discovery, all on the simulator. Missing
 // programs fail the test in CI and skip it elsewhere.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/RealPeer.h"
+#include "tests/support/Ser2net.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -18,8 +23,6 @@ namespace rmk40::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr int kSkip = 77;
 
 std::string ReadFile(const fs::path& path)
 {
@@ -37,34 +40,8 @@ void WriteFile(const fs::path& path, const std::string& text)
 // Runs a program to its end; its standard output and error.
 std::string Output(const std::vector<std::string>& argv)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return "";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipe[1], 1);
-        ::dup2(pipe[1], 2);
-        ::close(pipe[0]);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipe[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    ::waitpid(pid, nullptr, 0);
-    return output;
-}
-
-bool InCi()
-{
-    return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
+    const ProgramRun run = RunProgram(argv);
+    return run.output + run.errors;
 }
 
 // One simulated cabinet on a pseudo-terminal, with its control socket.
@@ -75,26 +52,19 @@ public:
     fs::path link() const { return dir_ / "com"; }
     bool start()
     {
-        return process.start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
+        return process.Start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
                               "--no-drift", "--baud", "9600"},
-                             (dir_ / "sim.log").string())
+                             LogTo(dir_ / "sim.log"))
             && WaitFor([this] { return send("dump").rfind("OK", 0) == 0; });
     }
-    void stop() { process.stop(); }
+    void stop() { process.Stop(); }
     std::string send(const std::string& command)
     {
         return Output({RMK40SIM_PROGRAM, "--control", (dir_ / "sim.sock").string(), "--send", command});
     }
-    std::string dumped(const std::string& key)
-    {
-        const std::string dump = send("dump");
-        const auto at = dump.find("\n" + key + "=");
-        return at == std::string::npos
-            ? ""
-            : dump.substr(at + key.size() + 2, dump.find('\n', at + 1) - at - key.size() - 2);
-    }
+    std::string dumped(const std::string& key) { return ParseDump(send("dump"))[key]; }
 
-    ChildProcess process;
+    ChildProgram process;
 
 private:
     fs::path dir_;
@@ -102,26 +72,23 @@ private:
 
 class Site {
 public:
-    fs::path dir;
+    TemporaryDirectory scratch;
+    fs::path dir = scratch.Path();
     int nutPort = FreePort();
     int httpPort = FreePort();
     std::vector<std::unique_ptr<SimulatedCabinet>> simulators;
-    ChildProcess daemon;
+    ChildProgram daemon;
 
     explicit Site(int cabinets = 1)
     {
-        char pattern[] = "/tmp/rmk40d-site-XXXXXX";
-        dir = ::mkdtemp(pattern);
         for (int i = 1; i <= cabinets; ++i)
             simulators.push_back(std::make_unique<SimulatedCabinet>(dir / ("sim" + std::to_string(i))));
     }
     ~Site()
     {
-        daemon.stop();
+        daemon.Stop();
         for (auto& simulator : simulators)
             simulator->stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     std::string nut() const { return "127.0.0.1:" + std::to_string(nutPort); }
@@ -145,7 +112,7 @@ public:
 
     bool startDaemon()
     {
-        return daemon.start({RMK40D_PROGRAM, "--config", (dir / "rmk40d.toml").string()}, (dir / "rmk40d.log").string())
+        return daemon.Start({RMK40D_PROGRAM, "--config", (dir / "rmk40d.toml").string()}, LogTo(dir / "rmk40d.log"))
             && WaitFor([this] { return upsc("cab1", "ups.status").empty() == false && answers(); });
     }
     bool answers() { return upsc("cab1", "device.mfr") == "Talvorn\n"; }
@@ -161,12 +128,7 @@ public:
     }
 };
 
-#define REQUIRE_PROGRAM(path)                                                                                          \
-    if (::access(path, X_OK) != 0) {                                                                                   \
-        if (InCi())                                                                                                    \
-            FAIL() << path << " is missing";                                                                           \
-        GTEST_SKIP() << path << " is missing";                                                                         \
-    }
+#define REQUIRE_PROGRAM(path) RMK40_REQUIRE_PEER(::access(path, X_OK) == 0, path)
 
 TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
 {
@@ -174,7 +136,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     EXPECT_EQ(site.upsc("-l").substr(0, 0), "");
     EXPECT_EQ(Output({"/usr/bin/upsc", "-l", site.nut()}).find("cab1\ncab1-ups1\ncab1-ups2\n") != std::string::npos,
               true);
@@ -193,7 +155,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     EXPECT_NE(site.upsc("cab1-ups1", "ups.status").find("Data stale"), std::string::npos);
     ASSERT_TRUE(site.startSimulator());
     EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature") == "24\n"; }, std::chrono::seconds(60)));
-    EXPECT_NE(site.daemon.log().find("cab1: Verbindung zur RMK40 unterbrochen !"), std::string::npos);
+    EXPECT_NE(site.daemon.Log().find("cab1: Verbindung zur RMK40 unterbrochen !"), std::string::npos);
 }
 
 TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
@@ -203,7 +165,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const fs::path marker = site.dir / "shutdown-ran";
     WriteFile(site.dir / "upsmon.conf",
               "MONITOR cab1-ups1@" + site.nut()
@@ -214,32 +176,32 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     fs::permissions(site.dir / "upsmon.conf", fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
-    ChildProcess upsmon;
-    ASSERT_TRUE(upsmon.start({"/lib/nut/upsmon", "-D", "-u", "root"}, (site.dir / "upsmon.log").string()));
-    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.running(); }));
+    ChildProgram upsmon;
+    ASSERT_TRUE(upsmon.Start({"/lib/nut/upsmon", "-D", "-u", "root"}, LogTo(site.dir / "upsmon.log")));
+    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.Running(); }));
     EXPECT_TRUE(WaitFor([&] {
         return Output({"/usr/bin/upsc", "-c", "cab1-ups1@" + site.nut()}).find("127.0.0.1") != std::string::npos;
-    })) << upsmon.log();
+    })) << upsmon.Log();
 
     // On battery, then back on mains: no shutdown.
     site.send("input ups1_mains on");
-    EXPECT_TRUE(WaitFor([&] { return upsmon.log().find("on battery") != std::string::npos; })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return upsmon.Log().find("on battery") != std::string::npos; })) << upsmon.Log();
     site.send("input ups1_mains off");
-    EXPECT_TRUE(WaitFor([&] { return upsmon.log().find("on line power") != std::string::npos; })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return upsmon.Log().find("on line power") != std::string::npos; })) << upsmon.Log();
     EXPECT_FALSE(fs::exists(marker));
 
     // On battery and the battery low: upsmon shuts the server down.
     site.send("input ups1_mains on");
     site.send("input ups1_battery on");
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.Log();
     EXPECT_EQ(site.upsc("cab1-ups1", "ups.status"), "FSD OB LB\n");
-    upsmon.stop();
+    upsmon.Stop();
 }
 
 TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
 {
     REQUIRE_PROGRAM("/usr/bin/prometheus");
-    REQUIRE_PROGRAM("/usr/sbin/ser2net");
+    RMK40_REQUIRE_SER2NET();
     constexpr int kCabinets = 10;
     Site site(kCabinets);
     for (auto& simulator : site.simulators)
@@ -247,39 +209,29 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
     // Eight cabinets on local ports, the last two behind a serial device
     // server, one through its RFC 2217 and one through its raw TCP accepter:
     // every kind of port at once, each cabinet on a connection of its own.
-    const int telnetPort = FreePort(), rawPort = FreePort();
-    WriteFile(site.dir / "ser2net.yaml",
-              "connection: &telnet\n  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," + std::to_string(telnetPort)
-                  + "\n  connector: serialdev," + site.simulators[8]->link().string()
-                  + ",2400n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n"
-                    "connection: &raw\n  accepter: tcp,127.0.0.1,"
-                  + std::to_string(rawPort) + "\n  connector: serialdev," + site.simulators[9]->link().string()
-                  + ",9600n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n");
-    ChildProcess ser2net;
-    ASSERT_TRUE(ser2net.start({"/usr/sbin/ser2net", "-n", "-u", "-c", (site.dir / "ser2net.yaml").string(), "-P",
-                               (site.dir / "ser2net.pid").string()},
-                              (site.dir / "ser2net.log").string()));
+    Ser2net ser2net({{Ser2netLine::Accepter::Rfc2217, site.simulators[8]->link().string(), 2400},
+                     {Ser2netLine::Accepter::Raw, site.simulators[9]->link().string(), 9600, false}});
+    ASSERT_TRUE(ser2net.start()) << ser2net.log();
     std::string cabinets;
     for (int i = 1; i <= kCabinets; ++i) {
-        const std::string port = i == 9 ? "rfc2217://127.0.0.1:" + std::to_string(telnetPort)
-            : i == 10                   ? "tcp://127.0.0.1:" + std::to_string(rawPort) + "?baud=9600"
+        const std::string port = i >= 9 ? ser2net.Address(static_cast<std::size_t>(i - 9))
                                         : site.simulators[static_cast<std::size_t>(i - 1)]->link().string();
         cabinets += site.cabinet("cab" + std::to_string(i), port);
     }
     site.writeConfig(cabinets);
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const std::string http = "127.0.0.1:" + std::to_string(site.httpPort);
     std::string config = std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml"),
                                             std::regex("127\\.0\\.0\\.1:9746"), http);
     config = std::regex_replace(config, std::regex("refresh_interval: \\S+"), "refresh_interval: 1s");
     WriteFile(site.dir / "prometheus.yml", "global:\n  scrape_interval: 1s\n" + config);
     const int prometheusPort = FreePort();
-    ChildProcess prometheus;
+    ChildProgram prometheus;
     fs::create_directories(site.dir / "data");
-    ASSERT_TRUE(prometheus.start({"/usr/bin/prometheus", "--config.file=" + (site.dir / "prometheus.yml").string(),
+    ASSERT_TRUE(prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (site.dir / "prometheus.yml").string(),
                                   "--storage.tsdb.path=" + (site.dir / "data").string(),
                                   "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort)},
-                                 (site.dir / "prometheus.log").string()));
+                                 LogTo(site.dir / "prometheus.log")));
     const auto value = [&](const std::string& expression) -> std::optional<double> {
         const auto reply = HttpRequest(prometheusPort, "GET", "/api/v1/query?query=" + UrlEncoded(expression));
         if (!reply || reply->status != 200)
@@ -290,14 +242,14 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
         return std::stod(answer["data"]["result"][0]["value"][1].get<std::string>());
     };
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets; }, std::chrono::seconds(90)))
-        << prometheus.log() << site.daemon.log() << ser2net.log();
+        << prometheus.Log() << site.daemon.Log() << ser2net.log();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_temperature_celsius{instance=\"cab10\"}") == 24.0; }));
     EXPECT_TRUE(WaitFor([&] { return value("rmk40d_cabinet_up{cabinet=\"cab9\"}") == 1.0; }));
     site.simulators[3]->stop();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab4\"}") == 0.0; }, std::chrono::seconds(60)));
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets - 1; }));
     EXPECT_EQ(value("rmk40_up{instance=\"cab5\"}"), 1.0);
-    prometheus.stop();
+    prometheus.Stop();
     ser2net.stop();
 }
 
@@ -307,20 +259,20 @@ TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()) + site.cabinet("old", "/dev/null"));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const std::string wrongSpeedBytes = site.dumped("bytes.wrongspeed");
     const std::string received = site.dumped("frames.received");
     site.writeConfig(site.cabinet("cab1", site.link().string()) + site.cabinet("new", "/dev/null"));
-    ::kill(site.daemon.pid(), SIGHUP);
+    ::kill(site.daemon.Pid(), SIGHUP);
     EXPECT_TRUE(WaitFor([&] {
         const std::string list = Output({"/usr/bin/upsc", "-l", site.nut()});
         return list.find("new\n") != std::string::npos && list.find("old\n") == std::string::npos;
-    })) << site.daemon.log();
+    })) << site.daemon.Log();
     // cab1 polls on, on its connection of before: no new speed negotiation.
     EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > std::stol(received) + 20; }));
     EXPECT_EQ(site.dumped("bytes.wrongspeed"), wrongSpeedBytes);
     EXPECT_TRUE(site.answers());
-    const std::string log = site.daemon.log();
+    const std::string log = site.daemon.Log();
     EXPECT_NE(log.find("old: stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("new: started"), std::string::npos) << log;
     EXPECT_EQ(log.find("cab1: stopped"), std::string::npos) << log;
