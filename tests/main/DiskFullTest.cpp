@@ -34,7 +34,7 @@ TEST(DiskFull, SaveThatDoesNotFitIsToldAndTheOldFileStaysWhole)
     QString error;
     WhenModal([&error](QWidget* prompt) {
         AnswerMessageBox(&error);
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*prompt, "Ja"), Qt::LeftButton);
     });
     h.window->Closed();
     // The file with its folder (the settings path keeps its doubled
@@ -49,9 +49,7 @@ TEST(DiskFull, SaveThatDoesNotFitIsToldAndTheOldFileStaysWhole)
 
     // With space again, "Beenden" offers the prompt again and the save goes through.
     ASSERT_TRUE(disk.Free());
-    WhenModal([](QWidget* prompt) {
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
-    });
+    WhenModal([](QWidget* prompt) { QTest::mouseClick(FindControl<QPushButton>(*prompt, "Ja"), Qt::LeftButton); });
     h.window->Closed();
     EXPECT_FALSE(h.window->isVisible());
     EXPECT_TRUE(FileBytes(ini).contains("TempFan=1"));
