@@ -6,6 +6,7 @@
 #include "tests/support/FindControl.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/QtWaitFor.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/SimulatorFixture.h"
@@ -35,18 +36,6 @@
 #include <memory>
 
 namespace rmk40::test {
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class MainWindowHarness {
 public:
