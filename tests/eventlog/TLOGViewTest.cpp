@@ -4,11 +4,11 @@
 #include "tests/support/AccessibleTree.h"
 #include "tests/support/FindControl.h"
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -55,11 +55,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
     for (int line = 0; line < 40; ++line)
         bytes += "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n";
     bytes += "last line\r\n";
-    {
-        QFile file("RMK40ERR.LOG");
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", bytes));
     ASSERT_EQ(view_.LoadLog(), QString());
     view_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
@@ -170,19 +166,14 @@ TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
 TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
 {
     ASSERT_EQ(log_.Clear(), QString());
-    const QByteArray before = [] {
-        QFile file("RMK40ERR.LOG");
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray before = test::FileBytes("RMK40ERR.LOG");
     test::WhenModal([&](QWidget*) {
         Memo()->appendPlainText("operator's note");
         Ok()->click();
     });
     view_.ShowLog();
 
-    QFile file("RMK40ERR.LOG");
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(test::FileBytes("RMK40ERR.LOG"), before);
     // The next opening shows the file again.
     EXPECT_EQ(view_.LoadLog(), QString());
     EXPECT_FALSE(Memo()->toPlainText().contains("operator's note"));
@@ -214,11 +205,9 @@ TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
     EXPECT_EQ(shown, (QStringList {QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"), held}));
 
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    QFile file("RMK40ERR.LOG");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("Cleared on 21.12.99 at 14:05:09 o\xB4"
-               "clock !\r\n");
-    file.close();
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG",
+                                     "Cleared on 21.12.99 at 14:05:09 o\xB4"
+                                     "clock !\r\n"));
     EXPECT_EQ(view_.LoadLog(), QString());
     EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n") + held);
     EXPECT_EQ(log_.PendingLines(), 2U);  // showing writes nothing
