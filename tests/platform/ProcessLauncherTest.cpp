@@ -1,6 +1,7 @@
 #include "app/platform/DetachedProcessLauncher.h"
 
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/WaitFor.h"
 
@@ -77,8 +78,7 @@ QString WriteArgumentEcho(const QDir& directory)
 QByteArray WaitForFile(const QString& path)
 {
     test::WaitFor([&path] { return QFileInfo::exists(path); });
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::FileBytes(path);
 }
 
 TEST(DetachedProcessLauncher, StartsTheProgramWithoutAShell)
