@@ -5,13 +5,12 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/SourceSettings.h"
+#include "tests/support/WaitFor.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/PNames.h"
 #include "cabinet/LibraryDevice.h"
-
-#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -46,21 +45,23 @@ protected:
     // abort button and opened again, for up to 30 s.
     bool ShowNamesOnceRead(const std::function<bool()>& read, const std::function<void()>& steps)
     {
-        QDeadlineTimer deadline(30000);
-        for (;;) {
-            bool ran = false;
+        bool ran = false;
+        bool result = false;
+        // Past the deadline the steps run whatever the dialog shows, and fail.
+        const auto show = [&](bool whatever) {
             WhileModal attempt(form, [&] {
-                if (!read() && !deadline.hasExpired()) {
+                if (!whatever && !read()) {
                     Click(form, "BitBtn2");
                     return;
                 }
                 ran = true;
                 steps();
             });
-            const bool result = form.ShowNames(false);
-            if (ran)
-                return result;
-        }
+            result = form.ShowNames(false);
+        };
+        if (!WaitFor([&ran] { return ran; }, kGenerousDeadline, [&show] { show(false); }))
+            show(true);
+        return result;
     }
 };
 
