@@ -5,12 +5,13 @@
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/SourceSettings.h"
-#include "tests/support/WaitFor.h"
 
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/PNames.h"
 #include "cabinet/LibraryDevice.h"
+
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -45,23 +46,21 @@ protected:
     // abort button and opened again, for up to 30 s.
     bool ShowNamesOnceRead(const std::function<bool()>& read, const std::function<void()>& steps)
     {
-        bool ran = false;
-        bool result = false;
-        // Past the deadline the steps run whatever the dialog shows, and fail.
-        const auto show = [&](bool whatever) {
+        QDeadlineTimer deadline(30000);
+        for (;;) {
+            bool ran = false;
             WhileModal attempt(form, [&] {
-                if (!whatever && !read()) {
+                if (!read() && !deadline.hasExpired()) {
                     Click(form, "BitBtn2");
                     return;
                 }
                 ran = true;
                 steps();
             });
-            result = form.ShowNames(false);
-        };
-        if (!WaitFor([&ran] { return ran; }, kGenerousDeadline, [&show] { show(false); }))
-            show(true);
-        return result;
+            const bool result = form.ShowNames(false);
+            if (ran)
+                return result;
+        }
     }
 };
 
