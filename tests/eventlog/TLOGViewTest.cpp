@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -86,7 +87,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
 
     // A short log keeps the bar: the text does not jump sideways.
     const int textWidth = Memo()->viewport()->width();
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
     ASSERT_EQ(view_.LoadLog(), QString());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
@@ -96,7 +97,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
 
 TEST_F(TLOGViewTest, TheOperatorCanTypeIntoTheText)
 {
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
     ASSERT_EQ(view_.LoadLog(), QString());
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), "Notiz");
@@ -166,14 +167,19 @@ TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
 TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
 {
     ASSERT_EQ(log_.Clear(), QString());
-    const QByteArray before = test::FileBytes("RMK40ERR.LOG");
+    const QByteArray before = [] {
+        QFile file("RMK40ERR.LOG");
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
     test::WhenModal([&](QWidget*) {
         Memo()->appendPlainText("operator's note");
         Ok()->click();
     });
     view_.ShowLog();
 
-    EXPECT_EQ(test::FileBytes("RMK40ERR.LOG"), before);
+    QFile file("RMK40ERR.LOG");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     // The next opening shows the file again.
     EXPECT_EQ(view_.LoadLog(), QString());
     EXPECT_FALSE(Memo()->toPlainText().contains("operator's note"));
@@ -205,9 +211,11 @@ TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
     EXPECT_EQ(shown, (QStringList {QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"), held}));
 
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG",
-                                     "Cleared on 21.12.99 at 14:05:09 o\xB4"
-                                     "clock !\r\n"));
+    QFile file("RMK40ERR.LOG");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Cleared on 21.12.99 at 14:05:09 o\xB4"
+               "clock !\r\n");
+    file.close();
     EXPECT_EQ(view_.LoadLog(), QString());
     EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n") + held);
     EXPECT_EQ(log_.PendingLines(), 2U);  // showing writes nothing
