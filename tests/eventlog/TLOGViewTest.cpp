@@ -57,7 +57,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
         bytes += "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n";
     bytes += "last line\r\n";
     ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", bytes));
-    ASSERT_EQ(view_.LoadLog(), QString());
+    ASSERT_TRUE(view_.LoadLog().Ok());
     view_.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
 
@@ -88,7 +88,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
     // A short log keeps the bar: the text does not jump sideways.
     const int textWidth = Memo()->viewport()->width();
     ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
-    ASSERT_EQ(view_.LoadLog(), QString());
+    ASSERT_TRUE(view_.LoadLog().Ok());
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     EXPECT_TRUE(scroll->isVisible());
@@ -98,7 +98,7 @@ TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
 TEST_F(TLOGViewTest, TheOperatorCanTypeIntoTheText)
 {
     ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
-    ASSERT_EQ(view_.LoadLog(), QString());
+    ASSERT_TRUE(view_.LoadLog().Ok());
     Memo()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Memo(), "Notiz");
     EXPECT_TRUE(Memo()->toPlainText().endsWith("Notiz"));
