@@ -22,10 +22,8 @@
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
-#include "app/settings/NameCache.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/SettingsFile.h"
-#include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
@@ -140,15 +138,15 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     // The program's other windows, in their order of creation.
     recordingSetup_ = std::make_unique<TMessM>(
         settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
-    limits_ = std::make_unique<TWerte>(settings_, device_, this);
-    names_ = std::make_unique<TPName>(settings_, device_, this);
+    limits_ = std::make_unique<TWerte>(settings_, this);
+    names_ = std::make_unique<TPName>(this);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
         settings_, [this](const QString& error) { ShowError(error); }, InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
-    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, device_, fileChooser_, this);
+    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
 
     ConnectHandlers();
 }
@@ -307,7 +305,7 @@ void TForm1::Create()
         for (const AlarmBoardEntry& entry : board_.All())
             if (entry.Source != &phase3)
                 entry.Led->SetLEDEinAus(TLED::Aus);
-        CopyCaptionsToNameCache();
+        SetUpDemoCabinet();
     } else if (!problem) {
         StartWithDevice();
     } else {
@@ -339,23 +337,17 @@ void TForm1::ShowStartFailure(const cabinet::ConnectProblem& problem)
 void TForm1::EnterDemoMode(const QString& banner, const QString& status)
 {
     state_.DemoMode = true;
+    cabinet_ = &demo_;
     ui_->DemoModus->SetCaption(banner);
     ui_->DemoModus->show();
     ui_->StatusBar1->showMessage(status);
 }
 
-Device& TForm1::Cabinet()
-{
-    if (state_.DemoMode)
-        return demo_;
-    return device_;
-}
-
-void TForm1::CopyCaptionsToNameCache()
+void TForm1::SetUpDemoCabinet()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const auto cached = NameCacheEntry(settings_, *entry.Source))
-            CopyText(*cached, ToWindows1252(entry.Caption->text()));
+        if (const Answer<NamedInput> input = NamedInputOf(*entry.Source); input && entry.Source->NamedByDevice())
+            demo_.WriteName(*input, ToWindows1252(entry.Caption->text()));
 }
 
 void TForm1::ShowInitialisedStatus()
@@ -386,7 +378,7 @@ void TForm1::ShowDeviceNames()
 {
     for (const AlarmSource* source : BoardNameReadOrder())
         if (const Answer<NamedInput> input = NamedInputOf(*source))
-            ShowFitted(*board_.Of(*source).Caption, AnsweredText(device_.ReadName(*input)));
+            ShowFitted(*board_.Of(*source).Caption, AnsweredText(Cabinet().ReadName(*input)));
 }
 
 void TForm1::PlaceBarsFromSettings()
@@ -698,8 +690,7 @@ void TForm1::StoreBarStep(const ThresholdControl& control)
     const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
     settings_.*control.Stored = index;
     state_.SettingsChanged.Set();
-    if (!state_.DemoMode)
-        device_.SetThreshold(control.Which, index);
+    Cabinet().SetThreshold(control.Which, index);
 }
 
 void TForm1::SetTFan()
@@ -801,34 +792,25 @@ void TForm1::UeberL()
 
 void TForm1::AlarmReaktionen1Click()
 {
-    if (reactions_->ShowReactions(state_.DemoMode))
+    if (reactions_->ShowReactions(Cabinet()))
         state_.SettingsChanged.Set();
 }
 
 void TForm1::MBorder()
 {
-    if (limits_->ShowLimits(state_.DemoMode))
+    if (limits_->ShowLimits(Cabinet()))
         state_.SettingsChanged.Set();
-    // With a device the next tick reads the steps back; without one the bars
-    // move now (their captions follow at the next tick).
+    // With a device the next tick reads the steps back; the demonstration's
+    // ticks report none, so its bars move now (their captions follow at the
+    // next tick).
     if (state_.DemoMode)
         PlaceBarsFromSettings();
 }
 
 void TForm1::MName()
 {
-    names_->ShowNames(state_.DemoMode);
-    if (state_.DemoMode)
-        ShowNamesFromCache();
-    else
-        ShowDeviceNames();
-}
-
-void TForm1::ShowNamesFromCache()
-{
-    for (const AlarmBoardEntry& entry : board_.All())
-        if (const auto cached = NameCacheEntry(std::as_const(settings_), *entry.Source))
-            ShowFitted(*entry.Caption, FromWindows1252(TextOf(*cached)));
+    names_->ShowNames(Cabinet());
+    ShowDeviceNames();
 }
 
 void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
@@ -867,16 +849,15 @@ RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
     // library's 0s. The line is left out, as for a step without values.
     if (!watch_ || !watch_->Answered())
         return RecordingStep::Outcome::Idle;
-    return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(),
-                                   trigger);
+    return recording_.MessInterval(Cabinet(), status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(), trigger);
 }
 
 void TForm1::MMess()
 {
-    int result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+    int result = recordingSetup_->ShowRecordingSetup(Cabinet());
     while (result == TMessM::ViewRequested) {
-        recordingViewer_->ShowRecording(state_.DemoMode);
-        result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+        recordingViewer_->ShowRecording(Cabinet());
+        result = recordingSetup_->ShowRecordingSetup(Cabinet());
     }
     if (!settings_.RecordingActive) {  // stopped, or the file was cleared in the viewer
         ui_->MessLab->hide();

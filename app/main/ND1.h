@@ -86,6 +86,8 @@ public:
     void MMess();
     RecordingStep::Outcome MessInterval(RecordingStep::Trigger trigger = RecordingStep::Trigger::OwnStep);
 
+    // The cabinet being watched: the device, or the demonstration's.
+    Device& Cabinet() { return *cabinet_; }
     MonitorSettings& Settings() { return settings_; }
     ProgramState& State() { return state_; }
     QTimer& Timer1() { return timer1_; }
@@ -122,10 +124,9 @@ private:
     void ShowInitialisedStatus();
     void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
+    // The demonstration's cabinet takes the board's captions as its names.
+    void SetUpDemoCabinet();
     void ShowStartFailure(const cabinet::ConnectProblem& problem);
-    // The cabinet being watched: the device, or the demonstration's.
-    Device& Cabinet();
-    void CopyCaptionsToNameCache();
     void ShowDeviceNames();
 
     // Hands the watch what the operator set up for the coming tick.
@@ -150,7 +151,6 @@ private:
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
     void OfferHeldEventLines();
-    void ShowNamesFromCache();
     // One of the three output toggles: the cabinet's answer decides (the
     // demonstration's toggles on every click).
     void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
@@ -176,7 +176,10 @@ private:
     // The LEDs stand at "unknown" since the answers stopped: the next answered
     // status shows them all again.
     bool alarmTableUnknown_ = false;
-    DemoDevice demo_ {state_.DemoCycle};
+    // Its names and steps are the program's name cache and stored steps.
+    DemoDevice demo_ {
+        state_.DemoCycle, settings_.Names, {&settings_.TempFan, &settings_.TempAlarm, &settings_.HumAlarm}};
+    Device* cabinet_ = &device_;
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)
     DateTimeFormat format_;
     EventLog eventLog_;
