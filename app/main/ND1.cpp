@@ -7,7 +7,11 @@
 #include "app/main/BoardArt.h"
 #include "app/main/BoardReadingOrder.h"
 #include "app/main/INIwrite.h"
+#include "app/main/OutputCommand.h"
+#include "app/main/Shutdown.h"
 #include "app/main/StartFailure.h"
+#include "app/main/StartPort.h"
+#include "app/main/ThresholdCommand.h"
 #include "app/main/Unit2.h"
 #include "app/main/WatchReactions.h"
 #include "app/main/uber.h"
@@ -28,6 +32,7 @@
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
 #include "cabinet/LibraryDevice.h"
+#include "cabinet/NameReads.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -157,9 +162,9 @@ TForm1::~TForm1() = default;
 std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
 {
     const std::array<ThresholdControl, 3> controls = {{
-        {Threshold::Fan, ui_->FanBar, ui_->TFan, nullptr, &MonitorSettings::TempFan},
-        {Threshold::TemperatureAlarm, ui_->TAlarmBar, ui_->TAlarm, ui_->TrendTemp, &MonitorSettings::TempAlarm},
-        {Threshold::HumidityAlarm, ui_->HumAlarmBar, ui_->HAlarm, ui_->TrendHum, &MonitorSettings::HumAlarm},
+        {Threshold::Fan, ui_->FanBar, ui_->TFan, nullptr},
+        {Threshold::TemperatureAlarm, ui_->TAlarmBar, ui_->TAlarm, ui_->TrendTemp},
+        {Threshold::HumidityAlarm, ui_->HumAlarmBar, ui_->HAlarm, ui_->TrendHum},
     }};
     for (const ThresholdControl& control : controls)
         if (control.Bar->minimum() != 0 || control.Bar->maximum() != ScaleOf(control.Which).StepCount - 1)
@@ -276,12 +281,7 @@ void TForm1::Create()
     ShowThresholdCaptions();
 
     ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
-    std::optional<std::int32_t> port = startPort_;
-    if (!port) {
-        const std::int32_t chosen = portDialog_->ChoosePort();
-        if (chosen < 5)
-            port = chosen;
-    }
+    const std::optional<std::int32_t> port = StartPort(startPort_, [this] { return portDialog_->ChoosePort(); });
     std::optional<cabinet::ConnectProblem> problem;
     if (!port) {
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
@@ -376,16 +376,15 @@ void TForm1::StartWithDevice()
 
 void TForm1::ShowDeviceNames()
 {
-    for (const AlarmSource* source : BoardNameReadOrder())
-        if (const Answer<NamedInput> input = NamedInputOf(*source))
-            ShowFitted(*board_.Of(*source).Caption, AnsweredText(Cabinet().ReadName(*input)));
+    for (const AnsweredName& name : ReadNames(Cabinet(), BoardNameReadOrder()))
+        ShowFitted(*board_.Of(*name.Source).Caption, AnsweredText(name.Name));
 }
 
 void TForm1::PlaceBarsFromSettings()
 {
     for (const ThresholdControl& control : thresholds_) {
         const ThresholdScale& scale = ScaleOf(control.Which);
-        const std::int32_t stored = settings_.*control.Stored;
+        const std::int32_t stored = settings_.*StoredStepOf(control.Which);
         if (scale.HasStep(stored))
             control.Bar->setValue(scale.BarPosition(stored));
     }
@@ -688,9 +687,7 @@ void TForm1::ShowPhases(const Snapshot& snapshot)
 void TForm1::StoreBarStep(const ThresholdControl& control)
 {
     const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
-    settings_.*control.Stored = index;
-    state_.SettingsChanged.Set();
-    Cabinet().SetThreshold(control.Which, index);
+    SetThresholdStep(settings_, state_.SettingsChanged, Cabinet(), control.Which, index);
 }
 
 void TForm1::SetTFan()
@@ -714,20 +711,20 @@ void TForm1::Closed()
 {
     if (closing_)
         return;
-    if (state_.SettingsChanged && savePrompt_->AskSave()) {
-        timer2_.stop();
-        if (const FileResult saved = SaveSettings(settings_); !saved) {
-            // The program stays open, so it goes on watching the cabinet.
-            timer2_.start();
-            ShowError(QString::fromStdString(saved.Text()));
-            return;
-        }
+    const ShutdownSteps steps {
+        [this] { return savePrompt_->AskSave(); },
+        [this] { return SaveSettings(settings_); },
+        [this] { timer2_.stop(); },
+        [this] { timer2_.start(); },
+        [this] { OfferHeldEventLines(); },
+        [this] { device_.Close(); },  // also in the demonstration: the library lets go of its port
+        [this] { platform_.screenSaver.Restore(); },
+    };
+    if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
+        !ended) {
+        ShowError(QString::fromStdString(ended.Text()));
+        return;
     }
-    timer2_.stop();
-    OfferHeldEventLines();
-    device_.Close();
-    if (state_.ScreenSaverWasActive)
-        platform_.screenSaver.Restore();
     closing_ = true;
     close();
 }
@@ -813,32 +810,31 @@ void TForm1::MName()
     ShowDeviceNames();
 }
 
-void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
-                          const std::function<void(bool forcing)>& demoEffect)
+// With a device the ticks show the output marks; the demonstration's board
+// shows them from the output commands alone.
+void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
 {
-    const bool forced = Cabinet().ToggleOutput(output);
-    item.setText(forced ? autoCaption : einCaption);
-    item.setChecked(forced);
-    if (state_.DemoMode)
-        demoEffect(forced);
+    const OutputToggled toggled = ToggleOutput(Cabinet(), output);
+    item.setText(toggled.Caption);
+    item.setChecked(toggled.Forced);
+    if (demoMark != nullptr && state_.DemoMode)
+        demoMark->setVisible(toggled.Forced);
 }
 
 void TForm1::FanSet()
 {
     // The demonstration's counter follows its forced fan by itself.
-    ToggleOutput(*ui_->FanSetM, QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO"), Output::Fan, [](bool) {});
+    ShowToggledOutput(*ui_->FanSetM, Output::Fan, nullptr);
 }
 
 void TForm1::SecSet()
 {
-    ToggleOutput(*ui_->SecSetM, QStringLiteral("Sicherheitsalarm EIN"), QStringLiteral("Sicherheitsalarm AUTO"),
-                 Output::SecurityAlarm, [this](bool forcing) { ui_->SecAlarm->setVisible(forcing); });
+    ShowToggledOutput(*ui_->SecSetM, Output::SecurityAlarm, ui_->SecAlarm);
 }
 
 void TForm1::SetDig1()
 {
-    ToggleOutput(*ui_->Dig1SetM, QStringLiteral("Digitalausgang1 EIN"), QStringLiteral("Digitalausgang1 AUTO"),
-                 Output::Digital1, [this](bool forcing) { ui_->D1Alarm->setVisible(forcing); });
+    ShowToggledOutput(*ui_->Dig1SetM, Output::Digital1, ui_->D1Alarm);
 }
 
 // --- recording ------------------------------------------------------------------

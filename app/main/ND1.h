@@ -23,7 +23,6 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -113,7 +112,6 @@ private:
         QSlider* Bar;
         QLabel* Caption;
         TTrend* Chart;  // nullptr: no line
-        std::int32_t MonitorSettings::*Stored;
     };
 
     void ConnectHandlers();
@@ -151,10 +149,8 @@ private:
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
     void OfferHeldEventLines();
-    // One of the three output toggles: the cabinet's answer decides (the
-    // demonstration's toggles on every click).
-    void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
-                      const std::function<void(bool forcing)>& demoEffect);
+    // One of the three output toggles; demoMark: the output's mark on the board.
+    void ShowToggledOutput(QAction& item, Output output, QLabel* demoMark);
 
     QString CaptionOf(const AlarmSource& source) const;
     // Starts the due reactions of the alarm whose begin line lines ends with.

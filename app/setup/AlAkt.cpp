@@ -14,7 +14,7 @@
 #include "app/setup/WorkingDirectoryKeeper.h"
 #include "ui_AlAkt.h"
 
-#include "cabinet/Device.h"
+#include "cabinet/NameReads.h"
 
 #include <utility>
 
@@ -104,12 +104,8 @@ void TForm3::EnablePresentInputs(Device& cabinet)
 // The cabinet's names for the input rows, read in the order of the name slots.
 void TForm3::ShowDeviceNames(Device& cabinet)
 {
-    for (const AlarmSource* source : NameSlotSources()) {
-        const Answer<NamedInput> input = NamedInputOf(*source);
-        if (input)
-            ShowFitted(*rows_[static_cast<std::size_t>(source->ReactionRow)].Label,
-                       AnsweredText(cabinet.ReadName(*input)));
-    }
+    for (const AnsweredName& name : ReadNames(cabinet, NameSlotSources()))
+        ShowFitted(*rows_[static_cast<std::size_t>(name.Source->ReactionRow)].Label, AnsweredText(name.Name));
 }
 
 // An edit reads as its row's caption, the switch, which shows no text, as the
