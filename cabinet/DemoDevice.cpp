@@ -40,8 +40,8 @@ Answer<std::string> DemoDevice::Identity(IdentityField)
     return NoAnswer;
 }
 
-// Asked only by the dialogs: the ticks bring no status, so the board's lamps
-// keep their start-up states.
+// Asked by the start-up's board and the dialogs; the ticks bring no status,
+// so the board's lamps keep their start-up states.
 AlarmStatus DemoDevice::ReadAlarmStatus()
 {
     std::string marks(static_cast<std::size_t>(AlarmSourceCount), '0');

@@ -282,29 +282,22 @@ void TForm1::Create()
 
     ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
     const std::optional<std::int32_t> port = StartPort(startPort_, [this] { return portDialog_->ChoosePort(); });
-    std::optional<cabinet::ConnectProblem> problem;
-    if (!port) {
-        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
-        // The not-answering rule's back-off runs on a clock that never jumps.
-        watch_.emplace(demo_, state_, 0, cabinet::SteadyNow);
-        watch_->Connect();
-    } else {
+    if (port)
         state_.PortIndex = *port;
-        watch_.emplace(device_, state_, state_.PortIndex, cabinet::SteadyNow);
-        problem = watch_->Connect();
-        if (!problem) {
-            ShowInitialisedStatus();
-            device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
-        }
+    else
+        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+    // The not-answering rule's back-off runs on a clock that never jumps.
+    watch_.emplace(Cabinet(), state_, state_.PortIndex, cabinet::SteadyNow);
+    const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
+    if (port && !problem) {
+        ShowInitialisedStatus();
+        device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
     }
 
     state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
-        const AlarmSource& phase3 = SourceOf(AlarmSourceKind::Phase, 3);  // shown as not in use
-        for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source != &phase3)
-                entry.Led->SetLEDEinAus(TLED::Aus);
+        ShowInputsInUse(demo_.ReadAlarmStatus());  // phase 3 keeps its design state
         SetUpDemoCabinet();
     } else if (!problem) {
         StartWithDevice();
@@ -369,8 +362,13 @@ void TForm1::StartWithDevice()
     for (const AlarmBoardEntry& entry : board_.All())
         entry.Led->SetLEDEinAus(TLED::Deact);
     status_ = device_.ReadAlarmStatus();
+    ShowInputsInUse(status_);
+}
+
+void TForm1::ShowInputsInUse(const AlarmStatus& status)
+{
     for (const AlarmBoardEntry& entry : board_.All())
-        if (status_.At(entry.Source->Position) == '0')
+        if (status.At(entry.Source->Position) == '0')
             entry.Led->SetLEDEinAus(TLED::Aus);
 }
 

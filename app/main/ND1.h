@@ -119,6 +119,8 @@ private:
     void PlaceBarsFromSettings();
     void ShowThresholdCaptions();
     void StartWithDevice();
+    // The lamps of the inputs the status marks in use and clear go off.
+    void ShowInputsInUse(const AlarmStatus& status);
     void ShowInitialisedStatus();
     void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
