@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rmk40::service {
 
@@ -14,6 +15,9 @@ class RunningCabinet {
 public:
     virtual ~RunningCabinet() = default;
     virtual std::shared_ptr<const CabinetReport> report() const = 0;
+    // Takes changed reactions without stopping the watch: from the next tick
+    // on, alarm begins and ends start these.
+    virtual void setReactions(const std::vector<CabinetReaction>& reactions) { (void)reactions; }
 };
 
 using CabinetStarter = std::function<std::unique_ptr<RunningCabinet>(const CabinetConfig&)>;

@@ -81,7 +81,8 @@ protected:
     FakeDevice cabinet;
     std::int32_t cycle = 40;
     DemoDevice demoCabinet {cycle};
-    TMessTab viewer {settings, [this](const QString& m) { reports << m; }, scratch.FilePath()};
+    TMessTab viewer {settings, [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
+                     scratch.FilePath()};
 };
 
 TEST_F(ViewerTest, HeaderOnlyFillsTheFixedRowAndTwoEmptyRows)
