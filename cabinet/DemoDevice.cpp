@@ -14,7 +14,15 @@ int RandomDraw(int choices)
 
 }  // namespace
 
-DemoDevice::DemoDevice(std::int32_t& cycle, Draw draw) : cycle_(cycle), draw_(draw ? std::move(draw) : Draw(RandomDraw))
+DemoDevice::DemoDevice(std::int32_t& cycle, Draw draw)
+    : cycle_(cycle), names_(ownNames_), draw_(draw ? std::move(draw) : Draw(RandomDraw))
+{
+    for (std::size_t i = 0; i < steps_.size(); ++i)
+        steps_[i] = &ownSteps_[i];
+}
+
+DemoDevice::DemoDevice(std::int32_t& cycle, Names& names, Steps steps, Draw draw)
+    : cycle_(cycle), names_(names), steps_(steps), draw_(draw ? std::move(draw) : Draw(RandomDraw))
 {
 }
 
@@ -32,9 +40,13 @@ Answer<std::string> DemoDevice::Identity(IdentityField)
     return NoAnswer;
 }
 
+// Asked by the start-up's board and the dialogs; the ticks bring no status,
+// so the board's lamps keep their start-up states.
 AlarmStatus DemoDevice::ReadAlarmStatus()
 {
-    return {};
+    std::string marks(static_cast<std::size_t>(AlarmSourceCount), '0');
+    marks[static_cast<std::size_t>(SourceOf(AlarmSourceKind::Phase, 3).Position)] = 'X';
+    return AlarmStatus::FromText(marks);
 }
 
 Answer<int> DemoDevice::Temperature()
@@ -62,14 +74,15 @@ bool DemoDevice::OutputOn(Output output)
     return output == Output::Fan ? fanRunning_ : Forced(output);
 }
 
-Answer<int> DemoDevice::ReadThreshold(Threshold)
+Answer<int> DemoDevice::ReadThreshold(Threshold which)
 {
-    return NoAnswer;
+    return *steps_.at(static_cast<std::size_t>(which));
 }
 
-Answer<int> DemoDevice::SetThreshold(Threshold, int)
+Answer<int> DemoDevice::SetThreshold(Threshold which, int index)
 {
-    return NoAnswer;
+    *steps_.at(static_cast<std::size_t>(which)) = index;
+    return index;
 }
 
 bool DemoDevice::ToggleOutput(Output output)
@@ -81,14 +94,28 @@ bool DemoDevice::ToggleOutput(Output output)
     return forced;
 }
 
-Answer<std::string> DemoDevice::ReadName(NamedInput)
+DemoDevice::Name* DemoDevice::Kept(NamedInput input)
 {
-    return NoAnswer;
+    const int slot = StatusSourceOf(input).NameSlot;
+    return slot < 0 ? nullptr : &names_.at(static_cast<std::size_t>(slot));
 }
 
-Answer<std::string> DemoDevice::WriteName(NamedInput, std::string_view)
+Answer<std::string> DemoDevice::ReadName(NamedInput input)
 {
-    return NoAnswer;
+    const Name* kept = Kept(input);
+    if (kept == nullptr)
+        return NoAnswer;
+    return std::string(kept->data());
+}
+
+Answer<std::string> DemoDevice::WriteName(NamedInput input, std::string_view name)
+{
+    Name* kept = Kept(input);
+    if (kept == nullptr)
+        return std::string(name);
+    kept->fill('\0');
+    name.substr(0, kept->size() - 1).copy(kept->data(), kept->size() - 1);
+    return std::string(kept->data());
 }
 
 bool& DemoDevice::Forced(Output output)

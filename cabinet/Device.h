@@ -36,9 +36,18 @@ Answer<NamedInput> NamedInputOf(const AlarmSource& source);
 // contact goes with the security contact.
 const AlarmSource& StatusSourceOf(NamedInput input);
 
+// Longest name the device takes in one request (Windows-1252 bytes).
+inline constexpr int DeviceNameLimit = 46;
+
 class Device {
 public:
     virtual ~Device() = default;
+
+    // The demonstration's cabinet, whose values are made up: the operator is
+    // told so, and nothing it shows is recorded or deleted for it.
+    virtual bool DemoMode() const { return false; }
+    // Longest name WriteName keeps (Windows-1252 bytes).
+    virtual int NameLimit() const { return DeviceNameLimit; }
 
     // Connects on port index 0 (COM1) to 8 (COM9). Open again after Close
     // on the same index re-initialises the connection.

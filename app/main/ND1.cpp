@@ -7,7 +7,11 @@
 #include "app/main/BoardArt.h"
 #include "app/main/BoardReadingOrder.h"
 #include "app/main/INIwrite.h"
+#include "app/main/OutputCommand.h"
+#include "app/main/Shutdown.h"
 #include "app/main/StartFailure.h"
+#include "app/main/StartPort.h"
+#include "app/main/ThresholdCommand.h"
 #include "app/main/Unit2.h"
 #include "app/main/WatchReactions.h"
 #include "app/main/uber.h"
@@ -22,14 +26,13 @@
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
-#include "app/settings/NameCache.h"
 #include "app/settings/ReactionTable.h"
 #include "app/settings/SettingsFile.h"
-#include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
 #include "cabinet/LibraryDevice.h"
+#include "cabinet/NameReads.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -137,8 +140,8 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     // The program's other windows, in their order of creation.
     recordingSetup_ = std::make_unique<TMessM>(
         settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
-    limits_ = std::make_unique<TWerte>(settings_, device_, this);
-    names_ = std::make_unique<TPName>(settings_, device_, this);
+    limits_ = std::make_unique<TWerte>(settings_, this);
+    names_ = std::make_unique<TPName>(this);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
@@ -146,7 +149,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
         InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
-    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, device_, fileChooser_, this);
+    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
 
     ConnectHandlers();
 }
@@ -157,9 +160,9 @@ TForm1::~TForm1() = default;
 std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
 {
     const std::array<ThresholdControl, 3> controls = {{
-        {Threshold::Fan, ui_->FanBar, ui_->TFan, nullptr, &MonitorSettings::TempFan},
-        {Threshold::TemperatureAlarm, ui_->TAlarmBar, ui_->TAlarm, ui_->TrendTemp, &MonitorSettings::TempAlarm},
-        {Threshold::HumidityAlarm, ui_->HumAlarmBar, ui_->HAlarm, ui_->TrendHum, &MonitorSettings::HumAlarm},
+        {Threshold::Fan, ui_->FanBar, ui_->TFan, nullptr},
+        {Threshold::TemperatureAlarm, ui_->TAlarmBar, ui_->TAlarm, ui_->TrendTemp},
+        {Threshold::HumidityAlarm, ui_->HumAlarmBar, ui_->HAlarm, ui_->TrendHum},
     }};
     for (const ThresholdControl& control : controls)
         if (control.Bar->minimum() != 0 || control.Bar->maximum() != ScaleOf(control.Which).StepCount - 1)
@@ -276,36 +279,24 @@ void TForm1::Create()
     ShowThresholdCaptions();
 
     ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
-    std::optional<std::int32_t> port = startPort_;
-    if (!port) {
-        const std::int32_t chosen = portDialog_->ChoosePort();
-        if (chosen < 5)
-            port = chosen;
-    }
-    std::optional<cabinet::ConnectProblem> problem;
-    if (!port) {
-        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
-        // The not-answering rule's back-off runs on a clock that never jumps.
-        watch_.emplace(demo_, state_, 0, cabinet::SteadyNow);
-        watch_->Connect();
-    } else {
+    const std::optional<std::int32_t> port = StartPort(startPort_, [this] { return portDialog_->ChoosePort(); });
+    if (port)
         state_.PortIndex = *port;
-        watch_.emplace(device_, state_, state_.PortIndex, cabinet::SteadyNow);
-        problem = watch_->Connect();
-        if (!problem) {
-            ShowInitialisedStatus();
-            device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
-        }
+    else
+        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+    // The not-answering rule's back-off runs on a clock that never jumps.
+    watch_.emplace(Cabinet(), state_, state_.PortIndex, cabinet::SteadyNow);
+    const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
+    if (port && !problem) {
+        ShowInitialisedStatus();
+        device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
     }
 
     state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
-        const AlarmSource& phase3 = SourceOf(AlarmSourceKind::Phase, 3);  // shown as not in use
-        for (const AlarmBoardEntry& entry : board_.All())
-            if (entry.Source != &phase3)
-                entry.Led->SetLEDEinAus(TLED::Aus);
-        CopyCaptionsToNameCache();
+        ShowInputsInUse(demo_.ReadAlarmStatus());  // phase 3 keeps its design state
+        SetUpDemoCabinet();
     } else if (!problem) {
         StartWithDevice();
     } else {
@@ -337,23 +328,17 @@ void TForm1::ShowStartFailure(const cabinet::ConnectProblem& problem)
 void TForm1::EnterDemoMode(const QString& banner, const QString& status)
 {
     state_.DemoMode = true;
+    cabinet_ = &demo_;
     ui_->DemoModus->SetCaption(banner);
     ui_->DemoModus->show();
     ui_->StatusBar1->showMessage(status);
 }
 
-Device& TForm1::Cabinet()
-{
-    if (state_.DemoMode)
-        return demo_;
-    return device_;
-}
-
-void TForm1::CopyCaptionsToNameCache()
+void TForm1::SetUpDemoCabinet()
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (const auto cached = NameCacheEntry(settings_, *entry.Source))
-            CopyText(*cached, ToWindows1252(entry.Caption->text()));
+        if (const Answer<NamedInput> input = NamedInputOf(*entry.Source); input && entry.Source->NamedByDevice())
+            demo_.WriteName(*input, ToWindows1252(entry.Caption->text()));
 }
 
 void TForm1::ShowInitialisedStatus()
@@ -375,23 +360,27 @@ void TForm1::StartWithDevice()
     for (const AlarmBoardEntry& entry : board_.All())
         entry.Led->SetLEDEinAus(TLED::Deact);
     status_ = device_.ReadAlarmStatus();
+    ShowInputsInUse(status_);
+}
+
+void TForm1::ShowInputsInUse(const AlarmStatus& status)
+{
     for (const AlarmBoardEntry& entry : board_.All())
-        if (status_.At(entry.Source->Position) == '0')
+        if (status.At(entry.Source->Position) == '0')
             entry.Led->SetLEDEinAus(TLED::Aus);
 }
 
 void TForm1::ShowDeviceNames()
 {
-    for (const AlarmSource* source : BoardNameReadOrder())
-        if (const Answer<NamedInput> input = NamedInputOf(*source))
-            ShowFitted(*board_.Of(*source).Caption, AnsweredText(device_.ReadName(*input)));
+    for (const AnsweredName& name : ReadNames(Cabinet(), BoardNameReadOrder()))
+        ShowFitted(*board_.Of(*name.Source).Caption, AnsweredText(name.Name));
 }
 
 void TForm1::PlaceBarsFromSettings()
 {
     for (const ThresholdControl& control : thresholds_) {
         const ThresholdScale& scale = ScaleOf(control.Which);
-        const std::int32_t stored = settings_.*control.Stored;
+        const std::int32_t stored = settings_.*StoredStepOf(control.Which);
         if (scale.HasStep(stored))
             control.Bar->setValue(scale.BarPosition(stored));
     }
@@ -693,10 +682,7 @@ void TForm1::ShowPhases(const Snapshot& snapshot)
 void TForm1::StoreBarStep(const ThresholdControl& control)
 {
     const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
-    settings_.*control.Stored = index;
-    state_.SettingsChanged.Set();
-    if (!state_.DemoMode)
-        device_.SetThreshold(control.Which, index);
+    SetThresholdStep(settings_, state_.SettingsChanged, Cabinet(), control.Which, index);
 }
 
 void TForm1::SetTFan()
@@ -720,20 +706,20 @@ void TForm1::Closed()
 {
     if (closing_)
         return;
-    if (state_.SettingsChanged && savePrompt_->AskSave()) {
-        timer2_.stop();
-        if (const FileResult saved = SaveSettings(settings_); !saved) {
-            // The program stays open, so it goes on watching the cabinet.
-            timer2_.start();
-            ShowError(QString::fromStdString(saved.Text()));
-            return;
-        }
+    const ShutdownSteps steps {
+        [this] { return savePrompt_->AskSave(); },
+        [this] { return SaveSettings(settings_); },
+        [this] { timer2_.stop(); },
+        [this] { timer2_.start(); },
+        [this] { OfferHeldEventLines(); },
+        [this] { device_.Close(); },  // also in the demonstration: the library lets go of its port
+        [this] { platform_.screenSaver.Restore(); },
+    };
+    if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
+        !ended) {
+        ShowError(QString::fromStdString(ended.Text()));
+        return;
     }
-    timer2_.stop();
-    OfferHeldEventLines();
-    device_.Close();
-    if (state_.ScreenSaverWasActive)
-        platform_.screenSaver.Restore();
     closing_ = true;
     close();
 }
@@ -801,62 +787,52 @@ void TForm1::UeberL()
 
 void TForm1::AlarmReaktionen1Click()
 {
-    if (reactions_->ShowReactions(state_.DemoMode))
+    if (reactions_->ShowReactions(Cabinet()))
         state_.SettingsChanged.Set();
 }
 
 void TForm1::MBorder()
 {
-    if (limits_->ShowLimits(state_.DemoMode))
+    if (limits_->ShowLimits(Cabinet()))
         state_.SettingsChanged.Set();
-    // With a device the next tick reads the steps back; without one the bars
-    // move now (their captions follow at the next tick).
+    // With a device the next tick reads the steps back; the demonstration's
+    // ticks report none, so its bars move now (their captions follow at the
+    // next tick).
     if (state_.DemoMode)
         PlaceBarsFromSettings();
 }
 
 void TForm1::MName()
 {
-    names_->ShowNames(state_.DemoMode);
-    if (state_.DemoMode)
-        ShowNamesFromCache();
-    else
-        ShowDeviceNames();
+    names_->ShowNames(Cabinet());
+    ShowDeviceNames();
 }
 
-void TForm1::ShowNamesFromCache()
+// With a device the ticks show the output marks; the demonstration's board
+// shows them from the output commands alone.
+void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
 {
-    for (const AlarmBoardEntry& entry : board_.All())
-        if (const auto cached = NameCacheEntry(std::as_const(settings_), *entry.Source))
-            ShowFitted(*entry.Caption, FromWindows1252(TextOf(*cached)));
-}
-
-void TForm1::ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
-                          const std::function<void(bool forcing)>& demoEffect)
-{
-    const bool forced = Cabinet().ToggleOutput(output);
-    item.setText(forced ? autoCaption : einCaption);
-    item.setChecked(forced);
-    if (state_.DemoMode)
-        demoEffect(forced);
+    const OutputToggled toggled = ToggleOutput(Cabinet(), output);
+    item.setText(toggled.Caption);
+    item.setChecked(toggled.Forced);
+    if (demoMark != nullptr && state_.DemoMode)
+        demoMark->setVisible(toggled.Forced);
 }
 
 void TForm1::FanSet()
 {
     // The demonstration's counter follows its forced fan by itself.
-    ToggleOutput(*ui_->FanSetM, QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO"), Output::Fan, [](bool) {});
+    ShowToggledOutput(*ui_->FanSetM, Output::Fan, nullptr);
 }
 
 void TForm1::SecSet()
 {
-    ToggleOutput(*ui_->SecSetM, QStringLiteral("Sicherheitsalarm EIN"), QStringLiteral("Sicherheitsalarm AUTO"),
-                 Output::SecurityAlarm, [this](bool forcing) { ui_->SecAlarm->setVisible(forcing); });
+    ShowToggledOutput(*ui_->SecSetM, Output::SecurityAlarm, ui_->SecAlarm);
 }
 
 void TForm1::SetDig1()
 {
-    ToggleOutput(*ui_->Dig1SetM, QStringLiteral("Digitalausgang1 EIN"), QStringLiteral("Digitalausgang1 AUTO"),
-                 Output::Digital1, [this](bool forcing) { ui_->D1Alarm->setVisible(forcing); });
+    ShowToggledOutput(*ui_->Dig1SetM, Output::Digital1, ui_->D1Alarm);
 }
 
 // --- recording ------------------------------------------------------------------
@@ -867,16 +843,15 @@ RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
     // library's 0s. The line is left out, as for a step without values.
     if (!watch_ || !watch_->Answered())
         return RecordingStep::Outcome::Idle;
-    return recording_.MessInterval(state_.DemoMode, status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(),
-                                   trigger);
+    return recording_.MessInterval(Cabinet(), status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(), trigger);
 }
 
 void TForm1::MMess()
 {
-    int result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+    int result = recordingSetup_->ShowRecordingSetup(Cabinet());
     while (result == TMessM::ViewRequested) {
-        recordingViewer_->ShowRecording(state_.DemoMode);
-        result = recordingSetup_->ShowRecordingSetup(state_.DemoMode);
+        recordingViewer_->ShowRecording(Cabinet());
+        result = recordingSetup_->ShowRecordingSetup(Cabinet());
     }
     if (!settings_.RecordingActive) {  // stopped, or the file was cleared in the viewer
         ui_->MessLab->hide();

@@ -24,7 +24,6 @@
 #include <QTimer>
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -87,6 +86,8 @@ public:
     void MMess();
     RecordingStep::Outcome MessInterval(RecordingStep::Trigger trigger = RecordingStep::Trigger::OwnStep);
 
+    // The cabinet being watched: the device, or the demonstration's.
+    Device& Cabinet() { return *cabinet_; }
     MonitorSettings& Settings() { return settings_; }
     ProgramState& State() { return state_; }
     QTimer& Timer1() { return timer1_; }
@@ -112,7 +113,6 @@ private:
         QSlider* Bar;
         QLabel* Caption;
         TTrend* Chart;  // nullptr: no line
-        std::int32_t MonitorSettings::*Stored;
     };
 
     void ConnectHandlers();
@@ -120,13 +120,14 @@ private:
     void PlaceBarsFromSettings();
     void ShowThresholdCaptions();
     void StartWithDevice();
+    // The lamps of the inputs the status marks in use and clear go off.
+    void ShowInputsInUse(const AlarmStatus& status);
     void ShowInitialisedStatus();
     void ShowDeviceIdentity();
     void EnterDemoMode(const QString& banner, const QString& status);
+    // The demonstration's cabinet takes the board's captions as its names.
+    void SetUpDemoCabinet();
     void ShowStartFailure(const cabinet::ConnectProblem& problem);
-    // The cabinet being watched: the device, or the demonstration's.
-    Device& Cabinet();
-    void CopyCaptionsToNameCache();
     void ShowDeviceNames();
 
     // Hands the watch what the operator set up for the coming tick.
@@ -151,11 +152,8 @@ private:
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
     void OfferHeldEventLines();
-    void ShowNamesFromCache();
-    // One of the three output toggles: the cabinet's answer decides (the
-    // demonstration's toggles on every click).
-    void ToggleOutput(QAction& item, const QString& einCaption, const QString& autoCaption, Output output,
-                      const std::function<void(bool forcing)>& demoEffect);
+    // One of the three output toggles; demoMark: the output's mark on the board.
+    void ShowToggledOutput(QAction& item, Output output, QLabel* demoMark);
 
     QString CaptionOf(const AlarmSource& source) const;
     // Starts the due reactions of the alarm whose begin line lines ends with.
@@ -177,7 +175,10 @@ private:
     // The LEDs stand at "unknown" since the answers stopped: the next answered
     // status shows them all again.
     bool alarmTableUnknown_ = false;
-    DemoDevice demo_ {state_.DemoCycle};
+    // Its names and steps are the program's name cache and stored steps.
+    DemoDevice demo_ {
+        state_.DemoCycle, settings_.Names, {&settings_.TempFan, &settings_.TempAlarm, &settings_.HumAlarm}};
+    Device* cabinet_ = &device_;
     AlarmStatus status_;  // the last status answered or not, copied (all zero until the first query)
     DateTimeFormat format_;
     EventLog eventLog_;

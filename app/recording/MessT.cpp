@@ -69,11 +69,11 @@ void TMessTab::SetUpGrid()
         grid.setColumnWidth(column, column == 0 ? FirstColumnWidth : ColumnWidth);
 }
 
-void TMessTab::LoadRecording(bool demoMode)
+void TMessTab::LoadRecording(const Device& cabinet)
 {
-    demoMode_ = demoMode;
-    ui_->Clear->setEnabled(!demoMode);
-    ui_->Label1->setVisible(demoMode);
+    demoMode_ = cabinet.DemoMode();
+    ui_->Clear->setEnabled(!demoMode_);
+    ui_->Label1->setVisible(demoMode_);
     model_->ClearCells();
     model_->Load(file_.Path());
     page_->SetFirst(0);
@@ -100,9 +100,9 @@ void TMessTab::LetGoOfTheFile()
     model_->ClearCells();
 }
 
-void TMessTab::ShowRecording(bool demoMode)
+void TMessTab::ShowRecording(const Device& cabinet)
 {
-    LoadRecording(demoMode);
+    LoadRecording(cabinet);
     exec();
 }
 

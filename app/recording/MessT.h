@@ -11,6 +11,8 @@
 
 #include <QTimer>
 
+#include "cabinet/Device.h"
+
 #include <memory>
 
 namespace Ui {
@@ -32,12 +34,13 @@ public:
              QWidget* parent = nullptr);
     ~TMessTab() override;
 
-    // Loads the file into the grid and shows the viewer modally.
-    void ShowRecording(bool demoMode);
+    // Loads the file into the grid and shows the viewer modally; for the
+    // demonstration's cabinet with its note and without the clear button.
+    void ShowRecording(const Device& cabinet);
     // The loading part of ShowRecording, without showing. A file that cannot
     // be read leaves the grid empty (or with the lines read so far), without
     // a message. Closing the viewer drops the loaded lines again.
-    void LoadRecording(bool demoMode);
+    void LoadRecording(const Device& cabinet);
 
     // Outside the demonstration mode: empties the file down to its header
     // line and switches the recording off. Then closes the viewer.
@@ -72,7 +75,7 @@ private:
     RecordingChartWindow* chart_;
     QTimer refreshTimer_;
     RecordingFile file_;
-    bool demoMode_ = false;
+    bool demoMode_ = false;  // of the cabinet last shown with, for ClearTab
 };
 
 }  // namespace rmk40

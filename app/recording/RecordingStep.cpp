@@ -51,10 +51,10 @@ RecordingLine RecordingStep::BuildLine(const AlarmStatusCopy& status, const QStr
     return line;
 }
 
-RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date,
-                                                   const QString& time, Trigger trigger)
+RecordingStep::Outcome RecordingStep::MessInterval(const Device& cabinet, const char* alarmStatusBuffer,
+                                                   const QString& date, const QString& time, Trigger trigger)
 {
-    if (demoMode || !settings_.RecordingActive)
+    if (cabinet.DemoMode() || !settings_.RecordingActive)
         return Outcome::Idle;
     const AlarmStatusCopy status = CopyAlarmStatus(alarmStatusBuffer);
 

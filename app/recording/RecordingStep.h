@@ -9,6 +9,7 @@
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingLine.h"
 #include "app/settings/MonitorSettings.h"
+#include "cabinet/Device.h"
 
 #include <QString>
 
@@ -23,7 +24,7 @@ using AlarmStatusCopy = std::array<char, 32>;
 class RecordingStep {
 public:
     enum class Outcome {
-        Idle,        // demonstration mode or recording off: nothing done
+        Idle,        // the demonstration's cabinet or recording off: nothing done
         NoValue,     // the file was opened, but no channel had a value
         Written,     // one line appended
         Failed,      // a file error ended the step
@@ -40,11 +41,12 @@ public:
     RecordingStep(const MonitorSettings& settings, ReadingsSource& readings, ErrorReport report = {},
                   QString path = RecordingFile::FileName());
 
-    // alarmStatusBuffer: the 32 marks of the last alarm status
+    // cabinet: the one watched; the demonstration's made-up values are never
+    // recorded. alarmStatusBuffer: the 32 marks of the last alarm status
     // (AlarmStatus::Marks, all zero before the first query); 32 bytes are
     // read from it. Null counts as no marks. date and time: the texts of
     // LDate and LTime.
-    Outcome MessInterval(bool demoMode, const char* alarmStatusBuffer, const QString& date, const QString& time,
+    Outcome MessInterval(const Device& cabinet, const char* alarmStatusBuffer, const QString& date, const QString& time,
                          Trigger trigger = Trigger::PollingCycle);
 
     // The line a step would write, with the device asked (no file access).

@@ -145,12 +145,12 @@ void TMessM::FillChannel(Channel channel)
     k.max->setValue(f.max);
 }
 
-void TMessM::FillRecordingSetup(bool demoMode)
+void TMessM::FillRecordingSetup(const Device& cabinet)
 {
     if (settings_.RecordingActive)
         ui_->Stop->setEnabled(true);
     FillIntervalList();
-    if (demoMode)
+    if (cabinet.DemoMode())
         ui_->Label12->setText(QStringLiteral("Im Demo-Modus nur Anzeige existierenden Mitschnittes möglich."));
     for (int c = 0; c < ChannelCount; ++c)
         FillChannel(static_cast<Channel>(c));
@@ -158,9 +158,9 @@ void TMessM::FillRecordingSetup(bool demoMode)
     ui_->MessInt->setCurrentIndex(interval >= 0 && interval < RecordingIntervalCount ? interval : -1);
 }
 
-int TMessM::ShowRecordingSetup(bool demoMode)
+int TMessM::ShowRecordingSetup(const Device& cabinet)
 {
-    FillRecordingSetup(demoMode);
+    FillRecordingSetup(cabinet);
     switch (exec()) {
     case StartCode: return Started;
     case AbortCode: return Closed;

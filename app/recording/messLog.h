@@ -8,6 +8,8 @@
 
 #include "app/platform/ButtonsOnlyDialog.h"
 
+#include "cabinet/Device.h"
+
 #include <functional>
 #include <memory>
 #include <optional>
@@ -37,10 +39,11 @@ public:
     ~TMessM() override;
 
     // Fills the dialog from the settings and shows it modally: Started when
-    // left with Start, Closed with Schließen, ViewRequested otherwise.
-    int ShowRecordingSetup(bool demoMode);
+    // left with Start, Closed with Schließen, ViewRequested otherwise. For
+    // the demonstration's cabinet it notes that nothing is recorded.
+    int ShowRecordingSetup(const Device& cabinet);
     // The filling part of ShowRecordingSetup, without showing.
-    void FillRecordingSetup(bool demoMode);
+    void FillRecordingSetup(const Device& cabinet);
 
     // Stores the dialog into the settings and switches the recording on, then
     // leaves the dialog with Started.

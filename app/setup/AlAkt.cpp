@@ -14,7 +14,7 @@
 #include "app/setup/WorkingDirectoryKeeper.h"
 #include "ui_AlAkt.h"
 
-#include "cabinet/Device.h"
+#include "cabinet/NameReads.h"
 
 #include <utility>
 
@@ -53,13 +53,11 @@ QString ProgramCommandLine(const QString& path, int maxLength)
 
 }  // namespace
 
-TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, Device& device, FileChooser& chooser,
-               QWidget* parent)
+TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent)
     : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TForm3>()),
       settings_(settings),
       alarmState_(alarmState),
-      device_(device),
       chooser_(chooser)
 {
     ui_->setupUi(this);
@@ -86,43 +84,28 @@ TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, Device& d
 
 TForm3::~TForm3() = default;
 
-bool TForm3::ShowReactions(bool demoMode)
+bool TForm3::ShowReactions(Device& cabinet)
 {
-    if (!demoMode) {
-        alarmState_.fill(0);
-        EnablePresentInputs();
-        ShowDeviceNames();
-    } else {
-        ShowCachedNames();
-    }
+    alarmState_.fill(0);
+    EnablePresentInputs(cabinet);
+    ShowDeviceNames(cabinet);
     NameRowsForScreenReaders();
     ShowTable();
     return exec() != QDialog::Rejected;
 }
 
-void TForm3::EnablePresentInputs()
+void TForm3::EnablePresentInputs(Device& cabinet)
 {
-    const AlarmStatus status = device_.ReadAlarmStatus();
+    const AlarmStatus status = cabinet.ReadAlarmStatus();
     for (std::size_t row = 0; row < ReactionRowCount; ++row)
         rows_[row].Switch->setEnabled(!status.Absent(SourceOfRow(row).Position));
 }
 
-// The device's names for the input rows, read in the order of the name slots.
-void TForm3::ShowDeviceNames()
+// The cabinet's names for the input rows, read in the order of the name slots.
+void TForm3::ShowDeviceNames(Device& cabinet)
 {
-    for (const AlarmSource* source : NameSlotSources()) {
-        const Answer<NamedInput> input = NamedInputOf(*source);
-        if (input)
-            ShowFitted(*rows_[static_cast<std::size_t>(source->ReactionRow)].Label,
-                       AnsweredText(device_.ReadName(*input)));
-    }
-}
-
-void TForm3::ShowCachedNames()
-{
-    for (std::size_t row = 0; row < ReactionRowCount; ++row)
-        if (const auto entry = NameCacheEntry(std::as_const(settings_), SourceOfRow(row)))
-            ShowFitted(*rows_[row].Label, FromWindows1252(TextOf(*entry)));
+    for (const AnsweredName& name : ReadNames(cabinet, NameSlotSources()))
+        ShowFitted(*rows_[static_cast<std::size_t>(name.Source->ReactionRow)].Label, AnsweredText(name.Name));
 }
 
 // An edit reads as its row's caption, the switch, which shows no text, as the

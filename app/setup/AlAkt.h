@@ -32,18 +32,15 @@ class TForm3 : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings, alarmState, device and chooser must outlive the dialog.
-    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, Device& device, FileChooser& chooser,
-           QWidget* parent = nullptr);
+    // settings, alarmState and chooser must outlive the dialog.
+    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent = nullptr);
     ~TForm3() override;
 
-    // Fills the dialog and shows it modally. With a device (demoMode false) it
-    // first clears alarmState, so that standing alarms count as beginning anew,
-    // enables each switch whose input the device reports present and shows the
-    // device's input names; in demonstration mode the names come from the name
-    // cache and the switches keep their enabled state. Returns false only when
-    // left with the abort button (or Escape).
-    bool ShowReactions(bool demoMode);
+    // Fills the dialog and shows it modally. It first clears alarmState, so
+    // that standing alarms count as beginning anew, enables each switch whose
+    // input the cabinet reports present and shows the cabinet's input names.
+    // Returns false only when left with the abort button (or Escape).
+    bool ShowReactions(Device& cabinet);
 
 public slots:
     // Stores the thirteen edits and switches into the ReactionTable (disabled
@@ -62,9 +59,8 @@ private:
         QCheckBox* Switch;
     };
 
-    void EnablePresentInputs();
-    void ShowDeviceNames();
-    void ShowCachedNames();
+    void EnablePresentInputs(Device& cabinet);
+    void ShowDeviceNames(Device& cabinet);
     void NameRowsForScreenReaders();
     void ShowTable();
     QString ChooserTitle(std::size_t row) const;
@@ -72,7 +68,6 @@ private:
     std::unique_ptr<Ui::TForm3> ui_;
     MonitorSettings& settings_;
     AlarmStateTable& alarmState_;
-    Device& device_;
     FileChooser& chooser_;
     std::array<RowControls, ReactionRowCount> rows_;
 };

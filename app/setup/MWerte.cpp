@@ -38,8 +38,8 @@ void SelectStep(QComboBox& list, Answer<int> index)
 
 }  // namespace
 
-TWerte::TWerte(MonitorSettings& settings, Device& device, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TWerte>()), settings_(settings), device_(device)
+TWerte::TWerte(MonitorSettings& settings, QWidget* parent)
+    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TWerte>()), settings_(settings)
 {
     ui_->setupUi(this);
     // Completion would turn a typed text into an item; typed text selects none.
@@ -62,25 +62,24 @@ std::array<TWerte::LimitList, 3> TWerte::Lists()
     }};
 }
 
-bool TWerte::ShowLimits(bool demoMode)
+bool TWerte::ShowLimits(Device& cabinet)
 {
-    demoMode_ = demoMode;
+    cabinet_ = &cabinet;
     for (const LimitList& limit : Lists()) {
         FillSteps(limit.List, ScaleOf(limit.Which));
         SelectStep(limit.List, settings_.*limit.Stored);
     }
-    if (!demoMode)
-        for (const LimitList& limit : Lists())
-            SelectStep(limit.List, device_.ReadThreshold(limit.Which));
+    for (const LimitList& limit : Lists())
+        SelectStep(limit.List, cabinet.ReadThreshold(limit.Which));
     ui_->FanComboBox->setFocus();
     return exec() != QDialog::Rejected;
 }
 
 void TWerte::SetWerte()
 {
-    if (!demoMode_)
+    if (cabinet_ != nullptr)
         for (const LimitList& limit : Lists())
-            SelectStep(limit.List, device_.SetThreshold(limit.Which, SelectedStep(limit.List)));
+            SelectStep(limit.List, cabinet_->SetThreshold(limit.Which, SelectedStep(limit.List)));
     for (const LimitList& limit : Lists())
         settings_.*limit.Stored = SelectedStep(limit.List);
     accept();

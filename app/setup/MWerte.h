@@ -25,19 +25,19 @@ class TWerte : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings and device must outlive the dialog.
-    TWerte(MonitorSettings& settings, Device& device, QWidget* parent = nullptr);
+    // settings must outlive the dialog.
+    explicit TWerte(MonitorSettings& settings, QWidget* parent = nullptr);
     ~TWerte() override;
 
     // Fills the lists with their steps and selects the stored ones (an index
-    // outside a list selects nothing); with a device (demoMode false) then
-    // selects the steps the device reports, none after a failed read. Shows
-    // the dialog modally; false when left with "&Abbruch" (or Escape).
-    bool ShowLimits(bool demoMode);
+    // outside a list selects nothing), then the steps the cabinet reports,
+    // none after a failed read. Shows the dialog modally; false when left
+    // with "&Abbruch" (or Escape). cabinet is the one SetWerte sets.
+    bool ShowLimits(Device& cabinet);
 
 public slots:
-    // With a device sends each list's step (−1 without selection) and selects
-    // the step the device confirms (none after a failure); then stores the
+    // Sends each list's step (−1 without selection) to the cabinet and
+    // selects the step it confirms (none after a failure); then stores the
     // selected steps (−1 for none) and closes the dialog.
     void SetWerte();
 
@@ -52,8 +52,7 @@ private:
 
     std::unique_ptr<Ui::TWerte> ui_;
     MonitorSettings& settings_;
-    Device& device_;
-    bool demoMode_ = true;
+    Device* cabinet_ = nullptr;  // the one last shown with
 };
 
 }  // namespace rmk40

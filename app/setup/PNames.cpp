@@ -2,9 +2,6 @@
 
 #include "app/platform/DesignChild.h"
 #include "app/platform/WireText.h"
-#include "app/settings/MonitorSettings.h"
-#include "app/settings/NameCache.h"
-#include "app/settings/TextBuffer.h"
 #include "app/setup/DialogGlyphs.h"
 #include "ui_PNames.h"
 
@@ -15,27 +12,26 @@
 namespace rmk40 {
 namespace {
 
-// The edit's text as the device takes it: Windows-1252, cut to the request's limit.
-std::string DeviceName(const QString& text)
+// The edit's text as the cabinet takes it: Windows-1252, cut to its limit.
+std::string DeviceName(const QString& text, int limit)
 {
     std::string name = ToWindows1252(text);
-    if (name.size() > static_cast<std::size_t>(DeviceNameLimit))
-        name.resize(DeviceNameLimit);
+    if (name.size() > static_cast<std::size_t>(limit))
+        name.resize(static_cast<std::size_t>(limit));
     return name;
 }
 
 }  // namespace
 
-TPName::TPName(MonitorSettings& settings, Device& device, QWidget* parent)
-    : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TPName>()), settings_(settings), device_(device)
+TPName::TPName(QWidget* parent) : ButtonsOnlyDialog(parent), ui_(std::make_unique<Ui::TPName>())
 {
     ui_->setupUi(this);
     // The ten named alarm sources in their slots' order, then the two
     // contacts that only the device keeps a name for.
     for (const AlarmSource* source : NameSlotSources())
-        rows_.push_back({DesignChild<QLineEdit>(*this, source->NameEdit), *NamedInputOf(*source), source});
-    rows_.push_back({ui_->SecName, NamedInput::Security, nullptr});
-    rows_.push_back({ui_->DoorName, NamedInput::Door, nullptr});
+        rows_.push_back({DesignChild<QLineEdit>(*this, source->NameEdit), *NamedInputOf(*source)});
+    rows_.push_back({ui_->SecName, NamedInput::Security});
+    rows_.push_back({ui_->DoorName, NamedInput::Door});
     ShowInformationPicture(*ui_->Image1);
     SetConfirmGlyph(*ui_->NameSet);
     SetAbortGlyph(*ui_->BitBtn2);
@@ -45,22 +41,21 @@ TPName::TPName(MonitorSettings& settings, Device& device, QWidget* parent)
 
 TPName::~TPName() = default;
 
-bool TPName::ShowNames(bool demoMode)
+bool TPName::ShowNames(Device& cabinet)
 {
-    demoMode_ = demoMode;
-    const int limit = demoMode ? static_cast<int>(InputNameSize - 1) : DeviceNameLimit;
+    cabinet_ = &cabinet;
     for (const NameRow& row : rows_)
-        row.Edit->setMaxLength(limit);
-    if (!demoMode)
+        row.Edit->setMaxLength(cabinet.NameLimit());
+    if (!cabinet.DemoMode())
         ReadDeviceNames();
     return exec() != QDialog::Rejected;
 }
 
 void TPName::ReadDeviceNames()
 {
-    const AlarmStatus status = device_.ReadAlarmStatus();
+    const AlarmStatus status = cabinet_->ReadAlarmStatus();
     for (const NameRow& row : rows_)
-        row.Edit->setText(AnsweredText(device_.ReadName(row.Input)));
+        row.Edit->setText(AnsweredText(cabinet_->ReadName(row.Input)));
     for (const NameRow& row : rows_)
         if (status.Absent(StatusSourceOf(row.Input).Position))
             row.Edit->setEnabled(false);
@@ -70,26 +65,11 @@ void TPName::ReadDeviceNames()
 
 void TPName::NameSetClick()
 {
-    if (demoMode_)
-        FillNameCache();
-    else
-        WriteDeviceNames();
+    if (cabinet_ != nullptr)
+        for (const NameRow& row : rows_)
+            row.Edit->setText(
+                AnsweredText(cabinet_->WriteName(row.Input, DeviceName(row.Edit->text(), cabinet_->NameLimit()))));
     accept();
-}
-
-void TPName::WriteDeviceNames()
-{
-    for (const NameRow& row : rows_)
-        row.Edit->setText(AnsweredText(device_.WriteName(row.Input, DeviceName(row.Edit->text()))));
-}
-
-// A cache entry holds 31 bytes; CopyText cuts a longer text.
-void TPName::FillNameCache()
-{
-    for (const NameRow& row : rows_)
-        if (row.Cached)
-            if (const auto entry = NameCacheEntry(settings_, *row.Cached))
-                CopyText(*entry, ToWindows1252(row.Edit->text()));
 }
 
 }  // namespace rmk40

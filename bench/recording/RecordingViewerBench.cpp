@@ -16,6 +16,7 @@
 #include "app/recording/RecordingChartWindow.h"
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingTableModel.h"
+#include "cabinet/LibraryDevice.h"
 
 #include <QApplication>
 #include <QDate>
@@ -151,7 +152,7 @@ int Child(int argc, char** argv)
     AnonymousPeak peak;
 
     const auto start = Clock::now();
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(rmk40::LibraryDevice());  // a cabinet, not the demonstration's
     viewer.show();
     const QPixmap firstScreen = viewer.grab();  // paints the visible rows
     const double openMs = MsSince(start);

@@ -77,7 +77,7 @@ TEST(DemoDevice, AForcedFanRestsInTheWarmPhase)
     EXPECT_EQ(cycle, 19);
 }
 
-TEST(DemoDevice, OutputsToggleOnTheirOwnAndNothingIsNamed)
+TEST(DemoDevice, OutputsToggleOnTheirOwn)
 {
     std::int32_t cycle = 40;
     DemoDevice demo(cycle, Highest);
@@ -87,8 +87,61 @@ TEST(DemoDevice, OutputsToggleOnTheirOwnAndNothingIsNamed)
     EXPECT_TRUE(demo.OutputOn(Output::Digital1));
     EXPECT_FALSE(demo.ToggleOutput(Output::SecurityAlarm));
     EXPECT_EQ(cycle, 40) << "only the fan moves the counter";
-    EXPECT_EQ(demo.ReadName(NamedInput::Phase1), NoAnswer);
-    EXPECT_EQ(demo.SetThreshold(Threshold::Fan, 1), NoAnswer);
+}
+
+// The limits dialog and the bars set the steps, and the dialog reads them
+// back: kept as given, also an index outside the scale, where the program
+// keeps them.
+TEST(DemoDevice, KeepsTheThresholdsAsGivenInTheGivenStore)
+{
+    std::int32_t cycle = 40;
+    DemoDevice::Names names {};
+    std::array<std::int32_t, 3> stored {0, 2, 1};
+    DemoDevice demo(cycle, names, {&stored[0], &stored[1], &stored[2]}, Highest);
+    EXPECT_EQ(demo.ReadThreshold(Threshold::TemperatureAlarm), 2);
+    const struct {
+        Threshold which;
+        int index;
+    } cases[] = {{Threshold::Fan, 3}, {Threshold::TemperatureAlarm, -1}, {Threshold::HumidityAlarm, 7}};
+    for (const auto& c : cases)
+        EXPECT_EQ(demo.SetThreshold(c.which, c.index), c.index);
+    for (const auto& c : cases)
+        EXPECT_EQ(demo.ReadThreshold(c.which), c.index);
+    EXPECT_EQ(stored, (std::array<std::int32_t, 3> {3, -1, 7}));
+    EXPECT_EQ(DemoDevice(cycle, Highest).ReadThreshold(Threshold::Fan), -1) << "no step set";
+    EXPECT_EQ(demo.Poll().ThresholdOf(Threshold::Fan), NoAnswer) << "a tick reports no thresholds";
+}
+
+TEST(DemoDevice, KeepsTheSlotNamesInTheGivenStoreAndNotTheContacts)
+{
+    std::int32_t cycle = 40;
+    DemoDevice::Names names {};
+    std::array<std::int32_t, 3> stored {};
+    DemoDevice demo(cycle, names, {&stored[0], &stored[1], &stored[2]}, Highest);
+    EXPECT_TRUE(demo.DemoMode());
+    EXPECT_EQ(demo.NameLimit(), 31);
+    EXPECT_EQ(demo.ReadName(NamedInput::Phase1), std::string());
+    const std::string tooLong(40, 'n');
+    EXPECT_EQ(demo.WriteName(NamedInput::Digital1, tooLong), tooLong.substr(0, 31));
+    EXPECT_EQ(demo.ReadName(NamedInput::Digital1), tooLong.substr(0, 31));
+    EXPECT_EQ(std::string(names[static_cast<std::size_t>(SourceOf(AlarmSourceKind::DigitalInput, 1).NameSlot)].data()),
+              tooLong.substr(0, 31));
+    EXPECT_EQ(demo.WriteName(NamedInput::Digital1, ""), std::string()) << "an emptied edit empties the name";
+    EXPECT_EQ(demo.ReadName(NamedInput::Digital1), std::string());
+    EXPECT_EQ(demo.WriteName(NamedInput::Door, "T\xfcr"), "T\xfcr");
+    EXPECT_EQ(demo.ReadName(NamedInput::Door), NoAnswer);
+    EXPECT_EQ(demo.ReadName(NamedInput::Security), NoAnswer);
+}
+
+TEST(DemoDevice, ItsInputsArePresentButPhase3)
+{
+    std::int32_t cycle = 40;
+    DemoDevice demo(cycle, Highest);
+    const AlarmStatus status = demo.ReadAlarmStatus();
+    for (const AlarmSource& source : AlarmSources)
+        EXPECT_EQ(status.Absent(source.Position), &source == &SourceOf(AlarmSourceKind::Phase, 3)) << source.Position;
+    EXPECT_FALSE(status.Alarm(SourceOf(AlarmSourceKind::Temperature).Position));
+    EXPECT_EQ(demo.Poll().Status.Text, NoAnswer) << "a tick reports no status";
 }
 
 }  // namespace

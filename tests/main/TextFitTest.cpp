@@ -259,7 +259,7 @@ void LightOutputMarks(MainWindowHarness& h)
 void ExpectEveryTextFits(MainWindowHarness& h)
 {
     WriteFileBytes(h.dir.FilePath(RecordingFile::FileName()), RecordingFile::HeaderLine() + "\r\n");
-    h.window->RecordingViewer().LoadRecording(h.window->State().DemoMode);
+    h.window->RecordingViewer().LoadRecording(h.window->Cabinet());
     LightOutputMarks(h);
     h.window->show();  // lays the board out at its size
     for (QWidget* window : ProgramWindows(*h.window)) {

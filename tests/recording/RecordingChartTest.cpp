@@ -3,6 +3,7 @@
 // and the export of the range shown, and a recording that goes on growing.
 
 #include "RecordingTestSupport.h"
+#include "tests/support/FakeDevice.h"
 
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingChartWindow.h"
@@ -56,7 +57,7 @@ protected:
         settings.HumMin = 30;
         settings.HumMax = 90;
         scratch.Write(Week());
-        viewer.LoadRecording(false);
+        viewer.LoadRecording(test::FakeDevice());
         viewer.show();
         window().resize(1000, 700);
         window().SetSaveNamePrompt([this](const QString&, const QString& filter) {
@@ -315,7 +316,7 @@ TEST_F(ChartTest, DamagedLinesAreLeftOutCountedAndShownInTheGrid)
     for (int m = 22; m < 40; ++m)
         bytes += RecordedLine(Start.addSecs(60 * m), {26, 50, 230, 229, {}});
     scratch.Write(bytes);
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(test::FakeDevice());
     Open();
 
     EXPECT_EQ(Control<QLabel>("Unlesbar")->text(), QStringLiteral("3 Zeilen nicht lesbar"));
@@ -477,7 +478,7 @@ TEST(ChartEmptyTest, ARecordingWithoutTimesShowsAnEmptyChart)
     scratch.Write(Header() + "garbled\r\n");
     MonitorSettings settings;
     TMessTab viewer(settings, {}, scratch.FilePath());
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(test::FakeDevice());
     viewer.ShowChart();
     EXPECT_FALSE(viewer.Chart().IsDrawing());
     EXPECT_FALSE(viewer.Chart().Chart().CurrentDecimation().value_or(Decimation {}).columns > 0);

@@ -3,6 +3,7 @@
 // while the viewer is open.
 
 #include "RecordingTestSupport.h"
+#include "tests/support/FakeDevice.h"
 
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingGridPage.h"
@@ -163,7 +164,7 @@ TEST_F(LinesTest, TheOpenViewerShowsNewLinesOnItsOwn)
     MonitorSettings settings;
     TMessTab viewer(settings, {}, scratch.FilePath());
     scratch.Write(Header() + "\"21.12.99\",\"14:03:07\",23,,,,,\r\n");
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(test::FakeDevice());
     ASSERT_EQ(viewer.Model().GridRowCount(), 4);
     Append("\"21.12.99\",\"14:03:09\",24,,,,,\r\n");
     EXPECT_TRUE(WaitWithEvents([&] { return viewer.Model().GridRowCount() == 5; }));
@@ -178,7 +179,7 @@ TEST_F(LinesTest, TheGridPageScrollsThroughTheWholeRecording)
     scratch.Write(bytes);
     MonitorSettings settings;
     TMessTab viewer(settings, {}, scratch.FilePath());
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(test::FakeDevice());
     viewer.show();
     auto* grid = FindControl<QTableView>(viewer, "MessLog");
     auto* bar = FindControl<QScrollBar>(viewer, "MessLogScroll");

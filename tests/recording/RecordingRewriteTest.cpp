@@ -2,6 +2,7 @@
 // chart read it: the program goes on and shows the new content.
 
 #include "RecordingTestSupport.h"
+#include "tests/support/FakeDevice.h"
 
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingChartWindow.h"
@@ -47,7 +48,7 @@ TEST(RecordingRewriteTest, ARecordingRewrittenShorterUnderTheOpenViewerIsShownAn
     scratch.Write(Recording(Lines, 20));
     MonitorSettings settings;
     TMessTab viewer(settings, {}, scratch.FilePath());
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(test::FakeDevice());
     viewer.show();
     viewer.ShowChart();
     RecordingChart& chart = viewer.Chart().Chart();

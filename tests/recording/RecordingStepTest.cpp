@@ -5,7 +5,9 @@
 
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingStep.h"
+#include "cabinet/DemoDevice.h"
 
+#include "tests/support/FakeDevice.h"
 #include "tests/support/SmallTmpfs.h"
 
 #include <QDir>
@@ -29,7 +31,8 @@ protected:
                                 bool demo = false)
     {
         const AlarmStatusCopy buffer = StatusBuffer(status);
-        return step.MessInterval(demo, buffer.data(), date, QStringLiteral("14:03:07"));
+        return step.MessInterval(demo ? static_cast<const Device&>(demoCabinet) : cabinet, buffer.data(), date,
+                                 QStringLiteral("14:03:07"));
     }
     // The file's content after the header line.
     QByteArray Lines() const { return scratch.Read().mid(Header().size()); }
@@ -37,6 +40,9 @@ protected:
     ScratchDir scratch;
     MonitorSettings settings;
     FakeReadings readings;
+    FakeDevice cabinet;
+    std::int32_t cycle = 40;
+    DemoDevice demoCabinet {cycle};
     QStringList reports;
     RecordingStep step {settings, readings,
                         [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
@@ -114,7 +120,7 @@ TEST_F(RecordingStepTest, MarksAreReadAtFixedPlacesBehindAnEmptyStatus)
     settings.P3 = true;
     AlarmStatusCopy buffer = StatusBuffer("0000X0000000000");
     buffer[0] = '\0';
-    step.MessInterval(false, buffer.data(), QStringLiteral("21.12.99"), QStringLiteral("14:03:07"));
+    step.MessInterval(cabinet, buffer.data(), QStringLiteral("21.12.99"), QStringLiteral("14:03:07"));
     EXPECT_EQ(readings.phaseQueries, (std::vector<int> {0, 1}));
     EXPECT_EQ(scratch.Read(), Header());
 }
@@ -155,7 +161,7 @@ TEST_F(RecordingStepTest, NothingInDemonstrationModeOrWhenOff)
 TEST_F(RecordingStepTest, TextsAreWrittenInWindows1252)
 {
     settings.Temp = true;
-    step.MessInterval(false, StatusBuffer(AllPresent).data(), QStringLiteral("Dez\u00E9"), QStringLiteral("x"));
+    step.MessInterval(cabinet, StatusBuffer(AllPresent).data(), QStringLiteral("Dez\u00E9"), QStringLiteral("x"));
     EXPECT_EQ(Lines(), "\"Dez\xE9\",\"x\",23,,,,,\r\n");
 }
 
@@ -249,7 +255,7 @@ TEST_F(RecordingStepTest, AFailedStepOrClearNamesTheFileAndTheSystemsReason)
         RecordingStep failing {settings, readings,
                                [&told](const FileResult& failure) { told << QString::fromStdString(failure.Text()); },
                                c.path};
-        EXPECT_EQ(failing.MessInterval(false, StatusBuffer(AllPresent).data(), QStringLiteral("21.12.99"),
+        EXPECT_EQ(failing.MessInterval(cabinet, StatusBuffer(AllPresent).data(), QStringLiteral("21.12.99"),
                                        QStringLiteral("14:03:07")),
                   RecordingStep::Outcome::Failed)
             << c.what;

@@ -2,10 +2,12 @@
 // clearing the file.
 
 #include "RecordingTestSupport.h"
+#include "tests/support/FakeDevice.h"
 
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingCsv.h"
 #include "app/recording/RecordingTableModel.h"
+#include "cabinet/DemoDevice.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -56,7 +58,7 @@ protected:
     const RecordingTableModel& Load(const QByteArray& bytes, bool demo = false)
     {
         scratch.Write(bytes);
-        viewer.LoadRecording(demo);
+        viewer.LoadRecording(demo ? static_cast<const Device&>(demoCabinet) : cabinet);
         return viewer.Model();
     }
     QStringList Row(int gridRow) const
@@ -76,6 +78,9 @@ protected:
     ScratchDir scratch;
     MonitorSettings settings;
     QStringList reports;
+    FakeDevice cabinet;
+    std::int32_t cycle = 40;
+    DemoDevice demoCabinet {cycle};
     TMessTab viewer {settings, [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
                      scratch.FilePath()};
 };
@@ -122,7 +127,7 @@ TEST_F(ViewerTest, AMissingFileKeepsTheRowCountWithEmptyCells)
 {
     Load(Header() + "\"1\",\"2\",3,\r\n");
     ASSERT_TRUE(QFile::remove(scratch.FilePath()));
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(cabinet);
     EXPECT_EQ(viewer.Model().GridRowCount(), 4);
     for (int row = 0; row < 4; ++row)
         EXPECT_EQ(Row(row), Empty()) << row;
@@ -160,7 +165,7 @@ TEST_F(ViewerTest, AClearThatFailsIsReportedAndKeepsTheRecording)
 {
     settings.RecordingActive = true;
     ASSERT_TRUE(QDir().mkdir(scratch.FilePath()));
-    viewer.LoadRecording(false);
+    viewer.LoadRecording(cabinet);
     viewer.ClearTab();
     EXPECT_EQ(reports.size(), 1);
     EXPECT_TRUE(settings.RecordingActive);

@@ -4,6 +4,8 @@
 #include "RecordingTestSupport.h"
 
 #include "app/recording/messLog.h"
+#include "cabinet/DemoDevice.h"
+#include "tests/support/FakeDevice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,13 +49,14 @@ protected:
     }
 
     MonitorSettings settings;
+    FakeDevice cabinet;
     std::vector<bool> indicator;
     TMessM dialog {settings, [this](bool visible) { indicator.push_back(visible); }};
 };
 
 TEST_F(SetupDialogTest, DefaultSettingsOpenWithOneHourAndAllDisabled)
 {
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     auto* interval = Control<QComboBox>("MessInt");
     EXPECT_EQ(interval->count(), 10);
     EXPECT_EQ(interval->currentIndex(), 6);
@@ -75,7 +78,7 @@ TEST_F(SetupDialogTest, DefaultSettingsOpenWithOneHourAndAllDisabled)
 
 TEST_F(SetupDialogTest, ClickRulesOfEveryChannel)
 {
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     for (const ChannelNames& c : Channels) {
         auto* mess = Control<QCheckBox>(c.mess);
         auto* cont = Control<QRadioButton>(c.cont);
@@ -105,7 +108,7 @@ TEST_F(SetupDialogTest, ReopeningShowsTheStoredChannelsClamped)
     settings.P2Max = 900;  // beyond the spin edit's 0..500
     settings.Hum = true;
     settings.Interval = 0;
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     EXPECT_TRUE(Control<QRadioButton>("P2Border")->isChecked());
     EXPECT_TRUE(Control<QSpinBox>("P2Min")->isEnabled());
     EXPECT_EQ(Control<QSpinBox>("P2Min")->value(), 210);
@@ -115,13 +118,13 @@ TEST_F(SetupDialogTest, ReopeningShowsTheStoredChannelsClamped)
     EXPECT_EQ(Control<QComboBox>("MessInt")->currentText(), QStringLiteral("1s"));
 
     settings.Interval = 12;
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     EXPECT_EQ(Control<QComboBox>("MessInt")->currentIndex(), -1);
 }
 
 TEST_F(SetupDialogTest, StartStoresTheDialogAndSwitchesTheRecordingOn)
 {
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     Control<QCheckBox>("TempMess")->click();
     Control<QRadioButton>("TempBorder")->click();
     Control<QSpinBox>("TMin")->setValue(18);
@@ -142,7 +145,7 @@ TEST_F(SetupDialogTest, StartStoresTheDialogAndSwitchesTheRecordingOn)
 
 TEST_F(SetupDialogTest, TypedIntervalTextStoresMinusOne)
 {
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     auto* interval = Control<QComboBox>("MessInt");
     interval->lineEdit()->clear();
     QTest::keyClicks(interval->lineEdit(), QStringLiteral("2h"));
@@ -153,7 +156,7 @@ TEST_F(SetupDialogTest, TypedIntervalTextStoresMinusOne)
 TEST_F(SetupDialogTest, StopSwitchesTheRecordingOffAndStaysOpen)
 {
     settings.RecordingActive = true;
-    dialog.FillRecordingSetup(false);
+    dialog.FillRecordingSetup(cabinet);
     auto* stop = Control<QPushButton>("Stop");
     ASSERT_TRUE(stop->isEnabled());
     dialog.show();
@@ -173,7 +176,7 @@ TEST_F(SetupDialogTest, ResultsOfTheButtons)
     } cases[] = {{"Start", TMessM::Started}, {"Abort", TMessM::Closed}, {"View", TMessM::ViewRequested}};
     for (const auto& c : cases) {
         ClickLater(c.button);
-        EXPECT_EQ(dialog.ShowRecordingSetup(false), c.result) << c.button;
+        EXPECT_EQ(dialog.ShowRecordingSetup(cabinet), c.result) << c.button;
     }
 }
 
@@ -195,7 +198,7 @@ TEST_F(SetupDialogTest, EscapeActsAsStop)
             Control<QPushButton>("Abort")->click();
         });
         whileModal.start(0);
-        EXPECT_EQ(dialog.ShowRecordingSetup(false), TMessM::Closed) << running;
+        EXPECT_EQ(dialog.ShowRecordingSetup(cabinet), TMessM::Closed) << running;
         EXPECT_TRUE(stillOpenAfterEscape) << running;
         EXPECT_FALSE(settings.RecordingActive) << running;
         EXPECT_FALSE(Control<QPushButton>("Stop")->isEnabled()) << running;
@@ -215,7 +218,8 @@ TEST_F(SetupDialogTest, NoCloseBox)
 
 TEST_F(SetupDialogTest, DemonstrationNote)
 {
-    dialog.FillRecordingSetup(true);
+    std::int32_t cycle = 40;
+    dialog.FillRecordingSetup(DemoDevice(cycle));
     EXPECT_EQ(Control<QLabel>("Label12")->text(),
               QStringLiteral("Im Demo-Modus nur Anzeige existierenden Mitschnittes m\u00F6glich."));
 }

@@ -12,6 +12,7 @@
 #include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
+#include "cabinet/DemoDevice.h"
 #include "cabinet/LibraryDevice.h"
 
 #include <QDir>
@@ -71,7 +72,9 @@ protected:
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
     LibraryDevice device;
-    TForm3 form {settings, alarmState, device, chooser};
+    std::int32_t cycle = 40;
+    DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
+    TForm3 form {settings, alarmState, chooser};
 };
 
 using DemoReactions = ReactionsDialog<::testing::Test>;
@@ -85,14 +88,13 @@ protected:
     }
 };
 
-TEST_F(DemoReactions, ShowsCachedNamesAndTheTableAndKeepsTheAlarmState)
+TEST_F(DemoReactions, ShowsCachedNamesAndTheTable)
 {
     FillTable(settings);
     test::Switch(settings, test::Kind::Phase, 3) = true;
     CopyText(test::CachedName(settings, test::Kind::Phase, 1), "Einspeisung L1");
     CopyText(test::CachedName(settings, test::Kind::DigitalInput, 3), "Containert\xfcr");
     CopyText(test::CachedName(settings, test::Kind::UpsBattery, 2), "Talvorn-Battery");
-    alarmState.fill(1);
     const TableSnapshot stored = Snapshot(settings);
 
     WhileModal steps(form, [&] {
@@ -110,11 +112,8 @@ TEST_F(DemoReactions, ShowsCachedNamesAndTheTableAndKeepsTheAlarmState)
         }
         Click(form, "BitBtn1");
     });
-    EXPECT_FALSE(form.ShowReactions(true));
+    EXPECT_FALSE(form.ShowReactions(demo));
     EXPECT_TRUE(steps.Ran());
-    AlarmStateTable untouched;
-    untouched.fill(1);
-    EXPECT_EQ(alarmState, untouched);
 }
 
 TEST_F(DemoReactions, SetzenStoresEveryEditAndSwitch)
@@ -129,7 +128,7 @@ TEST_F(DemoReactions, SetzenStoresEveryEditAndSwitch)
         Retype(Edit(form, "D3Reaktio"), QStringLiteral("Türöffner.bat"));
         Click(form, "Setzen");
     });
-    EXPECT_TRUE(form.ShowReactions(true));
+    EXPECT_TRUE(form.ShowReactions(demo));
     EXPECT_TRUE(steps.Ran());
 
     const TableSnapshot table = Snapshot(settings);
@@ -153,7 +152,7 @@ TEST_F(DemoReactions, AbortLeavesTheTableAsItWas)
             QTest::mouseClick(&Box(form, "TA"), Qt::LeftButton);
             Abort(form, "BitBtn1", by);
         });
-        EXPECT_FALSE(form.ShowReactions(true)) << NameOf(by);
+        EXPECT_FALSE(form.ShowReactions(demo)) << NameOf(by);
         EXPECT_TRUE(steps.Ran());
         EXPECT_EQ(Snapshot(settings), stored) << NameOf(by);
     }
@@ -208,7 +207,7 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
         EXPECT_EQ(chooser.lastFilters.selected, executables);  // Linux: the programs without endings
         Click(form, "BitBtn1");
     });
-    EXPECT_FALSE(form.ShowReactions(true));
+    EXPECT_FALSE(form.ShowReactions(demo));
     EXPECT_EQ(chooser.calls, static_cast<int>(std::size(cases)));
     EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), "");  // only Setzen changes the table
 }
@@ -232,7 +231,7 @@ TEST_F(BrowseReactions, EachRowsChooserFillsThatRowOnly)
         }
         Click(form, "BitBtn1");
     });
-    EXPECT_FALSE(form.ShowReactions(true));
+    EXPECT_FALSE(form.ShowReactions(demo));
     EXPECT_EQ(chooser.calls, static_cast<int>(ReactionRowCount));
 }
 
@@ -248,7 +247,7 @@ TEST_F(BrowseReactions, CancelChangesNothing)
         EXPECT_EQ(QDir::currentPath(), here);
         Click(form, "Setzen");
     });
-    EXPECT_TRUE(form.ShowReactions(true));
+    EXPECT_TRUE(form.ShowReactions(demo));
     EXPECT_EQ(TextOf(test::Program(settings, test::Kind::DigitalInput, 1)), "/opt/alt.sh");
 }
 
@@ -276,7 +275,7 @@ TEST_F(DemoReactions, ProgramTextsStopAt127Characters)
         EXPECT_EQ(Edit(form, "USVB1Reaktio").text(), u'"' + shortBlankPath + u'"');
         Click(form, "Setzen");
     });
-    EXPECT_TRUE(form.ShowReactions(true));
+    EXPECT_TRUE(form.ShowReactions(demo));
     EXPECT_EQ(TextOf(test::Program(settings, test::Kind::Temperature)), std::string(127, 'a'));
     EXPECT_EQ(TextOf(test::Program(settings, test::Kind::UpsBattery, 2)), longPath.left(127).toStdString());
 }
@@ -299,7 +298,7 @@ TEST_F(DeviceReactions, OpeningResetsTheAlarmStateAndShowsTheDevicesInputs)
             EXPECT_EQ(Box(form, kRows[row].check).isEnabled(), row != 4 && row != 6) << kRows[row].check;
         Click(form, "BitBtn1");
     });
-    EXPECT_FALSE(form.ShowReactions(false));
+    EXPECT_FALSE(form.ShowReactions(device));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(alarmState, AlarmStateTable());  // also when left with the abort button
 }
@@ -313,7 +312,7 @@ TEST_F(DeviceReactions, AbsentPhase3KeepsItsStoredSwitch)
             EXPECT_EQ(Box(form, "P3A").isChecked(), stored);
             Click(form, "Setzen");
         });
-        EXPECT_TRUE(form.ShowReactions(false));
+        EXPECT_TRUE(form.ShowReactions(device));
         EXPECT_TRUE(steps.Ran());
         EXPECT_EQ(test::Switch(settings, test::Kind::Phase, 3), stored);
     }
@@ -322,7 +321,7 @@ TEST_F(DeviceReactions, AbsentPhase3KeepsItsStoredSwitch)
         EXPECT_TRUE(Box(form, "P3A").isEnabled());
         Click(form, "BitBtn1");
     });
-    EXPECT_FALSE(form.ShowReactions(false));
+    EXPECT_FALSE(form.ShowReactions(device));
 }
 
 }  // namespace

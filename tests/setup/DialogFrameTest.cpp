@@ -10,7 +10,7 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
-#include "cabinet/LibraryDevice.h"
+#include "cabinet/DemoDevice.h"
 #include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
@@ -34,23 +34,24 @@ protected:
     MonitorSettings settings;
     AlarmStateTable alarmState {};
     FakeFileChooser chooser;
-    LibraryDevice device;
-    TForm3 reactions {settings, alarmState, device, chooser};
-    TWerte limits {settings, device};
-    TPName names {settings, device};
+    std::int32_t cycle = 40;
+    DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
+    TForm3 reactions {settings, alarmState, chooser};
+    TWerte limits {settings};
+    TPName names;
     const Dialog dialogs[3] = {
         {reactions,
-         [this] { return reactions.ShowReactions(true); },
+         [this] { return reactions.ShowReactions(demo); },
          "BitBtn1",
          QStringLiteral("Alarm-Reaktionen"),
          {583, 527}},
         {limits,
-         [this] { return limits.ShowLimits(true); },
+         [this] { return limits.ShowLimits(demo); },
          "Cancel",
          QStringLiteral("Grenz- und Alarmwerte"),
          {244, 212}},
         {names,
-         [this] { return names.ShowNames(true); },
+         [this] { return names.ShowNames(demo); },
          "BitBtn2",
          QStringLiteral("Anschlußbezeichnungen der RMK40"),
          {615, 331}},

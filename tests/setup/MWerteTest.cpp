@@ -7,6 +7,7 @@
 
 #include "app/settings/MonitorSettings.h"
 #include "app/setup/MWerte.h"
+#include "cabinet/DemoDevice.h"
 #include "cabinet/LibraryDevice.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,9 @@ protected:
 
     MonitorSettings settings;
     LibraryDevice device;
-    TWerte form {settings, device};
+    std::int32_t cycle = 40;
+    DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
+    TWerte form {settings};
 };
 
 using DemoLimits = LimitsDialog<::testing::Test>;
@@ -77,7 +80,7 @@ TEST_F(DemoLimits, ListsShowTheirStepsAndTheStoredOnes)
             EXPECT_EQ(form.focusWidget(), &List(form, "FanComboBox"));
             Click(form, "Cancel");
         });
-        EXPECT_FALSE(form.ShowLimits(true));
+        EXPECT_FALSE(form.ShowLimits(demo));
         EXPECT_TRUE(steps.Ran());
     }
 }
@@ -90,7 +93,7 @@ TEST_F(DemoLimits, SetzenStoresTheChosenStepsAndMinusOneForTypedText)
         TypeInto(List(form, "TAlarmComboBox"), QStringLiteral("42°C"));
         Click(form, "SetBorder");
     });
-    EXPECT_TRUE(form.ShowLimits(true));
+    EXPECT_TRUE(form.ShowLimits(demo));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(Stored(), (std::array<int, 3> {3, -1, 1}));
 }
@@ -105,7 +108,7 @@ TEST_F(DemoLimits, AbortLeavesTheSettings)
             TypeInto(List(form, "HumComboBox"), QStringLiteral("99%"));
             Abort(form, "Cancel", by);
         });
-        EXPECT_FALSE(form.ShowLimits(true)) << NameOf(by);
+        EXPECT_FALSE(form.ShowLimits(demo)) << NameOf(by);
         EXPECT_TRUE(steps.Ran());
         EXPECT_EQ(Stored(), (std::array<int, 3> {1, 2, 0})) << NameOf(by);
     }
@@ -125,7 +128,7 @@ TEST_F(DeviceLimits, ShowsTheDevicesStepsAndAbortChangesNothing)
         List(form, "TAlarmComboBox").setCurrentIndex(3);
         Click(form, "Cancel");
     });
-    EXPECT_FALSE(form.ShowLimits(false));
+    EXPECT_FALSE(form.ShowLimits(device));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(Stored(), (std::array<int, 3> {0, 0, 0}));
     EXPECT_EQ(Dumped("threshold.1011"), "095");
@@ -142,7 +145,7 @@ TEST_F(DeviceLimits, SetzenSendsTheStepsAndTypedTextAsMinusOne)
         List(form, "HumComboBox").setCurrentIndex(1);     // 95 %
         Click(form, "SetBorder");
     });
-    EXPECT_TRUE(form.ShowLimits(false));
+    EXPECT_TRUE(form.ShowLimits(device));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(Stored(), (std::array<int, 3> {-1, 2, 1}));
     EXPECT_EQ(Dumped("threshold.1011"), "077");  // the driver takes −1 as the lowest step
@@ -161,7 +164,7 @@ TEST_F(DeviceLimits, UnacknowledgedStepsLeaveNoSelection)
         Sim("fault silence on");
         Click(form, "SetBorder");
     });
-    EXPECT_TRUE(form.ShowLimits(false));
+    EXPECT_TRUE(form.ShowLimits(device));
     EXPECT_TRUE(steps.Ran());
     Sim("fault silence off");
     EXPECT_EQ(Stored(), (std::array<int, 3> {-1, -1, -1}));
@@ -183,7 +186,7 @@ TEST_F(DeviceLimits, AHangUpWhileStoringLeavesNoSelection)
         sim_.reset();
         Click(form, "SetBorder");
     });
-    EXPECT_TRUE(form.ShowLimits(false));
+    EXPECT_TRUE(form.ShowLimits(device));
     EXPECT_TRUE(steps.Ran());
     EXPECT_EQ(Stored(), (std::array<int, 3> {-1, -1, -1}));
     for (const char* list : {"FanComboBox", "TAlarmComboBox", "HumComboBox"})

@@ -9,6 +9,7 @@
 #include "app/settings/MonitorSettings.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/PNames.h"
+#include "cabinet/DemoDevice.h"
 #include "cabinet/LibraryDevice.h"
 
 #include <QDeadlineTimer>
@@ -26,7 +27,9 @@ class NamesDialog : public Base {
 protected:
     MonitorSettings settings;
     LibraryDevice device;
-    TPName form {settings, device};
+    std::int32_t cycle = 40;
+    DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
+    TPName form;
 };
 
 using DemoNames = NamesDialog<::testing::Test>;
@@ -57,7 +60,7 @@ protected:
                 ran = true;
                 steps();
             });
-            const bool result = form.ShowNames(false);
+            const bool result = form.ShowNames(device);
             if (ran)
                 return result;
         }
@@ -93,7 +96,7 @@ TEST_F(DemoNames, SetzenFillsTheNameCacheFromTheEdits)
         Retype(Edit(form, "D1Name"), QStringLiteral("Brandmelder Süd"));
         Click(form, "NameSet");
     });
-    EXPECT_TRUE(form.ShowNames(true));
+    EXPECT_TRUE(form.ShowNames(demo));
     EXPECT_TRUE(steps.Ran());
     for (const CachedEdit& c : kCachedEdits) {
         const std::string expected = std::string_view(c.edit) == "D1Name" ? "Brandmelder S\xfc"
@@ -111,7 +114,7 @@ TEST_F(DemoNames, NamesStopAtTheCachesLength)
         EXPECT_EQ(Edit(form, "D2Name").text(), tooLong.left(31));
         Click(form, "NameSet");
     });
-    EXPECT_TRUE(form.ShowNames(true));
+    EXPECT_TRUE(form.ShowNames(demo));
     EXPECT_EQ(TextOf(test::CachedName(settings, test::Kind::DigitalInput, 2)), tooLong.left(31).toStdString());
 }
 
@@ -124,14 +127,14 @@ TEST_F(DemoNames, AbortKeepsTheCacheButTheTypedTextStays)
             Retype(Edit(form, "D1Name"), typed);
             Abort(form, "BitBtn2", by);
         });
-        EXPECT_FALSE(form.ShowNames(true)) << NameOf(by);
+        EXPECT_FALSE(form.ShowNames(demo)) << NameOf(by);
         EXPECT_EQ(TextOf(test::CachedName(settings, test::Kind::DigitalInput, 1)), "Rauchgas-Melder") << NameOf(by);
 
         WhileModal second(form, [&] {
             EXPECT_EQ(Edit(form, "D1Name").text(), typed) << NameOf(by);
             Click(form, "BitBtn2");
         });
-        EXPECT_FALSE(form.ShowNames(true));
+        EXPECT_FALSE(form.ShowNames(demo));
         EXPECT_TRUE(second.Ran());
     }
 }
@@ -221,7 +224,7 @@ TEST_F(DeviceNames, LongNamesAreCutToWhatTheDeviceTakes)
         Retype(Edit(form, "D1Name"), tooLong);
         Click(form, "NameSet");
     });
-    EXPECT_TRUE(form.ShowNames(false));
+    EXPECT_TRUE(form.ShowNames(device));
     EXPECT_EQ(Dumped("name.1210"), tooLong.left(DeviceNameLimit).toStdString());
     EXPECT_EQ(Edit(form, "D1Name").text(), tooLong.left(DeviceNameLimit));
 }

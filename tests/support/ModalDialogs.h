@@ -47,7 +47,7 @@ inline void AnswerMessageBox(QString* text = nullptr, QString* title = nullptr)
 // dialog's own exec(). Create it before the call that shows the dialog:
 //
 //   WhileModal operator_(dialog, [&] { ...; Click(dialog, "Setzen"); });
-//   EXPECT_TRUE(dialog.ShowReactions(true));
+//   EXPECT_TRUE(dialog.ShowReactions(cabinet));
 //   EXPECT_TRUE(operator_.Ran());
 //
 // The steps must end the dialog; if they leave it open, that is a test
