@@ -5,6 +5,9 @@
 //
 //   bench_device_server [exchanges] [cabinets]
 
+#include "bench/support/Measures.h"
+#include "bench/support/Ser2net.h"
+#include "bench/support/Simulator.h"
 #include "sim/PtyServer.h"
 
 #include <rmk40.h>
@@ -27,44 +30,9 @@
 
 namespace {
 
+using namespace rmk40::bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
-{
-    rmk40sim::PtyServerOptions options;
-    options.baud = baud;
-    options.drift = false;
-    auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-    return sim->start() ? std::move(sim) : nullptr;
-}
-
-// ser2net in the foreground with one raw accepter at a fixed speed; its pid.
-pid_t StartSer2net(const std::string& device, int port, int baud, bool chardelay, const std::string& dir)
-{
-    const std::string config = dir + "/ser2net-" + std::to_string(port) + ".yaml";
-    std::ofstream(config) << "connection: &c\n  accepter: tcp(nodelay),127.0.0.1," << port
-                          << "\n  connector: serialdev," << device << "," << baud
-                          << "n81,local\n  options:\n    kickolduser: false\n"
-                          << (chardelay ? "" : "    chardelay: false\n");
-    const std::string pidFile = dir + "/ser2net-" + std::to_string(port) + ".pid";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::freopen("/dev/null", "w", stdout);
-        ::freopen("/dev/null", "w", stderr);
-        ::execl("/usr/sbin/ser2net", "ser2net", "-n", "-u", "-c", config.c_str(), "-P", pidFile.c_str(), nullptr);
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(500ms);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-}
 
 // Mean time of one humidity query, in microseconds; minus the number of
 // failed queries when some failed, -1 when the port did not open.
@@ -83,15 +51,6 @@ double MeanExchange(const std::string& port, int exchanges)
     }
     rmk40_close(h);
     return mean;
-}
-
-// The calling thread's CPU time: the simulators run in this process too, so
-// the polling is measured on its own threads.
-double ThreadCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // One cabinet's full tick as the monitor polls it: status, outputs,
@@ -123,16 +82,16 @@ int main(int argc, char** argv)
 
     std::printf("%-6s %10s %14s %8s %14s %8s\n", "baud", "pty us", "ser2net us", "ratio", "chardelay us", "ratio");
     for (const int baud : {2400, 9600, 19200}) {
-        auto sim = Simulator(baud);
+        auto sim = StartedSimulator(baud);
         if (!sim)
             return 1;
         const double local = MeanExchange(sim->slavePath(), exchanges);
         double over[2] = {};
         for (const bool chardelay : {false, true}) {
-            const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, chardelay, dir);
+            const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, {false, chardelay}, dir);
             over[chardelay]
                 = MeanExchange("tcp://127.0.0.1:" + std::to_string(port) + "?baud=" + std::to_string(baud), exchanges);
-            Stop(server);
+            StopProcess(server);
         }
         std::printf("%-6d %10.0f %14.0f %8.3f %14.0f %8.3f\n", baud, local, over[0], over[0] / local, over[1],
                     over[1] / local);
@@ -141,7 +100,7 @@ int main(int argc, char** argv)
     // Many handles at once, each polled from its own thread for a bounded run.
     std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims;
     for (int i = 0; i < cabinets; ++i)
-        sims.push_back(Simulator(9600));
+        sims.push_back(StartedSimulator(9600));
     std::atomic<int> late {0}, failed {0};
     std::atomic<long> worstMicros {0};
     std::atomic<long> cpuMicros {0};

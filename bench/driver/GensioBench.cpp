@@ -8,6 +8,9 @@
 //
 //   bench_gensio [exchanges]
 
+#include "bench/support/Measures.h"
+#include "bench/support/Ser2net.h"
+#include "bench/support/Simulator.h"
 #include "sim/Frame.h"
 #include "sim/PtyServer.h"
 
@@ -35,51 +38,9 @@
 
 namespace {
 
+using namespace rmk40::bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
-{
-    rmk40sim::PtyServerOptions options;
-    options.baud = baud;
-    options.drift = false;
-    auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-    return sim->start() ? std::move(sim) : nullptr;
-}
-
-// ser2net in the foreground with one Telnet (COM-PORT) accepter; its pid.
-pid_t StartSer2net(const std::string& device, int port, int baud, const std::string& dir)
-{
-    const std::string config = dir + "/ser2net-" + std::to_string(port) + ".yaml";
-    std::ofstream(config) << "connection: &c\n  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << port
-                          << "\n  connector: serialdev," << device << "," << baud
-                          << "n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n";
-    const std::string pidFile = dir + "/ser2net-" + std::to_string(port) + ".pid";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::freopen("/dev/null", "w", stdout);
-        ::freopen("/dev/null", "w", stderr);
-        ::execl("/usr/sbin/ser2net", "ser2net", "-n", "-u", "-c", config.c_str(), "-P", pidFile.c_str(), nullptr);
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(500ms);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-}
-
-// The simulators run in this process too, so only the calling thread counts.
-double ThreadCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
-}
 
 const std::string kRequest = rmk40sim::buildFrame('G', "1602");
 // ">01A" LLL "045" CCCC
@@ -343,10 +304,10 @@ int main(int argc, char** argv)
     std::printf("%-6s %9s | %10s %7s %8s %5s | %10s %7s %8s %5s\n", "baud", "line us", "own us", "ratio", "CPU us",
                 "fail", "gensio us", "ratio", "CPU us", "fail");
     for (const int baud : {9600, 19200}) {
-        auto sim = Simulator(baud);
+        auto sim = StartedSimulator(baud);
         if (!sim)
             return 1;
-        const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, dir);
+        const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, {true, false}, dir);
         const Figures own = OwnCode("rfc2217://127.0.0.1:" + std::to_string(port), exchanges);
         std::this_thread::sleep_for(200ms);
         const Figures lib = Gensio(o, port, baud, exchanges);
@@ -357,7 +318,7 @@ int main(int argc, char** argv)
         failures += own.failures + lib.failures + (own.micros < 0) + (lib.micros < 0);
         if (baud == 9600)
             PortOperations(o, port);
-        Stop(server);
+        StopProcess(server);
     }
     gensio_os_funcs_free(o);
     std::error_code ignored;

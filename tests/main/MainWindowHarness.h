@@ -12,8 +12,6 @@
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include "cabinet/LibraryDevice.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -71,11 +69,7 @@ public:
             MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier, &fileChooser});
     }
 
-    ~MainWindowHarness()
-    {
-        window.reset();
-        LibraryDevice().Close();  // the library has one module state
-    }
+    ~MainWindowHarness() { window.reset(); }
 
     // Runs the start-up with the port dialog closed by its close box
     // (portName empty) or confirmed with the named port.
