@@ -34,8 +34,8 @@
 namespace {
 
 using namespace rmk40::bench;
+using rmk40::test::ConnectLoopback;
 using rmk40::test::FreePort;
-using rmk40::test::Loopback;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
@@ -44,14 +44,9 @@ constexpr double kIntervalSeconds = 2.0;
 
 std::optional<std::string> Scrape(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout {5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address = Loopback(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
+    const int fd = ConnectLoopback(port, 5);
+    if (fd < 0)
         return std::nullopt;
-    }
     const std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
@@ -87,14 +82,8 @@ public:
 private:
     bool connect()
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval timeout {5, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        sockaddr_in address = Loopback(port_);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return true;
-        close();
-        return false;
+        fd_ = ConnectLoopback(port_, 5);
+        return fd_ >= 0;
     }
 
     std::optional<std::string> exchange()

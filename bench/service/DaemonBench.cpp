@@ -47,8 +47,8 @@
 namespace {
 
 using namespace rmk40::bench;
+using rmk40::test::ConnectLoopback;
 using rmk40::test::FreePort;
-using rmk40::test::Loopback;
 namespace test = rmk40::test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -57,19 +57,6 @@ using namespace std::chrono_literals;
 constexpr int kClients = 50;
 constexpr double kIntervalSeconds = 2.0;
 constexpr auto kLoadTime = 5s;
-
-int Connect(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout {5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address = Loopback(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 // One HTTP/1.0 request on its own connection; the body of a 200 reply.
 std::optional<std::string> HttpGet(int port, const std::string& path)
@@ -182,7 +169,7 @@ bool GetVar(int& fd, int port)
 {
     static const std::string request = "GET VAR cab1 ambient.temperature\n";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (fd < 0 && (fd = Connect(port)) < 0)
+        if (fd < 0 && (fd = ConnectLoopback(port, 5)) < 0)
             return false;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             std::string reply;
