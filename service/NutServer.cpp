@@ -10,6 +10,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ using Steady = std::chrono::steady_clock;
 constexpr std::size_t kReadChunk = 4096;
 // The idle check runs at least this often.
 constexpr int kPollMs = 500;
+// Ready clients taken from one wait; more wait for the next.
+constexpr int kEventsPerWait = 64;
 
 void NonBlocking(int fd)
 {
@@ -89,10 +92,13 @@ public:
         : listenFd_(listenFd), directory_(directory), limits_(limits), version_(std::move(version)), counters_(counters)
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
+        watch(listenFd_, EPOLL_CTL_ADD, EPOLLIN, nullptr);
+        watch(wake_[0], EPOLL_CTL_ADD, EPOLLIN, wake_);
     }
     ~Loop()
     {
         clients_.clear();
+        ::close(epoll_);
         ::close(listenFd_);
         ::close(wake_[0]);
         ::close(wake_[1]);
@@ -105,20 +111,30 @@ public:
         [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
     }
 
+    // The kernel keeps the set of descriptors (epoll), so a wait costs what
+    // is ready, not what is connected: with many clients that ask at once,
+    // the answers do not wait behind a scan of all of them.
     void run()
     {
+        epoll_event events[kEventsPerWait];
         while (!stopping_) {
-            std::vector<pollfd> fds {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            for (Client& client : clients_)
-                fds.push_back({client.fd, static_cast<short>(POLLIN | (client.output.empty() ? 0 : POLLOUT)), 0});
-            ::poll(fds.data(), fds.size(), kPollMs);
-            auto fd = fds.begin() + 2;
-            for (auto client = clients_.begin(); client != clients_.end(); ++fd) {
-                serve(*client, fd->revents);
-                client = client->closed ? clients_.erase(client) : std::next(client);
+            const int ready = ::epoll_wait(epoll_, events, kEventsPerWait, kPollMs);
+            bool accepting = false;
+            for (int i = 0; i < ready; ++i) {
+                // The listener is watched without a client, the wake-up pipe
+                // only to end the wait.
+                accepting = accepting || events[i].data.ptr == nullptr;
+                if (events[i].data.ptr == nullptr || events[i].data.ptr == wake_)
+                    continue;
+                Client& client = *static_cast<Client*>(events[i].data.ptr);
+                // epoll's event bits are poll's.
+                serve(client, static_cast<short>(events[i].events & (EPOLLIN | EPOLLOUT | EPOLLERR | EPOLLHUP)));
+                if (!client.closed)
+                    watchOutput(client);
             }
+            clients_.remove_if([](const Client& client) { return client.closed; });
             closeIdle();
-            if (fds[0].revents & POLLIN)
+            if (accepting)
                 acceptAll();
             counters_.clients = static_cast<int>(clients_.size());
         }
@@ -135,6 +151,8 @@ private:
         std::unique_ptr<NutSession> session;
         std::string input, output;
         Steady::time_point lastActivity = Steady::now();
+        // Woken when the client can take more: only while replies wait.
+        bool outputWatched = false;
         bool closeAfterWrite = false;
         bool closed = false;
     };
@@ -157,7 +175,25 @@ private:
             }
             ++counters_.accepted;
             clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, PeerAddress(peer), version_));
+            watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
         }
+    }
+
+    void watch(int fd, int operation, std::uint32_t events, void* who)
+    {
+        epoll_event event {};
+        event.events = events;
+        event.data.ptr = who;
+        ::epoll_ctl(epoll_, operation, fd, &event);
+    }
+
+    void watchOutput(Client& client)
+    {
+        const bool waiting = !client.output.empty();
+        if (waiting == client.outputWatched)
+            return;
+        watch(client.fd, EPOLL_CTL_MOD, waiting ? EPOLLIN | EPOLLOUT : EPOLLIN, &client);
+        client.outputWatched = waiting;
     }
 
     void serve(Client& client, short events)
@@ -236,6 +272,8 @@ private:
 
     const int listenFd_;
     int wake_[2] {-1, -1};
+    // Closing a client's descriptor takes it out of the set.
+    const int epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     const CabinetDirectory& directory_;
     const NutLimits limits_;
     const std::string version_;
