@@ -14,9 +14,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace rmk40::service {
@@ -30,6 +33,13 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr int kPollMs = 500;
 // Ready clients taken from one wait; more wait for the next.
 constexpr int kEventsPerWait = 64;
+
+// Threads that answer the clients, each its share of them: many clients
+// asking at once are answered on as many cores, and a few suffice.
+unsigned ServingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
 
 void NonBlocking(int fd)
 {
@@ -88,27 +98,50 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 
 class NutServer::Loop {
 public:
-    Loop(int listenFd, const CabinetDirectory& directory, NutLimits limits, std::string version, NutCounters& counters)
-        : listenFd_(listenFd), directory_(directory), limits_(limits), version_(std::move(version)), counters_(counters)
+    // The loop given the listener (else -1) accepts the clients for all.
+    Loop(int listenFd, const CabinetDirectory& directory, NutLogins& logins, NutLimits limits, std::string version,
+         NutCounters& counters)
+        : listenFd_(listenFd),
+          directory_(directory),
+          logins_(logins),
+          limits_(limits),
+          version_(std::move(version)),
+          counters_(counters)
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
-        watch(listenFd_, EPOLL_CTL_ADD, EPOLLIN, nullptr);
+        if (listenFd_ >= 0)
+            watch(listenFd_, EPOLL_CTL_ADD, EPOLLIN, nullptr);
         watch(wake_[0], EPOLL_CTL_ADD, EPOLLIN, wake_);
     }
     ~Loop()
     {
         clients_.clear();
+        for (const auto& handed : handed_)
+            ::close(handed.first);
         ::close(epoll_);
-        ::close(listenFd_);
+        if (listenFd_ >= 0)
+            ::close(listenFd_);
         ::close(wake_[0]);
         ::close(wake_[1]);
+    }
+
+    // The loops the accepted clients go to in turn; set before any runs.
+    void shareWith(std::vector<Loop*> loops) { loops_ = std::move(loops); }
+
+    // From the accepting loop's thread: a client this loop serves from now on.
+    void take(int fd, std::string peer)
+    {
+        {
+            std::lock_guard lock(handedMutex_);
+            handed_.emplace_back(fd, std::move(peer));
+        }
+        wake();
     }
 
     void stop()
     {
         stopping_ = true;
-        const char byte = 0;
-        [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
+        wake();
     }
 
     // The kernel keeps the set of descriptors (epoll), so a wait costs what
@@ -124,6 +157,8 @@ public:
                 // The listener is watched without a client, the wake-up pipe
                 // only to end the wait.
                 accepting = accepting || events[i].data.ptr == nullptr;
+                if (events[i].data.ptr == wake_)
+                    takeHanded();
                 if (events[i].data.ptr == nullptr || events[i].data.ptr == wake_)
                     continue;
                 Client& client = *static_cast<Client*>(events[i].data.ptr);
@@ -132,11 +167,12 @@ public:
                 if (!client.closed)
                     watchOutput(client);
             }
+            const std::size_t before = clients_.size();
             clients_.remove_if([](const Client& client) { return client.closed; });
             closeIdle();
+            counters_.clients -= static_cast<int>(before - clients_.size());
             if (accepting)
                 acceptAll();
-            counters_.clients = static_cast<int>(clients_.size());
         }
     }
 
@@ -166,7 +202,7 @@ private:
             if (fd < 0)
                 return;
             NonBlocking(fd);
-            if (static_cast<int>(clients_.size()) >= limits_.maxClients) {
+            if (counters_.clients >= limits_.maxClients) {
                 static const char refusal[] = "ERR ACCESS-DENIED\n";
                 [[maybe_unused]] const auto written = ::send(fd, refusal, sizeof refusal - 1, MSG_NOSIGNAL);
                 ::close(fd);
@@ -174,7 +210,29 @@ private:
                 continue;
             }
             ++counters_.accepted;
-            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, PeerAddress(peer), version_));
+            ++counters_.clients;
+            loops_[nextLoop_++ % loops_.size()]->take(fd, PeerAddress(peer));
+        }
+    }
+
+    void wake()
+    {
+        const char byte = 0;
+        [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
+    }
+
+    void takeHanded()
+    {
+        char drained[64];
+        while (::read(wake_[0], drained, sizeof drained) > 0) {
+        }
+        std::vector<std::pair<int, std::string>> handed;
+        {
+            std::lock_guard lock(handedMutex_);
+            handed.swap(handed_);
+        }
+        for (auto& [fd, peer] : handed) {
+            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, std::move(peer), version_));
             watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
         }
     }
@@ -275,12 +333,15 @@ private:
     // Closing a client's descriptor takes it out of the set.
     const int epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     const CabinetDirectory& directory_;
+    NutLogins& logins_;
     const NutLimits limits_;
     const std::string version_;
     NutCounters& counters_;
-    // Sessions end before the logins they log out of.
-    NutLogins logins_;
     std::list<Client> clients_;
+    std::vector<Loop*> loops_;
+    std::size_t nextLoop_ = 0;
+    std::mutex handedMutex_;
+    std::vector<std::pair<int, std::string>> handed_;
     std::atomic<bool> stopping_ {false};
 };
 
@@ -297,17 +358,25 @@ NutServer::Listen(const std::string& address, const CabinetDirectory& directory,
 
 NutServer::NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory,
                      NutLimits limits, std::string version)
-    : address_(std::move(address)),
-      boundPort_(boundPort),
-      loop_(std::make_unique<Loop>(listenFd, directory, limits, std::move(version), counters_))
+    : address_(std::move(address)), boundPort_(boundPort)
 {
-    thread_ = std::thread([this] { loop_->run(); });
+    std::vector<Loop*> loops;
+    for (unsigned i = 0; i < ServingThreads(); ++i) {
+        loops_.push_back(
+            std::make_unique<Loop>(i == 0 ? listenFd : -1, directory, logins_, limits, version, counters_));
+        loops.push_back(loops_.back().get());
+    }
+    loops_.front()->shareWith(loops);
+    for (const auto& loop : loops_)
+        threads_.emplace_back([loop = loop.get()] { loop->run(); });
 }
 
 NutServer::~NutServer()
 {
-    loop_->stop();
-    thread_.join();
+    for (const auto& loop : loops_)
+        loop->stop();
+    for (std::thread& thread : threads_)
+        thread.join();
 }
 
 std::string NutServer::boundAddress() const
