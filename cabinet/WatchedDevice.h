@@ -9,9 +9,10 @@
 // without any answer hands out none, also within the rule's grace, so the
 // library's no-answer results never reach a display, a log or a file.
 //
-// The library's exports cannot tell a port that is gone from a silent
-// device; a gone port fails every request at once, so it is lost after two
-// quick ticks like any silent one.
+// A port that is gone fails every request at once. The library's handle
+// says so (RMK40_HUNG_UP), but Device does not pass that on, so a gone port
+// is lost after two quick ticks like any silent device; AnswerWatch takes a
+// gone port at once when it is told.
 
 #include "cabinet/AnswerWatch.h"
 #include "cabinet/Device.h"

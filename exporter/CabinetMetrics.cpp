@@ -1,4 +1,5 @@
 #include "exporter/CabinetMetrics.h"
+#include "exporter/MetricSample.h"
 
 #include "cabinet/Windows1252.h"
 
@@ -11,15 +12,6 @@ using prometheus::MetricFamily;
 using prometheus::MetricType;
 
 namespace {
-
-ClientMetric Sample(double value, std::vector<ClientMetric::Label> labels = {})
-{
-    ClientMetric metric;
-    metric.label = std::move(labels);
-    metric.gauge.value = value;
-    metric.counter.value = value;
-    return metric;
-}
 
 MetricFamily Family(std::string name, std::string help, MetricType type, std::vector<ClientMetric> samples = {})
 {

@@ -1,6 +1,8 @@
 #pragma once
 // The exporter's command line.
 
+#include "exporter/CommandLineAnswer.h"
+
 #include <chrono>
 #include <string>
 #include <variant>
@@ -15,12 +17,6 @@ struct ExporterOptions {
     std::string portName;    // as given, for messages and the landing page
     std::string listen = "127.0.0.1:9745";
     std::chrono::milliseconds interval {2000};
-};
-
-struct ShowHelp { };
-struct ShowVersion { };
-struct UsageError {
-    std::string message;
 };
 
 using ParsedCommandLine = std::variant<ExporterOptions, ShowHelp, ShowVersion, UsageError>;

@@ -24,7 +24,6 @@ namespace {
 
 using namespace rmk40::exporter;
 
-constexpr int kUsageExit = 2;
 constexpr int kRuntimeExit = 1;
 
 void Log(const std::string& line)
@@ -76,17 +75,7 @@ int Serve(const ExporterOptions& options)
 int main(int argc, char** argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::holds_alternative<ShowHelp>(parsed)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (std::holds_alternative<ShowVersion>(parsed)) {
-        std::printf("rmk40-exporter %s\n", RMK40_VERSION);
-        return 0;
-    }
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "rmk40-exporter: %s\nTry 'rmk40-exporter --help'.\n", error->message.c_str());
-        return kUsageExit;
-    }
+    if (const std::optional<int> answered = AnswerUnlessOptions(parsed, {"rmk40-exporter", RMK40_VERSION, kUsage}))
+        return *answered;
     return Serve(std::get<ExporterOptions>(parsed));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // rmk40d's command line.
 
+#include "exporter/CommandLineAnswer.h"
+
 #include <optional>
 #include <string>
 #include <variant>
@@ -15,11 +17,9 @@ struct DaemonOptions {
     std::optional<std::string> nutListen, httpListen;
 };
 
-struct ShowHelp { };
-struct ShowVersion { };
-struct UsageError {
-    std::string message;
-};
+using exporter::ShowHelp;
+using exporter::ShowVersion;
+using exporter::UsageError;
 
 using ParsedCommandLine = std::variant<DaemonOptions, ShowHelp, ShowVersion, UsageError>;
 

@@ -1,5 +1,7 @@
 #include "service/HttpPages.h"
 
+#include "exporter/MetricSample.h"
+
 #include <prometheus/text_serializer.h>
 
 namespace rmk40::service {
@@ -8,18 +10,7 @@ using prometheus::ClientMetric;
 using prometheus::MetricFamily;
 using prometheus::MetricType;
 
-namespace {
-
-ClientMetric Sample(double value, std::vector<ClientMetric::Label> labels = {})
-{
-    ClientMetric metric;
-    metric.label = std::move(labels);
-    metric.gauge.value = value;
-    metric.counter.value = value;
-    return metric;
-}
-
-}  // namespace
+using exporter::Sample;
 
 exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query)
 {

@@ -140,10 +140,9 @@ NutDevice UpsDevice(const CabinetView& cabinet, int ups)
 
 const NutVariable* NutDevice::variable(std::string_view wanted) const
 {
-    for (const NutVariable& v : variables)
-        if (v.name == wanted)
-            return &v;
-    return nullptr;
+    const auto found = std::lower_bound(variables.begin(), variables.end(), wanted,
+                                        [](const NutVariable& v, std::string_view name) { return v.name < name; });
+    return found != variables.end() && found->name == wanted ? &*found : nullptr;
 }
 
 std::vector<std::string> NutDeviceNames(const std::string& cabinet)
@@ -156,16 +155,27 @@ std::vector<NutDevice> NutDevicesOf(const CabinetView& cabinet)
     return {CabinetDevice(cabinet), UpsDevice(cabinet, 1), UpsDevice(cabinet, 2)};
 }
 
+std::vector<NutDeviceName> NutDeviceReadings(const std::string& name)
+{
+    std::vector<NutDeviceName> readings {{name, 0}};
+    for (int ups = 1; ups <= 2; ++ups) {
+        const std::string_view suffix = kUpsSuffixes[static_cast<std::size_t>(ups - 1)];
+        if (name.size() > suffix.size() && std::string_view(name).ends_with(suffix))
+            readings.push_back({name.substr(0, name.size() - suffix.size()), ups});
+    }
+    return readings;
+}
+
+NutDevice NutDeviceOf(const CabinetView& cabinet, int ups)
+{
+    return ups == 0 ? CabinetDevice(cabinet) : UpsDevice(cabinet, ups);
+}
+
 std::optional<NutDevice> FindNutDevice(const CabinetDirectory& directory, const std::string& name)
 {
-    if (std::optional<CabinetView> cabinet = directory.find(name))
-        return CabinetDevice(*cabinet);
-    for (int ups = 1; ups <= 2; ++ups) {
-        const std::string suffix = kUpsSuffixes[static_cast<std::size_t>(ups - 1)];
-        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-            if (std::optional<CabinetView> cabinet = directory.find(name.substr(0, name.size() - suffix.size())))
-                return UpsDevice(*cabinet, ups);
-    }
+    for (const NutDeviceName& reading : NutDeviceReadings(name))
+        if (std::optional<CabinetView> cabinet = directory.find(reading.cabinet))
+            return NutDeviceOf(*cabinet, reading.ups);
     return std::nullopt;
 }
 

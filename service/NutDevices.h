@@ -29,6 +29,7 @@ struct NutDevice {
     bool stale = true;
     std::vector<NutVariable> variables;
 
+    // By name; the variables are sorted by name.
     const NutVariable* variable(std::string_view name) const;
 };
 
@@ -36,6 +37,17 @@ struct NutDevice {
 std::vector<std::string> NutDeviceNames(const std::string& cabinet);
 std::vector<NutDevice> NutDevicesOf(const CabinetView& cabinet);
 std::optional<NutDevice> FindNutDevice(const CabinetDirectory& directory, const std::string& name);
+
+// A device a name may stand for: the cabinet's own (ups 0) or one of its
+// two UPS.
+struct NutDeviceName {
+    std::string cabinet;
+    int ups = 0;
+};
+// The readings of a name, the cabinet's own first: "cab-ups1" may be a
+// cabinet of that name or UPS 1 of "cab".
+std::vector<NutDeviceName> NutDeviceReadings(const std::string& name);
+NutDevice NutDeviceOf(const CabinetView& cabinet, int ups);
 
 // What GET DESC answers for a variable name; "Unavailable" for one without.
 std::string NutDescription(std::string_view variable);

@@ -10,12 +10,16 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace rmk40::service {
@@ -27,6 +31,15 @@ using Steady = std::chrono::steady_clock;
 constexpr std::size_t kReadChunk = 4096;
 // The idle check runs at least this often.
 constexpr int kPollMs = 500;
+// Ready clients taken from one wait; more wait for the next.
+constexpr int kEventsPerWait = 64;
+
+// Threads that answer the clients, each its share of them: many clients
+// asking at once are answered on as many cores, and a few suffice.
+unsigned ServingThreads()
+{
+    return std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+}
 
 void NonBlocking(int fd)
 {
@@ -85,42 +98,81 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 
 class NutServer::Loop {
 public:
-    Loop(int listenFd, const CabinetDirectory& directory, NutLimits limits, std::string version, NutCounters& counters)
-        : listenFd_(listenFd), directory_(directory), limits_(limits), version_(std::move(version)), counters_(counters)
+    // The loop given the listener (else -1) accepts the clients for all.
+    Loop(int listenFd, const CabinetDirectory& directory, NutLogins& logins, NutLimits limits, std::string version,
+         NutCounters& counters)
+        : listenFd_(listenFd),
+          directory_(directory),
+          logins_(logins),
+          limits_(limits),
+          version_(std::move(version)),
+          counters_(counters)
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
+        if (listenFd_ >= 0)
+            watch(listenFd_, EPOLL_CTL_ADD, EPOLLIN, nullptr);
+        watch(wake_[0], EPOLL_CTL_ADD, EPOLLIN, wake_);
     }
     ~Loop()
     {
         clients_.clear();
-        ::close(listenFd_);
+        for (const auto& handed : handed_)
+            ::close(handed.first);
+        ::close(epoll_);
+        if (listenFd_ >= 0)
+            ::close(listenFd_);
         ::close(wake_[0]);
         ::close(wake_[1]);
+    }
+
+    // The loops the accepted clients go to in turn; set before any runs.
+    void shareWith(std::vector<Loop*> loops) { loops_ = std::move(loops); }
+
+    // From the accepting loop's thread: a client this loop serves from now on.
+    void take(int fd, std::string peer)
+    {
+        {
+            std::lock_guard lock(handedMutex_);
+            handed_.emplace_back(fd, std::move(peer));
+        }
+        wake();
     }
 
     void stop()
     {
         stopping_ = true;
-        const char byte = 0;
-        [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
+        wake();
     }
 
+    // The kernel keeps the set of descriptors (epoll), so a wait costs what
+    // is ready, not what is connected: with many clients that ask at once,
+    // the answers do not wait behind a scan of all of them.
     void run()
     {
+        epoll_event events[kEventsPerWait];
         while (!stopping_) {
-            std::vector<pollfd> fds {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
-            for (Client& client : clients_)
-                fds.push_back({client.fd, static_cast<short>(POLLIN | (client.output.empty() ? 0 : POLLOUT)), 0});
-            ::poll(fds.data(), fds.size(), kPollMs);
-            auto fd = fds.begin() + 2;
-            for (auto client = clients_.begin(); client != clients_.end(); ++fd) {
-                serve(*client, fd->revents);
-                client = client->closed ? clients_.erase(client) : std::next(client);
+            const int ready = ::epoll_wait(epoll_, events, kEventsPerWait, kPollMs);
+            bool accepting = false;
+            for (int i = 0; i < ready; ++i) {
+                // The listener is watched without a client, the wake-up pipe
+                // only to end the wait.
+                accepting = accepting || events[i].data.ptr == nullptr;
+                if (events[i].data.ptr == wake_)
+                    takeHanded();
+                if (events[i].data.ptr == nullptr || events[i].data.ptr == wake_)
+                    continue;
+                Client& client = *static_cast<Client*>(events[i].data.ptr);
+                // epoll's event bits are poll's.
+                serve(client, static_cast<short>(events[i].events & (EPOLLIN | EPOLLOUT | EPOLLERR | EPOLLHUP)));
+                if (!client.closed)
+                    watchOutput(client);
             }
+            const std::size_t before = clients_.size();
+            clients_.remove_if([](const Client& client) { return client.closed; });
             closeIdle();
-            if (fds[0].revents & POLLIN)
+            counters_.clients -= static_cast<int>(before - clients_.size());
+            if (accepting)
                 acceptAll();
-            counters_.clients = static_cast<int>(clients_.size());
         }
     }
 
@@ -135,6 +187,8 @@ private:
         std::unique_ptr<NutSession> session;
         std::string input, output;
         Steady::time_point lastActivity = Steady::now();
+        // Woken when the client can take more: only while replies wait.
+        bool outputWatched = false;
         bool closeAfterWrite = false;
         bool closed = false;
     };
@@ -148,7 +202,7 @@ private:
             if (fd < 0)
                 return;
             NonBlocking(fd);
-            if (static_cast<int>(clients_.size()) >= limits_.maxClients) {
+            if (counters_.clients >= limits_.maxClients) {
                 static const char refusal[] = "ERR ACCESS-DENIED\n";
                 [[maybe_unused]] const auto written = ::send(fd, refusal, sizeof refusal - 1, MSG_NOSIGNAL);
                 ::close(fd);
@@ -156,8 +210,48 @@ private:
                 continue;
             }
             ++counters_.accepted;
-            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, PeerAddress(peer), version_));
+            ++counters_.clients;
+            loops_[nextLoop_++ % loops_.size()]->take(fd, PeerAddress(peer));
         }
+    }
+
+    void wake()
+    {
+        const char byte = 0;
+        [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
+    }
+
+    void takeHanded()
+    {
+        char drained[64];
+        while (::read(wake_[0], drained, sizeof drained) > 0) {
+        }
+        std::vector<std::pair<int, std::string>> handed;
+        {
+            std::lock_guard lock(handedMutex_);
+            handed.swap(handed_);
+        }
+        for (auto& [fd, peer] : handed) {
+            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, std::move(peer), version_));
+            watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
+        }
+    }
+
+    void watch(int fd, int operation, std::uint32_t events, void* who)
+    {
+        epoll_event event {};
+        event.events = events;
+        event.data.ptr = who;
+        ::epoll_ctl(epoll_, operation, fd, &event);
+    }
+
+    void watchOutput(Client& client)
+    {
+        const bool waiting = !client.output.empty();
+        if (waiting == client.outputWatched)
+            return;
+        watch(client.fd, EPOLL_CTL_MOD, waiting ? EPOLLIN | EPOLLOUT : EPOLLIN, &client);
+        client.outputWatched = waiting;
     }
 
     void serve(Client& client, short events)
@@ -236,13 +330,18 @@ private:
 
     const int listenFd_;
     int wake_[2] {-1, -1};
+    // Closing a client's descriptor takes it out of the set.
+    const int epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     const CabinetDirectory& directory_;
+    NutLogins& logins_;
     const NutLimits limits_;
     const std::string version_;
     NutCounters& counters_;
-    // Sessions end before the logins they log out of.
-    NutLogins logins_;
     std::list<Client> clients_;
+    std::vector<Loop*> loops_;
+    std::size_t nextLoop_ = 0;
+    std::mutex handedMutex_;
+    std::vector<std::pair<int, std::string>> handed_;
     std::atomic<bool> stopping_ {false};
 };
 
@@ -259,17 +358,25 @@ NutServer::Listen(const std::string& address, const CabinetDirectory& directory,
 
 NutServer::NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory,
                      NutLimits limits, std::string version)
-    : address_(std::move(address)),
-      boundPort_(boundPort),
-      loop_(std::make_unique<Loop>(listenFd, directory, limits, std::move(version), counters_))
+    : address_(std::move(address)), boundPort_(boundPort)
 {
-    thread_ = std::thread([this] { loop_->run(); });
+    std::vector<Loop*> loops;
+    for (unsigned i = 0; i < ServingThreads(); ++i) {
+        loops_.push_back(
+            std::make_unique<Loop>(i == 0 ? listenFd : -1, directory, logins_, limits, version, counters_));
+        loops.push_back(loops_.back().get());
+    }
+    loops_.front()->shareWith(loops);
+    for (const auto& loop : loops_)
+        threads_.emplace_back([loop = loop.get()] { loop->run(); });
 }
 
 NutServer::~NutServer()
 {
-    loop_->stop();
-    thread_.join();
+    for (const auto& loop : loops_)
+        loop->stop();
+    for (std::thread& thread : threads_)
+        thread.join();
 }
 
 std::string NutServer::boundAddress() const

@@ -1,7 +1,9 @@
 #pragma once
-// The NUT network protocol's server: one thread of its own waits on every
-// client at once (poll), so a slow or silent client never holds up another,
-// and it never waits on a cabinet: it answers from the published reports.
+// The NUT network protocol's server: a few threads of its own, each waiting
+// on its share of the clients at once (epoll; the first also accepts them and
+// deals them out in turn), so a slow or silent client never holds up
+// another, and none waits on a cabinet: they answer from the published
+// reports.
 //
 // Safe by default: a request line longer than the limit is answered with an
 // error and the connection closed; a client past the maximum is refused; a
@@ -9,6 +11,7 @@
 // without reading them, is closed.
 
 #include "service/CabinetReport.h"
+#include "service/NutLogins.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +20,7 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace rmk40::service {
 
@@ -58,8 +62,10 @@ private:
     std::string address_;
     int boundPort_;
     NutCounters counters_;
-    std::unique_ptr<Loop> loop_;
-    std::thread thread_;
+    // Sessions end before the logins they log out of.
+    NutLogins logins_;
+    std::vector<std::unique_ptr<Loop>> loops_;
+    std::vector<std::thread> threads_;
 };
 
 }  // namespace rmk40::service

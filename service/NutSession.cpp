@@ -26,14 +26,16 @@ std::string Upper(std::string word)
 }
 
 // The device, with FSD in ups.status once a primary set it.
-std::optional<NutDevice> Lookup(const CabinetDirectory& directory, const NutLogins& logins, const std::string& name)
+std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, const NutLogins& logins, const std::string& name)
 {
-    std::optional<NutDevice> device = FindNutDevice(directory, name);
-    if (device && logins.forcedShutdown(name))
-        for (NutVariable& variable : device->variables)
-            if (variable.name == "ups.status")
-                variable.value = "FSD " + variable.value;
-    return device;
+    std::shared_ptr<const NutDevice> device = devices.find(name);
+    if (!device || !logins.forcedShutdown(name))
+        return device;
+    auto forced = std::make_shared<NutDevice>(*device);
+    for (NutVariable& variable : forced->variables)
+        if (variable.name == "ups.status")
+            variable.value = "FSD " + variable.value;
+    return forced;
 }
 
 std::string ListBlock(const std::string& query, const std::vector<std::string>& lines)
@@ -83,7 +85,11 @@ std::optional<std::vector<std::string>> NutWords(std::string_view line)
 
 NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, std::string clientAddress,
                        std::string version)
-    : directory_(directory), logins_(logins), client_(std::move(clientAddress)), version_(std::move(version))
+    : directory_(directory),
+      devices_(directory),
+      logins_(logins),
+      client_(std::move(clientAddress)),
+      version_(std::move(version))
 {
 }
 
@@ -153,7 +159,7 @@ std::string NutSession::get(const Words& words)
     const bool perDevice = what == "UPSDESC" || what == "NUMLOGINS";
     if ((!perVariable && !perDevice) || words.size() != (perVariable ? 4u : 3u))
         return Err("INVALID-ARGUMENT");
-    const std::optional<NutDevice> device = Lookup(directory_, logins_, name);
+    const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
         return Err("UNKNOWN-UPS");
     if (what == "UPSDESC")
@@ -194,7 +200,7 @@ std::string NutSession::list(const Words& words)
     if ((!perDevice && !perVariable) || words.size() != (perDevice ? 3u : 4u))
         return Err("INVALID-ARGUMENT");
     const std::string& name = words[2];
-    const std::optional<NutDevice> device = Lookup(directory_, logins_, name);
+    const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
         return Err("UNKNOWN-UPS");
     const std::string query = what + " " + name + (perVariable ? " " + words[3] : "");

@@ -7,6 +7,7 @@
 // both.
 
 #include "service/CabinetReport.h"
+#include "service/NutDeviceCache.h"
 #include "service/NutLogins.h"
 
 #include <optional>
@@ -46,6 +47,7 @@ private:
                         const char* invalid);
 
     const CabinetDirectory& directory_;
+    NutDeviceCache devices_;
     NutLogins& logins_;
     const std::string client_;
     const std::string version_;

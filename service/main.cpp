@@ -26,7 +26,6 @@ namespace {
 
 using namespace rmk40::service;
 
-constexpr int kUsageExit = 2;
 constexpr int kConfigExit = 1;
 
 sigset_t HandledSignals()
@@ -133,18 +132,9 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
 int main(int argc, char** argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-    if (std::holds_alternative<ShowHelp>(parsed)) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (std::holds_alternative<ShowVersion>(parsed)) {
-        std::printf("rmk40d %s\n", RMK40_VERSION);
-        return 0;
-    }
-    if (const auto* error = std::get_if<UsageError>(&parsed)) {
-        std::fprintf(stderr, "rmk40d: %s\nTry 'rmk40d --help'.\n", error->message.c_str());
-        return kUsageExit;
-    }
+    if (const std::optional<int> answered
+        = rmk40::exporter::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
+        return *answered;
     const DaemonOptions& options = std::get<DaemonOptions>(parsed);
     auto read = ReadConfigFile(options.configPath);
     if (const auto* error = std::get_if<ConfigError>(&read)) {

@@ -5,6 +5,8 @@
 //
 //   bench_device_server [exchanges] [cabinets]
 
+#include "bench/support/Measures.h"
+#include "bench/support/Simulator.h"
 #include "sim/PtyServer.h"
 #include "tests/support/Ser2net.h"
 
@@ -28,17 +30,9 @@
 
 namespace {
 
+using namespace rmk40::bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
-{
-    rmk40sim::PtyServerOptions options;
-    options.baud = baud;
-    options.drift = false;
-    auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-    return sim->start() ? std::move(sim) : nullptr;
-}
 
 // Mean time of one humidity query, in microseconds; minus the number of
 // failed queries when some failed, -1 when the port did not open.
@@ -57,15 +51,6 @@ double MeanExchange(const std::string& port, int exchanges)
     }
     rmk40_close(h);
     return mean;
-}
-
-// The calling thread's CPU time: the simulators run in this process too, so
-// the polling is measured on its own threads.
-double ThreadCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
 }
 
 // One cabinet's full tick as the monitor polls it: status, outputs,
@@ -93,7 +78,7 @@ int main(int argc, char** argv)
     const int cabinets = argc > 2 ? std::atoi(argv[2]) : 100;
     std::printf("%-6s %10s %14s %8s %14s %8s\n", "baud", "pty us", "ser2net us", "ratio", "chardelay us", "ratio");
     for (const int baud : {2400, 9600, 19200}) {
-        auto sim = Simulator(baud);
+        auto sim = StartedSimulator(baud);
         if (!sim)
             return 1;
         const double local = MeanExchange(sim->slavePath(), exchanges);
@@ -111,7 +96,7 @@ int main(int argc, char** argv)
     // Many handles at once, each polled from its own thread for a bounded run.
     std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims;
     for (int i = 0; i < cabinets; ++i)
-        sims.push_back(Simulator(9600));
+        sims.push_back(StartedSimulator(9600));
     std::atomic<int> late {0}, failed {0};
     std::atomic<long> worstMicros {0};
     std::atomic<long> cpuMicros {0};

@@ -5,6 +5,7 @@
 //
 //   bench_driver [repetitions]
 
+#include "bench/support/Measures.h"
 #include "driver/FrameProtocol.h"
 #include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
@@ -18,10 +19,9 @@
 #include <memory>
 #include <tuple>
 
-#include <sys/resource.h>
-
 namespace {
 
+using rmk40::bench::ThreadCpuSeconds;
 using Clock = std::chrono::steady_clock;
 
 // The POSIX port with a count of the calls that may sleep.
@@ -98,13 +98,6 @@ struct Measured {
     double sleepingCalls;  // per run
     double cpuSeconds;     // of the calling thread per run
 };
-
-double ThreadCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_THREAD, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 // Runs the exchanges `reps` times.
 Measured Measure(int reps, const std::function<void(long&)>& run)

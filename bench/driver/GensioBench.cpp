@@ -8,6 +8,8 @@
 //
 //   bench_gensio [exchanges]
 
+#include "bench/support/Measures.h"
+#include "bench/support/Simulator.h"
 #include "sim/Frame.h"
 #include "sim/PtyServer.h"
 #include "tests/support/Ser2net.h"
@@ -36,25 +38,9 @@
 
 namespace {
 
+using namespace rmk40::bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
-{
-    rmk40sim::PtyServerOptions options;
-    options.baud = baud;
-    options.drift = false;
-    auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-    return sim->start() ? std::move(sim) : nullptr;
-}
-
-// The simulators run in this process too, so only the calling thread counts.
-double ThreadCpuSeconds()
-{
-    timespec now {};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + now.tv_nsec / 1e9;
-}
 
 const std::string kRequest = rmk40sim::buildFrame('G', "1602");
 // ">01A" LLL "045" CCCC
@@ -315,7 +301,7 @@ int main(int argc, char** argv)
     std::printf("%-6s %9s | %10s %7s %8s %5s | %10s %7s %8s %5s\n", "baud", "line us", "own us", "ratio", "CPU us",
                 "fail", "gensio us", "ratio", "CPU us", "fail");
     for (const int baud : {9600, 19200}) {
-        auto sim = Simulator(baud);
+        auto sim = StartedSimulator(baud);
         if (!sim)
             return 1;
         // One Telnet (COM-PORT) accepter.

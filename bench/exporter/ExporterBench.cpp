@@ -8,7 +8,9 @@
 //
 // Goals: p99 < 5 ms, CPU < 0.5 %, RSS < 20 MB.
 
+#include "bench/support/Measures.h"
 #include "sim/PtyServer.h"
+#include "tests/support/LocalHttp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -31,42 +33,20 @@
 
 namespace {
 
+using namespace rmk40::bench;
+using rmk40::test::ConnectLoopback;
+using rmk40::test::FreePort;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 constexpr int kScrapers = 50;
 constexpr double kIntervalSeconds = 2.0;
 
-sockaddr_in Loopback(int port)
-{
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 std::optional<std::string> Scrape(int port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout {5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address = Loopback(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
+    const int fd = ConnectLoopback(port, 5);
+    if (fd < 0)
         return std::nullopt;
-    }
     const std::string request = "GET /metrics HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
     ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
     std::string reply;
@@ -102,14 +82,8 @@ public:
 private:
     bool connect()
     {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval timeout {5, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-        sockaddr_in address = Loopback(port_);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-            return true;
-        close();
-        return false;
+        fd_ = ConnectLoopback(port_, 5);
+        return fd_ >= 0;
     }
 
     std::optional<std::string> exchange()
@@ -157,42 +131,6 @@ std::optional<double> Sample(const std::string& page, const std::string& name)
     if (at == std::string::npos)
         return std::nullopt;
     return std::strtod(page.c_str() + at + name.size() + 2, nullptr);
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
-// CPU seconds (user + system) and resident kilobytes of a process.
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-long ResidentKilobytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 struct Tick {
@@ -316,7 +254,7 @@ int main(int argc, char** argv)
         std::atomic<int> failures {0};
         const auto loadStart = Clock::now();
         const auto loadEnd = loadStart + std::chrono::seconds(loadSeconds);
-        const double loadCpuBefore = CpuSeconds(exporter);
+        const double loadCpuBefore = ProcessCpuSeconds(exporter);
         std::vector<std::thread> scrapers;
         for (int i = 0; i < kScrapers; ++i) {
             scrapers.emplace_back([&, i] {
@@ -342,7 +280,7 @@ int main(int argc, char** argv)
         }
         for (auto& t : scrapers)
             t.join();
-        const double loadCpu = CpuSeconds(exporter) - loadCpuBefore;
+        const double loadCpu = ProcessCpuSeconds(exporter) - loadCpuBefore;
         std::printf("/metrics, %d concurrent scrapers, %s, %d s: %zu scrapes (%d failed), median %.2f ms, "
                     "p99 %.2f ms, exporter CPU %.0f %% of a core meanwhile\n",
                     kScrapers, phase.name, loadSeconds, latencies.size(), failures.load(), Percentile(latencies, 0.5),
@@ -354,7 +292,7 @@ int main(int argc, char** argv)
         stopExporter();
         return 0;
     }
-    const double quietCpuBefore = CpuSeconds(exporter);
+    const double quietCpuBefore = ProcessCpuSeconds(exporter);
     long rssMax = 0;
     for (int s = 0; s < quietSeconds; ++s) {
         if (s % 10 == 0)
@@ -362,7 +300,7 @@ int main(int argc, char** argv)
         rssMax = std::max(rssMax, ResidentKilobytes(exporter));
         std::this_thread::sleep_for(1s);
     }
-    const double quietCpu = CpuSeconds(exporter) - quietCpuBefore;
+    const double quietCpu = ProcessCpuSeconds(exporter) - quietCpuBefore;
     std::printf("over %d s with a scrape every 10 s: CPU %.3f %% of a core (goal < 0.5 %%), "
                 "resident memory up to %.1f MB (goal < 20 MB)\n",
                 quietSeconds, 100 * quietCpu / quietSeconds, static_cast<double>(rssMax) / 1024);

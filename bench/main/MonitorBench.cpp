@@ -13,8 +13,6 @@
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include "cabinet/LibraryDevice.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -175,7 +173,6 @@ int main(int argc, char** argv)
         const SilentPolling gone = PollSilentFor(seconds, board);
         PrintCpu("port gone", seconds, gone.cpu);
         std::printf("port gone: longest tick %.0f ms\n", gone.longestTickMs);
-        LibraryDevice().Close();  // the library has one module state
     }
     {
         Board board(QString {});

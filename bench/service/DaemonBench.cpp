@@ -1,9 +1,12 @@
-// rmk40d watching many cabinets at 9600 baud: how far any cabinet's tick
-// falls behind its 2 s period, the daemon's CPU share of one core and its
-// resident memory; then the NUT GET VAR round trip with 50 concurrent
-// clients and the /probe latency with 50 scrapers each every 100 ms.
+// rmk40d watching many cabinets at 9600 baud: the daemon's CPU share of one
+// core and its resident memory over a quiet stretch in which nobody asks it
+// anything; how far any cabinet's tick falls behind its 2 s period; then the
+// NUT GET VAR round trip with 50 concurrent clients and the /probe latency
+// with 50 scrapers each every 100 ms, with the daemon's CPU share meanwhile.
 //
-//   bench_rmk40d [cabinets = 100] [watch seconds = 60]
+//   bench_rmk40d [cabinets = 100] [watch seconds = 60] [quiet seconds = 30]
+//
+// RMK40D names another build of the daemon to measure, for a comparison.
 //
 // Goals: lag < 0.5 s, CPU < 2 % of a core, RSS < 40 MB, GET VAR p99 < 2 ms,
 // /probe p99 < 5 ms.
@@ -11,9 +14,12 @@
 // The daemon publishes each cabinet's last poll duration, not when the poll
 // ran; a new tick shows as a change of that duration, so /metrics is read
 // every 200 ms and the lag is the widest spacing of changes beyond the period
-// (to within the 200 ms of the reading).
+// (to within the 200 ms of the reading). Those reads cost the daemon CPU of
+// their own, which is why the quiet stretch comes first.
 
+#include "bench/support/Measures.h"
 #include "sim/PtyServer.h"
+#include "tests/support/LocalHttp.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -40,6 +46,10 @@
 
 namespace {
 
+using namespace rmk40::bench;
+using rmk40::test::ConnectLoopback;
+using rmk40::test::FreePort;
+namespace test = rmk40::test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -48,56 +58,13 @@ constexpr int kClients = 50;
 constexpr double kIntervalSeconds = 2.0;
 constexpr auto kLoadTime = 5s;
 
-sockaddr_in Loopback(int port)
-{
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int FreePort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-int Connect(int port)
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout {5, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    sockaddr_in address = Loopback(port);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // One HTTP/1.0 request on its own connection; the body of a 200 reply.
 std::optional<std::string> HttpGet(int port, const std::string& path)
 {
-    const int fd = Connect(port);
-    if (fd < 0)
+    const std::optional<test::HttpResponse> response = test::HttpRequest(port, "GET", path);
+    if (!response || response->status != 200)
         return std::nullopt;
-    const std::string request = "GET " + path + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
-    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-    std::string reply;
-    char buffer[16384];
-    for (ssize_t got; (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
-        reply.append(buffer, static_cast<size_t>(got));
-    ::close(fd);
-    if (reply.compare(0, 12, "HTTP/1.1 200") != 0 && reply.compare(0, 12, "HTTP/1.0 200") != 0)
-        return std::nullopt;
-    const auto body = reply.find("\r\n\r\n");
-    return body == std::string::npos ? reply : reply.substr(body + 4);
+    return response->body;
 }
 
 // The per-cabinet samples of one metric: cabinet name -> value.
@@ -116,42 +83,6 @@ std::map<std::string, double> PerCabinet(const std::string& page, const std::str
         values[line.substr(prefix.size(), quote - prefix.size())] = std::strtod(line.c_str() + space + 1, nullptr);
     }
     return values;
-}
-
-double Percentile(std::vector<double> values, double p)
-{
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size())))];
-}
-
-// CPU seconds (user + system) and resident kilobytes of a process.
-double CpuSeconds(pid_t pid)
-{
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::istringstream fields(text.substr(text.rfind(')') + 2));
-    std::string field;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; fields >> field; ++i) {
-        if (i == 14)
-            utime = std::stoull(field);
-        if (i == 15) {
-            stime = std::stoull(field);
-            break;
-        }
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
-}
-
-long ResidentKilobytes(pid_t pid)
-{
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
-    return 0;
 }
 
 // Each cabinet's ticks as the changes of its published poll duration.
@@ -238,7 +169,7 @@ bool GetVar(int& fd, int port)
 {
     static const std::string request = "GET VAR cab1 ambient.temperature\n";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (fd < 0 && (fd = Connect(port)) < 0)
+        if (fd < 0 && (fd = ConnectLoopback(port, 5)) < 0)
             return false;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             std::string reply;
@@ -261,6 +192,10 @@ int main(int argc, char** argv)
 {
     const int cabinets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int watchSeconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 60;
+    const int quietSeconds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 30;
+    const char* program = std::getenv("RMK40D") ? std::getenv("RMK40D") : RMK40D_PROGRAM;
+    // Each phase's line as it ends, also into a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
     std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims;
     rmk40sim::PtyServerOptions options;
@@ -292,7 +227,7 @@ int main(int argc, char** argv)
     if (daemon == 0) {
         std::freopen(logPath.c_str(), "w", stderr);
         std::freopen(logPath.c_str(), "a", stdout);
-        ::execl(RMK40D_PROGRAM, RMK40D_PROGRAM, "--config", configPath.c_str(), static_cast<char*>(nullptr));
+        ::execl(program, program, "--config", configPath.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
     auto stopAll = [&] {
@@ -320,9 +255,21 @@ int main(int argc, char** argv)
     }
 
     std::printf("rmk40d with %d cabinets at 9600 baud, interval %.0f s\n", cabinets, kIntervalSeconds);
-    TickWatch ticks;
     long rssMax = 0;
-    const double cpuBefore = CpuSeconds(daemon);
+    const double quietCpuBefore = ProcessCpuSeconds(daemon);
+    const auto quietStart = Clock::now();
+    for (auto next = quietStart + 1s; next <= quietStart + std::chrono::seconds(quietSeconds); next += 1s) {
+        std::this_thread::sleep_until(next);
+        rssMax = std::max(rssMax, ResidentKilobytes(daemon));
+    }
+    const double quietCpu = ProcessCpuSeconds(daemon) - quietCpuBefore;
+    const double quiet = std::chrono::duration<double>(Clock::now() - quietStart).count();
+    std::printf("quiet, nothing asked, %.0f s: CPU %.2f %% of a core (goal < 2 %%), resident memory up to %.1f MB "
+                "(goal < 40 MB)\n",
+                quiet, 100 * quietCpu / quiet, static_cast<double>(rssMax) / 1024);
+
+    TickWatch ticks;
+    const double cpuBefore = ProcessCpuSeconds(daemon);
     const auto watchStart = Clock::now();
     const auto watchEnd = watchStart + std::chrono::seconds(watchSeconds);
     for (auto next = watchStart; Clock::now() < watchEnd; next += 200ms) {
@@ -331,29 +278,35 @@ int main(int argc, char** argv)
             ticks.see(*page, Clock::now());
         rssMax = std::max(rssMax, ResidentKilobytes(daemon));
     }
-    const double cpu = CpuSeconds(daemon) - cpuBefore;
+    const double cpu = ProcessCpuSeconds(daemon) - cpuBefore;
     const double watched = std::chrono::duration<double>(Clock::now() - watchStart).count();
-    std::printf("over %.0f s (reading /metrics every 200 ms): worst lag of a tick behind its period %.2f s "
+    std::printf("reading /metrics every 200 ms, %.0f s: worst lag of a tick behind its period %.2f s "
                 "(goal < 0.5 s; widest spacing %.2f s, longest poll %.0f ms, fewest ticks of a cabinet %d), "
-                "CPU %.2f %% of a core (goal < 2 %%), resident memory up to %.1f MB (goal < 40 MB)\n",
+                "CPU %.2f %% of a core meanwhile, resident memory up to %.1f MB\n",
                 watched, std::max(0.0, ticks.widestSpacing() - kIntervalSeconds), ticks.widestSpacing(),
                 1000 * ticks.longestPoll(), ticks.fewestTicks(), 100 * cpu / watched,
                 static_cast<double>(rssMax) / 1024);
 
+    const double varCpuBefore = ProcessCpuSeconds(daemon);
     const auto [varLatencies, varFailures] = Load(kClients, 0ms, [nutPort](int& fd) { return GetVar(fd, nutPort); });
+    const double varCpu = ProcessCpuSeconds(daemon) - varCpuBefore;
     std::printf("GET VAR, %d concurrent NUT clients on kept connections, %lld s: %zu round trips (%d failed), "
-                "p50 %.3f ms, p99 %.3f ms (goal < 2 ms)\n",
+                "p50 %.3f ms, p99 %.3f ms (goal < 2 ms), CPU %.0f %% of a core meanwhile\n",
                 kClients, static_cast<long long>(kLoadTime.count()), varLatencies.size(), varFailures,
-                Percentile(varLatencies, 0.5), Percentile(varLatencies, 0.99));
+                Percentile(varLatencies, 0.5), Percentile(varLatencies, 0.99),
+                100 * varCpu / static_cast<double>(kLoadTime.count()));
 
+    const double probeCpuBefore = ProcessCpuSeconds(daemon);
     const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&) {
         const auto body = HttpGet(httpPort, "/probe?target=cab1");
         return body.has_value() && !body->empty();
     });
+    const double probeCpu = ProcessCpuSeconds(daemon) - probeCpuBefore;
     std::printf("/probe?target=cab1, %d scrapers each every 100 ms, %lld s: %zu scrapes (%d failed), "
-                "p50 %.2f ms, p99 %.2f ms (goal < 5 ms)\n",
+                "p50 %.2f ms, p99 %.2f ms (goal < 5 ms), CPU %.0f %% of a core meanwhile\n",
                 kClients, static_cast<long long>(kLoadTime.count()), probeLatencies.size(), probeFailures,
-                Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99));
+                Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99),
+                100 * probeCpu / static_cast<double>(kLoadTime.count()));
 
     stopAll();
     return 0;

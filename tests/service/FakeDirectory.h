@@ -20,6 +20,11 @@ public:
         std::lock_guard lock(mutex_);
         views_[name] = {name, description, std::move(report)};
     }
+    void remove(const std::string& name)
+    {
+        std::lock_guard lock(mutex_);
+        views_.erase(name);
+    }
 
     std::vector<service::CabinetView> cabinets() const override
     {

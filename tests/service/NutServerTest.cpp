@@ -166,6 +166,27 @@ TEST_F(NutServerTest, ClientsPastTheMaximumAreRefusedAndIdleOnesClosed)
     EXPECT_EQ(late.ask("NETVER"), "1.3\n");
 }
 
+// The clients are dealt out over the server's threads in turn; whichever
+// serves a client, it sees the logins and the forced shutdown of all.
+TEST_F(NutServerTest, EveryClientSeesTheLoginsAndTheForcedShutdownOfAll)
+{
+    auto upsmon = std::make_unique<Connection>(server->boundPort());
+    for (const char* request : {"USERNAME monuser", "PASSWORD secret", "LOGIN cab1-ups1"})
+        ASSERT_EQ(upsmon->ask(request), "OK\n") << request;
+    ASSERT_EQ(upsmon->ask("PRIMARY cab1-ups1"), "OK PRIMARY-GRANTED\n");
+    ASSERT_EQ(upsmon->ask("FSD cab1-ups1"), "OK FSD-SET\n");
+    std::vector<std::unique_ptr<Connection>> others;
+    for (int i = 0; i < 8; ++i)
+        others.push_back(std::make_unique<Connection>(server->boundPort()));
+    for (auto& other : others) {
+        EXPECT_EQ(other->ask("GET NUMLOGINS cab1-ups1"), "NUMLOGINS cab1-ups1 1\n");
+        EXPECT_EQ(other->ask("GET VAR cab1-ups1 ups.status"), "VAR cab1-ups1 ups.status \"FSD OL\"\n");
+    }
+    upsmon.reset();
+    for (auto& other : others)
+        EXPECT_TRUE(test::WaitFor([&] { return other->ask("GET NUMLOGINS cab1-ups1") == "NUMLOGINS cab1-ups1 0\n"; }));
+}
+
 TEST(NutServer, ListenProblemIsTold)
 {
     FakeDirectory directory;

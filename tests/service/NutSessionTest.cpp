@@ -113,6 +113,26 @@ TEST_F(NutSessionTest, LoginEndsWithTheSession)
     EXPECT_EQ(logins.count("cab1-ups2"), 0);
 }
 
+// A session builds a device once per report; each report the cabinet
+// publishes after that is what the next request sees.
+TEST_F(NutSessionTest, EachRequestSeesTheCabinetsLatestReport)
+{
+    EXPECT_EQ(session.handle("GET VAR cab1 ambient.temperature"), "VAR cab1 ambient.temperature \"24\"\n");
+    auto warmer = AnsweringReport("000001100XX0000");
+    warmer->reading->Temperature = 31;
+    directory.set("cab1", warmer, "Nord");
+    EXPECT_EQ(session.handle("GET VAR cab1 ambient.temperature"), "VAR cab1 ambient.temperature \"31\"\n");
+    EXPECT_EQ(session.handle("GET VAR cab1-ups1 ups.status"), "VAR cab1-ups1 ups.status \"OB LB\"\n");
+    directory.set("cab1", AnsweringReport("000000000XX0000"), "Nord");
+    EXPECT_EQ(session.handle("GET VAR cab1-ups1 ups.status"), "VAR cab1-ups1 ups.status \"OL\"\n");
+    directory.set("cab1", directory.find("cab1")->report, "Sued");
+    EXPECT_EQ(session.handle("GET UPSDESC cab1-ups2"), "UPSDESC cab1-ups2 \"UPS 2 of cab1 (Sued)\"\n");
+    directory.set("cab1", std::make_shared<CabinetReport>(), "Nord");
+    EXPECT_EQ(session.handle("GET VAR cab1 ambient.temperature"), "ERR DATA-STALE\n");
+    directory.remove("cab1");
+    EXPECT_EQ(session.handle("GET VAR cab1 ambient.temperature"), "ERR UNKNOWN-UPS\n");
+}
+
 TEST(NutDevices, DeviceTextsAreEscapedAndMadeSafe)
 {
     FakeDirectory directory;

@@ -24,6 +24,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// upsmon's start (it reads its files, forks its privileged half and logs in)
+// under a machine that runs the whole suite in parallel.
+constexpr std::chrono::seconds kUpsmonStart {120};
+
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path);
@@ -176,12 +180,17 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     fs::permissions(site.dir / "upsmon.conf", fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
+    ASSERT_EQ(site.upsc("cab1-ups1", "ups.status"), "OL\n");
     ChildProgram upsmon;
     ASSERT_TRUE(upsmon.Start({"/lib/nut/upsmon", "-D", "-u", "root"}, LogTo(site.dir / "upsmon.log")));
-    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.Running(); }));
-    EXPECT_TRUE(WaitFor([&] {
+    // upsmon watches once it has logged in to the UPS, which the daemon then
+    // lists as its client. Under a heavily loaded machine its start takes
+    // long: it is waited for, and a upsmon that ended is not.
+    const auto loggedIn = [&] {
         return Output({"/usr/bin/upsc", "-c", "cab1-ups1@" + site.nut()}).find("127.0.0.1") != std::string::npos;
-    })) << upsmon.Log();
+    };
+    ASSERT_TRUE(WaitFor([&] { return !upsmon.Running() || loggedIn(); }, kUpsmonStart) && upsmon.Running())
+        << upsmon.Log();
 
     // On battery, then back on mains: no shutdown.
     site.send("input ups1_mains on");

@@ -45,18 +45,28 @@ inline int FreePort()
     return ntohs(address.sin_port);
 }
 
-inline std::optional<HttpResponse> HttpRequest(int port, const std::string& method, const std::string& target,
-                                               const std::string& body = "",
-                                               const std::string& contentType = "application/x-www-form-urlencoded")
+// A connection to the port on the loopback interface whose reads give up
+// after the timeout; -1 when nobody listens there.
+inline int ConnectLoopback(int port, int timeoutSeconds = 10)
 {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    timeval timeout {10, 0};
+    timeval timeout {timeoutSeconds, 0};
     ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     sockaddr_in address = Loopback(port);
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
+    return fd;
+}
+
+inline std::optional<HttpResponse> HttpRequest(int port, const std::string& method, const std::string& target,
+                                               const std::string& body = "",
+                                               const std::string& contentType = "application/x-www-form-urlencoded")
+{
+    const int fd = ConnectLoopback(port);
+    if (fd < 0)
+        return std::nullopt;
     std::string request = method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (method == "POST")
         request += "Content-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";

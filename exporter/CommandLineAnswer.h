@@ -1,0 +1,45 @@
+#pragma once
+// What a daemon's command line may ask for instead of its work: the help
+// text, the version, or nothing sensible (a usage error). The exporter and
+// rmk40d answer them alike.
+
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace rmk40::exporter {
+
+struct ShowHelp { };
+struct ShowVersion { };
+struct UsageError {
+    std::string message;
+};
+
+struct ProgramText {
+    const char* name;
+    const char* version;
+    const char* usage;
+};
+
+// Prints the answer (a usage error on standard error, with the way to the
+// help); the exit status: 0, or 2 for a usage error.
+int AnswerCommandLine(const ShowHelp&, const ProgramText& program);
+int AnswerCommandLine(const ShowVersion&, const ProgramText& program);
+int AnswerCommandLine(const UsageError& error, const ProgramText& program);
+
+// The exit status once the command line is answered; nullopt when it gives
+// the program's options, so that the program goes on to its work.
+template <typename Options>
+std::optional<int> AnswerUnlessOptions(const std::variant<Options, ShowHelp, ShowVersion, UsageError>& parsed,
+                                       const ProgramText& program)
+{
+    if (std::holds_alternative<Options>(parsed))
+        return std::nullopt;
+    if (const auto* error = std::get_if<UsageError>(&parsed))
+        return AnswerCommandLine(*error, program);
+    if (std::holds_alternative<ShowVersion>(parsed))
+        return AnswerCommandLine(ShowVersion {}, program);
+    return AnswerCommandLine(ShowHelp {}, program);
+}
+
+}  // namespace rmk40::exporter
