@@ -613,10 +613,14 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     EXPECT_EQ(plain.ask("SET VAR cab1 rmk40.fan.temperature 35"), "OK");
     EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.log();
 
-    // upsrw goes over to TLS by itself, so the write passes.
-    Upsrw(site, "board", "secret", "ambient.humidity.high=95");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2402") == "095"; })) << site.daemon.log();
-    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.humidity.high") == "95\n"; }));
+    // upsc goes over to TLS by itself; Debian's upsrw stays in clear, and so
+    // may not write.
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.fan.temperature") == "35\n"; }));
+    const std::string clear = Upsrw(site, "board", "secret", "ambient.humidity.high=95");
+    EXPECT_NE(clear.find("ERR ACCESS-DENIED"), std::string::npos) << clear;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2402"), "090");
 }
 
 }  // namespace
