@@ -30,8 +30,8 @@ TEST(PortReasons, TheErrorsOfAPortThatIsThereAreSaidInGerman)
 
 TEST(PortReasons, AnotherErrorKeepsTheSystemsText)
 {
-    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EMFILE),
-              QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(EMFILE)));
+    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EXDEV),
+              QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(EXDEV)));
 }
 
 }  // namespace
