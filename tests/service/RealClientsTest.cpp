@@ -599,6 +599,19 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     site.nutExtra
         = "certificate = \"" + certificate.string() + "\"\nkey = \"" + key.string() + "\"\nrequire_tls = true\n";
     site.users = kWriters;
+    // A key that does not load is found by the check already.
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    int status = 0;
+    std::ofstream(site.dir / "other.pem") << "not a key\n";
+    const std::string good
+        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_EQ(status, 0) << good;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("key\\.pem"), "other.pem");
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    const std::string bad
+        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_NE(bad.find("other.pem: cannot load the key"), std::string::npos) << bad;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("other\\.pem"), "key.pem");
     site.writeConfig(site.cabinet("cab1", site.link().string()));
     ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
 
