@@ -4,12 +4,6 @@
 
 namespace rmk40::exporter {
 
-namespace {
-
-constexpr int kUsageExit = 2;
-
-}  // namespace
-
 int AnswerCommandLine(const ShowHelp&, const ProgramText& program)
 {
     std::fputs(program.usage, stdout);

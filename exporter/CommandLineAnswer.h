@@ -15,6 +15,9 @@ struct UsageError {
     std::string message;
 };
 
+// The exit status of a command line that makes no sense.
+inline constexpr int kUsageExit = 2;
+
 struct ProgramText {
     const char* name;
     const char* version;
@@ -27,19 +30,19 @@ int AnswerCommandLine(const ShowHelp&, const ProgramText& program);
 int AnswerCommandLine(const ShowVersion&, const ProgramText& program);
 int AnswerCommandLine(const UsageError& error, const ProgramText& program);
 
-// The exit status once the command line is answered; nullopt when it gives
-// the program's options, so that the program goes on to its work.
-template <typename Options>
-std::optional<int> AnswerUnlessOptions(const std::variant<Options, ShowHelp, ShowVersion, UsageError>& parsed,
-                                       const ProgramText& program)
+// The exit status once the command line is answered; nullopt for any other
+// alternative (the program's options, or a request of its own), so that the
+// program goes on to it.
+template <typename... Alternatives>
+std::optional<int> AnswerUnlessOptions(const std::variant<Alternatives...>& parsed, const ProgramText& program)
 {
-    if (std::holds_alternative<Options>(parsed))
-        return std::nullopt;
     if (const auto* error = std::get_if<UsageError>(&parsed))
         return AnswerCommandLine(*error, program);
     if (std::holds_alternative<ShowVersion>(parsed))
         return AnswerCommandLine(ShowVersion {}, program);
-    return AnswerCommandLine(ShowHelp {}, program);
+    if (std::holds_alternative<ShowHelp>(parsed))
+        return AnswerCommandLine(ShowHelp {}, program);
+    return std::nullopt;
 }
 
 }  // namespace rmk40::exporter

@@ -14,6 +14,8 @@ class ConfigProblem {
 public:
     explicit ConfigProblem(std::string source) : source_(std::move(source)) { }
 
+    const std::string& source() const { return source_; }
+
     ConfigError at(const toml::node& node, const std::string& key, const std::string& what) const
     {
         return at(node.source().begin.line, key, what);

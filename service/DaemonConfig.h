@@ -3,6 +3,8 @@
 // that keep clients from taking the service down, and one table per cabinet.
 //
 //   [nut]   listen = "127.0.0.1:3493", max_clients = 100, idle_timeout = 300
+//           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
+//           require_tls = false
 //   [http]  listen = "127.0.0.1:9746"
 //   [cabinet.serverraum-nord]
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port"
@@ -11,7 +13,9 @@
 //   [cabinet.serverraum-nord.reactions]
 //   ups1_battery = ["/usr/local/bin/page-oncall", "{cabinet}", "{event}"]
 //
-// Every problem is told as "FILE:LINE: KEY: what is wrong".
+// and the NUT users (service/UserConfig.h). Every problem is told as "FILE:LINE: KEY: what is wrong".
+
+#include "service/UserConfig.h"
 
 #include "service/CabinetReaction.h"
 
@@ -48,6 +52,11 @@ struct DaemonConfig {
     int maxClients = 100;
     std::chrono::seconds idleTimeout {300};
     std::vector<CabinetConfig> cabinets;  // by name
+    // STARTTLS with this certificate chain and key (PEM files); with
+    // requireTls, nothing that carries a password or a write before it.
+    std::string certificate, key;
+    bool requireTls = false;
+    std::vector<NutUser> users;
 };
 
 struct ConfigError {

@@ -20,8 +20,11 @@ struct DaemonOptions {
 using exporter::ShowHelp;
 using exporter::ShowVersion;
 using exporter::UsageError;
+// Reads a password from standard input and prints its hash for the
+// configuration's users.
+struct HashPasswordRequest { };
 
-using ParsedCommandLine = std::variant<DaemonOptions, ShowHelp, ShowVersion, UsageError>;
+using ParsedCommandLine = std::variant<DaemonOptions, ShowHelp, ShowVersion, HashPasswordRequest, UsageError>;
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

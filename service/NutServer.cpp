@@ -2,6 +2,7 @@
 
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
+#include "service/TlsStream.h"
 
 #include "exporter/ListenProblem.h"
 
@@ -99,14 +100,16 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 class NutServer::Loop {
 public:
     // The loop given the listener (else -1) accepts the clients for all.
-    Loop(int listenFd, const CabinetDirectory& directory, NutLogins& logins, NutLimits limits, std::string version,
-         NutCounters& counters)
+    Loop(int listenFd, const CabinetDirectory& directory, NutLogins& logins, NutAccess& access, NutLimits limits,
+         std::string version, NutCounters& counters, std::shared_ptr<TlsServerContext> tls)
         : listenFd_(listenFd),
           directory_(directory),
           logins_(logins),
+          access_(access),
           limits_(limits),
           version_(std::move(version)),
-          counters_(counters)
+          counters_(counters),
+          tls_(std::move(tls))
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
         if (listenFd_ >= 0)
@@ -151,7 +154,7 @@ public:
     {
         epoll_event events[kEventsPerWait];
         while (!stopping_) {
-            const int ready = ::epoll_wait(epoll_, events, kEventsPerWait, kPollMs);
+            const int ready = ::epoll_wait(epoll_, events, kEventsPerWait, waitTimeout());
             bool accepting = false;
             for (int i = 0; i < ready; ++i) {
                 // The listener is watched without a client, the wake-up pipe
@@ -165,8 +168,9 @@ public:
                 // epoll's event bits are poll's.
                 serve(client, static_cast<short>(events[i].events & (EPOLLIN | EPOLLOUT | EPOLLERR | EPOLLHUP)));
                 if (!client.closed)
-                    watchOutput(client);
+                    updateWatch(client);
             }
+            serveWithoutEvent();
             const std::size_t before = clients_.size();
             clients_.remove_if([](const Client& client) { return client.closed; });
             closeIdle();
@@ -179,7 +183,11 @@ public:
 private:
     struct Client {
         Client(int descriptor, std::unique_ptr<NutSession> s) : fd(descriptor), session(std::move(s)) { }
-        ~Client() { ::close(fd); }
+        ~Client()
+        {
+            tls.reset();
+            ::close(fd);
+        }
         Client(const Client&) = delete;
         Client& operator=(const Client&) = delete;
 
@@ -187,11 +195,43 @@ private:
         std::unique_ptr<NutSession> session;
         std::string input, output;
         Steady::time_point lastActivity = Steady::now();
-        // Woken when the client can take more: only while replies wait.
-        bool outputWatched = false;
+        // What the loop waits for on it (eventsFor, as epoll's bits).
+        std::uint32_t watched = EPOLLIN;
         bool closeAfterWrite = false;
         bool closed = false;
+        // A reply held back after a failed password check; nothing more is
+        // read from the client meanwhile.
+        std::optional<std::string> held;
+        Steady::time_point heldUntil;
+        // STARTTLS answered: TLS starts once the reply is out.
+        bool tlsAfterWrite = false;
+        std::unique_ptr<TlsStream> tls;
+        bool tlsWantsWrite = false;
     };
+
+    short eventsFor(const Client& client) const
+    {
+        if (client.tls && (!client.tls->established() || client.tlsWantsWrite))
+            return client.tlsWantsWrite ? POLLOUT : POLLIN;
+        const short in = client.held ? 0 : POLLIN;
+        return static_cast<short>(in | (client.output.empty() ? 0 : POLLOUT));
+    }
+
+    // Until the next held reply is due; no wait while TLS holds read
+    // records that no event will tell of.
+    int waitTimeout() const
+    {
+        auto timeout = std::chrono::milliseconds(kPollMs);
+        const auto now = Steady::now();
+        for (const Client& client : clients_)
+            if (client.tls && client.tls->pending() && !client.held)
+                return 0;
+            else if (client.held)
+                timeout = std::min(timeout,
+                                   std::chrono::ceil<std::chrono::milliseconds>(
+                                       std::max(client.heldUntil - now, Steady::duration::zero())));
+        return static_cast<int>(timeout.count());
+    }
 
     void acceptAll()
     {
@@ -232,7 +272,8 @@ private:
             handed.swap(handed_);
         }
         for (auto& [fd, peer] : handed) {
-            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, std::move(peer), version_));
+            clients_.emplace_back(
+                fd, std::make_unique<NutSession>(directory_, logins_, access_, std::move(peer), version_));
             watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
         }
     }
@@ -245,18 +286,25 @@ private:
         ::epoll_ctl(epoll_, operation, fd, &event);
     }
 
-    void watchOutput(Client& client)
+    // Woken for output only while replies wait, and for input not while a
+    // reply is held back: a level-triggered wait would else spin.
+    void updateWatch(Client& client)
     {
-        const bool waiting = !client.output.empty();
-        if (waiting == client.outputWatched)
+        const auto wanted = static_cast<std::uint32_t>(eventsFor(client));
+        if (wanted == client.watched)
             return;
-        watch(client.fd, EPOLL_CTL_MOD, waiting ? EPOLLIN | EPOLLOUT : EPOLLIN, &client);
-        client.outputWatched = waiting;
+        watch(client.fd, EPOLL_CTL_MOD, wanted, &client);
+        client.watched = wanted;
     }
 
     void serve(Client& client, short events)
     {
-        if (events & POLLIN)
+        if (client.tls && !client.tls->established()) {
+            if (events)
+                handshake(client);
+            return;
+        }
+        if ((events & POLLIN) || (client.tls && client.tls->pending()))
             readFrom(client);
         if (!client.closed && !client.output.empty())
             writeTo(client);
@@ -264,24 +312,64 @@ private:
             client.closed = true;
     }
 
+    void handshake(Client& client)
+    {
+        client.lastActivity = Steady::now();
+        const TlsStream::Result result = client.tls->handshake();
+        client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+        if (result == TlsStream::Result::Done)
+            client.session->tlsStarted();
+        else if (result != TlsStream::Result::WantRead && result != TlsStream::Result::WantWrite)
+            client.closed = true;
+    }
+
+    // Some bytes: their count; 0 when nothing came now; nullopt when the
+    // connection ended.
+    std::optional<std::size_t> receive(Client& client, char* buffer, std::size_t size)
+    {
+        if (client.tls) {
+            std::size_t count = 0;
+            const TlsStream::Result result = client.tls->read(buffer, size, count);
+            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+            if (result == TlsStream::Result::Done)
+                return count;
+            if (result == TlsStream::Result::WantRead || result == TlsStream::Result::WantWrite)
+                return 0;
+            return std::nullopt;
+        }
+        const ssize_t got = ::recv(client.fd, buffer, size, 0);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            return std::nullopt;
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
+    }
+
     void readFrom(Client& client)
     {
         char buffer[kReadChunk];
-        const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        const std::optional<std::size_t> got = receive(client, buffer, sizeof buffer);
+        if (!got) {
             client.closed = true;
             return;
         }
-        if (got < 0 || client.closeAfterWrite)
+        if (*got == 0 || client.closeAfterWrite)
             return;
         client.lastActivity = Steady::now();
-        client.input.append(buffer, static_cast<std::size_t>(got));
+        client.input.append(buffer, *got);
+        answerLines(client);
+    }
+
+    void answerLines(Client& client)
+    {
         std::size_t start = 0;
-        for (std::size_t end; !client.closeAfterWrite && (end = client.input.find('\n', start)) != std::string::npos;
+        for (std::size_t end; !client.closeAfterWrite && !client.held && !client.tlsAfterWrite
+             && (end = client.input.find('\n', start)) != std::string::npos;
              start = end + 1)
             answer(client, std::string_view(client.input).substr(start, end - start));
         client.input.erase(0, start);
-        if (client.input.size() > limits_.maxLine)
+        // Nothing may follow STARTTLS before the handshake.
+        if (client.tlsAfterWrite && !client.input.empty())
+            client.closed = true;
+        if (client.input.size() > limits_.maxLine && client.input.find('\n') == std::string::npos)
             refuseLine(client);
         if (client.output.size() > limits_.maxPendingOutput)
             client.closed = true;
@@ -296,9 +384,46 @@ private:
             return;
         }
         ++counters_.requests;
-        client.output += client.session->handle(line);
+        std::string reply = client.session->handle(line);
+        if (const auto delay = client.session->takeReplyDelay(); delay.count() > 0) {
+            client.held = std::move(reply);
+            client.heldUntil = Steady::now() + delay;
+        } else {
+            client.output += reply;
+        }
+        if (client.session->takeStartTls())
+            client.tlsAfterWrite = true;
         if (client.session->finished())
             client.closeAfterWrite = true;
+    }
+
+    // The clients with something to do that no event tells: a held reply now
+    // due, or TLS records already read into the library.
+    void serveWithoutEvent()
+    {
+        const auto now = Steady::now();
+        for (Client& client : clients_) {
+            if (client.closed)
+                continue;
+            if (client.held && now >= client.heldUntil)
+                release(client, now);
+            else if (!client.held && client.tls && client.tls->established() && client.tls->pending())
+                serve(client, 0);
+            else
+                continue;
+            if (!client.closed)
+                updateWatch(client);
+        }
+    }
+
+    void release(Client& client, Steady::time_point now)
+    {
+        client.output += *client.held;
+        client.held.reset();
+        client.lastActivity = now;
+        answerLines(client);
+        if (!client.closed && !client.output.empty())
+            writeTo(client);
     }
 
     // Nothing after an overlong line can be read as a request again.
@@ -311,15 +436,31 @@ private:
 
     void writeTo(Client& client)
     {
-        const ssize_t sent = ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-            client.closed = true;
-            return;
+        std::size_t sent = 0;
+        if (client.tls) {
+            const TlsStream::Result result = client.tls->write(client.output.data(), client.output.size(), sent);
+            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+            if (result != TlsStream::Result::Done && result != TlsStream::Result::WantRead
+                && result != TlsStream::Result::WantWrite) {
+                client.closed = true;
+                return;
+            }
+        } else {
+            const ssize_t written = ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
+            if (written < 0 && errno != EAGAIN && errno != EINTR) {
+                client.closed = true;
+                return;
+            }
+            sent = written > 0 ? static_cast<std::size_t>(written) : 0;
         }
-        if (sent > 0)
-            client.output.erase(0, static_cast<std::size_t>(sent));
+        client.output.erase(0, sent);
         if (client.output.empty() && client.closeAfterWrite)
             client.closed = true;
+        if (client.output.empty() && client.tlsAfterWrite && !client.closed) {
+            client.tlsAfterWrite = false;
+            client.tls = std::make_unique<TlsStream>(*tls_, client.fd);
+            handshake(client);
+        }
     }
 
     void closeIdle()
@@ -334,9 +475,11 @@ private:
     const int epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     const CabinetDirectory& directory_;
     NutLogins& logins_;
+    NutAccess& access_;
     const NutLimits limits_;
     const std::string version_;
     NutCounters& counters_;
+    const std::shared_ptr<TlsServerContext> tls_;
     std::list<Client> clients_;
     std::vector<Loop*> loops_;
     std::size_t nextLoop_ = 0;
@@ -345,25 +488,36 @@ private:
     std::atomic<bool> stopping_ {false};
 };
 
-std::variant<std::unique_ptr<NutServer>, std::string>
-NutServer::Listen(const std::string& address, const CabinetDirectory& directory, NutLimits limits, std::string version)
+std::variant<std::unique_ptr<NutServer>, std::string> NutServer::Listen(const std::string& address,
+                                                                        const CabinetDirectory& directory,
+                                                                        NutLimits limits, std::string version,
+                                                                        NutSecurity security)
 {
+    std::shared_ptr<TlsServerContext> tls;
+    if (!security.certificate.empty()) {
+        auto loaded = TlsServerContext::Load(security.certificate, security.key);
+        if (const auto* error = std::get_if<std::string>(&loaded))
+            return *error;
+        tls = std::get<std::shared_ptr<TlsServerContext>>(std::move(loaded));
+    }
     int boundPort = 0;
     const std::variant<int, std::string> listener = OpenListener(address, boundPort);
     if (const auto* error = std::get_if<std::string>(&listener))
         return *error;
-    return std::unique_ptr<NutServer>(
-        new NutServer(address, std::get<int>(listener), boundPort, directory, limits, std::move(version)));
+    return std::unique_ptr<NutServer>(new NutServer(address, std::get<int>(listener), boundPort, directory, limits,
+                                                    std::move(version), std::move(security), std::move(tls)));
 }
 
 NutServer::NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory,
-                     NutLimits limits, std::string version)
-    : address_(std::move(address)), boundPort_(boundPort)
+                     NutLimits limits, std::string version, NutSecurity security, std::shared_ptr<TlsServerContext> tls)
+    : address_(std::move(address)),
+      boundPort_(boundPort),
+      access_(std::move(security.users), NutTlsPolicy {tls != nullptr, security.requireTls})
 {
     std::vector<Loop*> loops;
     for (unsigned i = 0; i < ServingThreads(); ++i) {
-        loops_.push_back(
-            std::make_unique<Loop>(i == 0 ? listenFd : -1, directory, logins_, limits, version, counters_));
+        loops_.push_back(std::make_unique<Loop>(i == 0 ? listenFd : -1, directory, logins_, access_, limits, version,
+                                                counters_, tls));
         loops.push_back(loops_.back().get());
     }
     loops_.front()->shareWith(loops);
@@ -377,6 +531,11 @@ NutServer::~NutServer()
         loop->stop();
     for (std::thread& thread : threads_)
         thread.join();
+}
+
+void NutServer::setUsers(std::vector<NutUser> users)
+{
+    access_.setUsers(std::move(users));
 }
 
 std::string NutServer::boundAddress() const

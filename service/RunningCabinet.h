@@ -15,6 +15,8 @@ class RunningCabinet {
 public:
     virtual ~RunningCabinet() = default;
     virtual std::shared_ptr<const CabinetReport> report() const = 0;
+    // See CabinetDirectory::queueWrite.
+    virtual bool queueWrite(CabinetWrite /*write*/) { return false; }
     // Takes changed reactions without stopping the watch: from the next tick
     // on, alarm begins and ends start these.
     virtual void setReactions(const std::vector<CabinetReaction>& reactions) { (void)reactions; }

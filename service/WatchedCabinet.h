@@ -4,7 +4,9 @@
 // over the cabinet's watch, publishing a report after every tick, and
 // logging every change of answering and every alarm begin and end as one
 // line with the cabinet's name and the event text, and starting the
-// reactions due. A silent cabinet costs only its own thread's time.
+// reactions due. A silent cabinet costs only its own thread's time. Writes
+// from the NUT side wait in a short queue and are carried out at the start
+// of the next tick, which they bring forward.
 
 #include "service/ReactionLauncher.h"
 #include "service/RunningCabinet.h"
@@ -14,6 +16,8 @@
 
 #include "cabinet/Device.h"
 
+#include <array>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,6 +32,7 @@ public:
     ~WatchedCabinet() override;
 
     std::shared_ptr<const CabinetReport> report() const override;
+    bool queueWrite(CabinetWrite write) override;
     void setReactions(const std::vector<CabinetReaction>& reactions) override;
 
 private:
@@ -38,6 +43,9 @@ private:
     void takeReactions();
     void startReaction(const cabinet::DueReaction& due);
     std::string captionOf(const AlarmSource& source) const;
+    void carryOutWrites();
+    bool carryOut(const CabinetWrite& write);
+    bool setOutput(const OutputWrite& write);
     // The event log's text of the source's begin or end, UTF-8.
     std::string eventText(const AlarmSource& source, bool begins) const;
 
@@ -47,6 +55,8 @@ private:
     ReactionLauncher& launcher_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
+    std::deque<CabinetWrite> writes_;               // under mutex_
+    std::array<std::optional<bool>, 3> forced_ {};  // the poll thread's
     // Set from the daemon's main thread, taken by the poll thread's next tick.
     std::optional<std::vector<CabinetReaction>> newReactions_;
     exporter::PollLoop loop_;

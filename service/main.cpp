@@ -8,7 +8,9 @@
 #include "service/HttpPages.h"
 #include "service/Journal.h"
 #include "service/NutServer.h"
+#include "service/PasswordHash.h"
 #include "service/ReactionLauncher.h"
+#include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 
 #include "exporter/MetricsServer.h"
@@ -18,6 +20,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <memory>
 
 #include <pthread.h>
@@ -59,7 +62,7 @@ timespec WaitSlice()
 
 // A configuration error at start ends the program; on SIGHUP the running
 // configuration stays.
-void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets)
+void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets, NutServer& nut)
 {
     sd_notify(0, "RELOADING=1");
     const auto read = ReadConfigFile(options.configPath);
@@ -68,11 +71,33 @@ void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSe
     } else {
         const DaemonConfig& fresh = std::get<DaemonConfig>(read);
         if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
-            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout)
-            LogLine(Priority::Warning, "", "the listen addresses and limits change only with a restart");
+            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout
+            || fresh.certificate != running.certificate || fresh.key != running.key
+            || fresh.requireTls != running.requireTls)
+            LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
+        nut.setUsers(fresh.users);
         LogChanges(cabinets.apply(fresh.cabinets));
     }
     sd_notify(0, "READY=1");
+}
+
+// The first line of standard input, without its line end.
+int PrintPasswordHash()
+{
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        std::fputs("rmk40d: --hash-password: no password on standard input\n", stderr);
+        return rmk40::exporter::kUsageExit;
+    }
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    const std::optional<std::string> hash = HashPassword(password);
+    if (!hash) {
+        std::fputs("rmk40d: --hash-password: the system cannot make a yescrypt hash\n", stderr);
+        return kConfigExit;
+    }
+    std::printf("%s\n", hash->c_str());
+    return 0;
 }
 
 int Serve(const DaemonOptions& options, DaemonConfig config)
@@ -90,7 +115,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.idleTimeout = config.idleTimeout;
-    auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION);
+    auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION,
+                                          {config.users, config.certificate, config.key, config.requireTls});
     if (const auto* error = std::get_if<std::string>(&nutListening)) {
         LogLine(Priority::Error, "", "NUT protocol: " + *error);
         return kConfigExit;
@@ -118,7 +144,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         sd_notify(0, "WATCHDOG=1");
         const int signal = sigtimedwait(&signals, nullptr, &slice);
         if (signal == SIGHUP)
-            Reload(options, config, cabinets);
+            Reload(options, config, cabinets, *nut);
         else if (signal == SIGINT || signal == SIGTERM)
             break;
     }
@@ -135,6 +161,8 @@ int main(int argc, char** argv)
     if (const std::optional<int> answered
         = rmk40::exporter::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
         return *answered;
+    if (std::holds_alternative<HashPasswordRequest>(parsed))
+        return PrintPasswordHash();
     const DaemonOptions& options = std::get<DaemonOptions>(parsed);
     auto read = ReadConfigFile(options.configPath);
     if (const auto* error = std::get_if<ConfigError>(&read)) {
@@ -142,6 +170,13 @@ int main(int argc, char** argv)
         return kConfigExit;
     }
     if (options.checkOnly) {
+        const DaemonConfig& config = std::get<DaemonConfig>(read);
+        if (!config.certificate.empty())
+            if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
+                std::holds_alternative<std::string>(loaded)) {
+                std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
+                return kConfigExit;
+            }
         std::printf("%s: %zu cabinets, configuration good\n", options.configPath.c_str(),
                     std::get<DaemonConfig>(read).cabinets.size());
         return 0;

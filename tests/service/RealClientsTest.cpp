@@ -1,6 +1,6 @@
-// rmk40d against the real clients a site runs: Debian's upsc and upsmon, and
-// Prometheus with HTTP service discovery, all on the simulator. Missing
-// programs fail the test in CI and skip it elsewhere.
+// rmk40d against the real clients a site runs: Debian's upsc, upsmon, upsrw
+// and upscmd, and Prometheus with HTTP service discovery, all on the
+// simulator. Missing programs fail the test in CI and skip it elsewhere.
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
@@ -10,12 +10,16 @@
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
 
+#include <crypt.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -41,7 +45,20 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-// Runs a program to its end; its standard output and error.
+// Runs a program to its end, with `input` on its standard input; its
+// standard output and error, and its exit status.
+std::string RunWithInput(const std::vector<std::string>& argv, const std::string& input, int& status)
+{
+    ChildOptions options;
+    const fs::path file = fs::temp_directory_path() / ("rmk40d-input-" + std::to_string(::getpid()));
+    std::ofstream(file) << input;
+    options.input = file;
+    const ProgramRun run = RunProgram(argv, options);
+    fs::remove(file);
+    status = run.status;
+    return run.output + run.errors;
+}
+
 std::string Output(const std::vector<std::string>& argv)
 {
     const ProgramRun run = RunProgram(argv);
@@ -102,11 +119,16 @@ public:
     std::string send(const std::string& command) { return simulator().send(command); }
     std::string dumped(const std::string& key) { return simulator().dumped(key); }
 
+    // Keys before the first table, lines for the [nut] table, and the
+    // [user.NAME] tables.
+    std::string topLevel, nutExtra, users;
+
     void writeConfig(const std::string& cabinets)
     {
         WriteFile(dir / "rmk40d.toml",
-                  "[nut]\nlisten = \"" + nut() + "\"\n[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n"
-                      + cabinets);
+                  topLevel + "[nut]\nlisten = \"" + nut() + "\"\n" + nutExtra
+                      + "[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n" + cabinets + users);
+        fs::permissions(dir / "rmk40d.toml", fs::perms::owner_read | fs::perms::owner_write);
     }
     std::string cabinet(const std::string& name, const std::string& port) const
     {
@@ -128,9 +150,31 @@ public:
             argv.push_back(variable);
         std::string output = Output(argv);
         // upsc tells about its TLS set-up on stderr.
-        return std::regex_replace(output, std::regex("Init SSL without certificate database\n"), "");
+        return std::regex_replace(output,
+                                  std::regex("(Init SSL without certificate database|Connecting in SSL to .*|Do not "
+                                             "intend to authenticate server .*|SSL handshake done .*|Connected to NUT "
+                                             "server .* in SSL|Certificate verification is disabled)\n"),
+                                  "");
     }
 };
+
+// rmk40d's own hash of a password, as an administrator makes it.
+std::string HashOf(const std::string& password)
+{
+    int status = -1;
+    std::string hash = RunWithInput({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
+    if (!hash.empty() && hash.back() == '\n')
+        hash.pop_back();
+    return status == 0 ? hash : "";
+}
+
+std::string UserTable(const std::string& name, const std::string& password, const std::string& rights)
+{
+    static std::map<std::string, std::string> hashes;
+    if (!hashes.count(password))
+        hashes[password] = HashOf(password);
+    return "[user." + name + "]\npassword = \"" + hashes[password] + "\"\n" + rights;
+}
 
 #define REQUIRE_PROGRAM(path) RMK40_REQUIRE_PEER(::access(path, X_OK) == 0, path)
 
@@ -168,6 +212,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     REQUIRE_PROGRAM("/lib/nut/upsmon");
     Site site;
     ASSERT_TRUE(site.startSimulator());
+    site.users = UserTable("monuser", "secret", "upsmon = \"primary\"\n");
     site.writeConfig(site.cabinet("cab1", site.link().string()));
     ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const fs::path marker = site.dir / "shutdown-ran";
@@ -285,6 +330,271 @@ TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
     EXPECT_NE(log.find("old: stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("new: started"), std::string::npos) << log;
     EXPECT_EQ(log.find("cab1: stopped"), std::string::npos) << log;
+}
+
+TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
+{
+    const std::string hash = HashOf("geheim wort");
+    ASSERT_EQ(hash.rfind("$y$", 0), 0u) << hash;
+    crypt_data data {};
+    EXPECT_EQ(std::string(::crypt_r("geheim wort", hash.c_str(), &data)), hash);
+    data = {};
+    EXPECT_NE(std::string(::crypt_r("geheim", hash.c_str(), &data)), hash);
+    EXPECT_NE(HashOf("geheim wort"), hash) << "each hash has a salt of its own";
+    int status = 0;
+    RunWithInput({RMK40D_PROGRAM, "--hash-password"}, "", status);
+    EXPECT_NE(status, 0) << "no password, no hash";
+}
+
+// A line-by-line NUT client, on plain TCP until it starts TLS (OpenSSL,
+// taking any certificate, as upsc does by default).
+class RawNutClient {
+public:
+    explicit RawNutClient(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawNutClient()
+    {
+        if (ssl_)
+            ::SSL_free(ssl_);
+        if (context_)
+            ::SSL_CTX_free(context_);
+        ::close(fd_);
+    }
+    std::string ask(const std::string& request)
+    {
+        const std::string line = request + "\n";
+        if (!connected_ || send(line) != static_cast<int>(line.size()))
+            return "";
+        std::string reply;
+        char c = 0;
+        while (receive(c) && c != '\n')
+            reply += c;
+        return reply;
+    }
+    // The server's certificate's subject, once the handshake is done.
+    std::string startTls()
+    {
+        context_ = ::SSL_CTX_new(::TLS_client_method());
+        ssl_ = ::SSL_new(context_);
+        ::SSL_set_fd(ssl_, fd_);
+        if (::SSL_connect(ssl_) != 1)
+            return "";
+        X509* certificate = ::SSL_get1_peer_certificate(ssl_);
+        char subject[256] = "";
+        if (certificate)
+            ::X509_NAME_oneline(::X509_get_subject_name(certificate), subject, sizeof subject);
+        ::X509_free(certificate);
+        return subject;
+    }
+
+private:
+    int send(const std::string& data)
+    {
+        return ssl_ ? ::SSL_write(ssl_, data.data(), static_cast<int>(data.size()))
+                    : static_cast<int>(::send(fd_, data.data(), data.size(), MSG_NOSIGNAL));
+    }
+    bool receive(char& c) { return ssl_ ? ::SSL_read(ssl_, &c, 1) == 1 : ::recv(fd_, &c, 1, 0) == 1; }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+};
+
+// upsrw and upscmd as a site's administrator runs them.
+std::string Upsrw(const Site& site, const std::string& user, const std::string& password, const std::string& setting,
+                  bool wait = false)
+{
+    std::vector<std::string> argv {"/usr/bin/upsrw", "-s", setting, "-u", user, "-p", password};
+    if (wait)
+        argv.push_back("-w");
+    argv.push_back("cab1@" + site.nut());
+    return Output(argv);
+}
+
+std::string Upscmd(const Site& site, const std::string& user, const std::string& password, const std::string& command)
+{
+    return Output({"/usr/bin/upscmd", "-u", user, "-p", password, "cab1@" + site.nut(), command});
+}
+
+const std::string kWriters
+    = UserTable("board", "secret", "actions = [\"SET\"]\ninstcmds = [\"all\"]\n") + UserTable("reader", "secret", "");
+
+TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    REQUIRE_PROGRAM("/usr/bin/upscmd");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
+
+    // The thresholds go to the device in its own units (degrees Fahrenheit).
+    Upsrw(site, "board", "secret", "ambient.temperature.high=45");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.Log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature.high") == "45\n"; }));
+    const std::string waited = Upsrw(site, "board", "secret", "rmk40.fan.temperature=30", true);
+    EXPECT_NE(waited.find("SUCCESS"), std::string::npos) << waited;
+    EXPECT_EQ(site.dumped("threshold.1011"), "086");
+    // upsc drops what is not ASCII; the protocol carries UTF-8.
+    Upsrw(site, "board", "secret", "rmk40.digital1.name=Rauchmelder S\u00fcd");
+    EXPECT_TRUE(WaitFor([&] {
+        return site.dumped("name.1210")
+            == "Rauchmelder S\xfc"
+               "d";
+    })) << site.daemon.Log();
+    EXPECT_TRUE(WaitFor([&] {
+        return RawNutClient(site.nutPort).ask("GET VAR cab1 rmk40.digital1.name")
+            == "VAR cab1 rmk40.digital1.name \"Rauchmelder S\u00fcd\"";
+    }));
+    const std::string refused = Upsrw(site, "board", "secret", "ambient.temperature.high=42");
+    EXPECT_NE(refused.find("ERR INVALID-VALUE"), std::string::npos) << refused;
+
+    EXPECT_EQ(site.dumped("forced.fan"), "off");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.force");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.Log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.output.fan.forced") == "1\n"; }));
+    EXPECT_EQ(site.upsc("cab1", "rmk40.output.fan"), "on\n");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.auto");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "off"; }));
+    const std::string listed = Output({"/usr/bin/upscmd", "-l", "cab1@" + site.nut()});
+    EXPECT_NE(listed.find("rmk40.output.security.force - Force the security alarm output on"), std::string::npos)
+        << listed;
+
+    // A user without the right: refused, and nothing reaches the device.
+    const std::string denied = Upsrw(site, "reader", "secret", "ambient.temperature.high=50");
+    EXPECT_NE(denied.find("ERR ACCESS-DENIED"), std::string::npos) << denied;
+    const std::string deniedCommand = Upscmd(site, "reader", "secret", "rmk40.output.security.force");
+    EXPECT_NE(deniedCommand.find("ERR ACCESS-DENIED"), std::string::npos) << deniedCommand;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2404"), "113");
+    EXPECT_EQ(site.dumped("forced.security"), "off");
+    EXPECT_EQ(site.upsc("cab1", "ambient.temperature.high"), "45\n");
+}
+
+TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
+    std::vector<std::chrono::steady_clock::duration> taken;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = Upsrw(site, "board", "wrong", "ambient.temperature.high=50");
+        taken.push_back(std::chrono::steady_clock::now() - start);
+        EXPECT_NE(reply.find("ERR ACCESS-DENIED"), std::string::npos) << reply;
+    }
+    EXPECT_LT(taken[0], taken[1]);
+    EXPECT_LT(taken[1], taken[2]);
+    EXPECT_LT(taken[2], std::chrono::seconds(60));
+    EXPECT_EQ(site.dumped("threshold.2404"), "095");
+
+    // While one client waits for its late answer, the others are served.
+    ChildProgram slow;
+    ASSERT_TRUE(slow.Start(
+        {"/usr/bin/upsrw", "-s", "ambient.temperature.high=50", "-u", "board", "-p", "wrong", "cab1@" + site.nut()},
+        LogTo(site.dir / "upsrw.log")));
+    EXPECT_TRUE(WaitFor([&] { return site.daemon.Log().find("wrong user name or password", 0) != std::string::npos; }));
+    EXPECT_TRUE(site.answers());
+    EXPECT_TRUE(slow.Running()) << "the fourth failure waits eight seconds";
+    EXPECT_TRUE(WaitFor([&] { return !slow.Running(); }));
+}
+
+TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
+{
+    Site site;
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    fs::permissions(site.dir / "rmk40d.toml",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    int status = 0;
+    const std::string refused
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
+              std::string::npos)
+        << refused;
+
+    // At a re-read the running configuration stays, with the reason logged.
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    ASSERT_TRUE(site.daemon.Start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
+                                  LogTo(site.dir / "rmk40d.log")));
+    ASSERT_TRUE(WaitFor([&] { return site.daemon.Log().find("NUT protocol on") != std::string::npos; }))
+        << site.daemon.Log();
+    WriteFile(site.dir / "users.toml", kWriters);
+    fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    site.users.clear();
+    site.topLevel = "users = \"users.toml\"\n";
+    site.writeConfig(site.cabinet("cab1", "/dev/null") + site.cabinet("cab2", "/dev/null"));
+    ::kill(site.daemon.Pid(), SIGHUP);
+    EXPECT_TRUE(WaitFor([&] {
+        return site.daemon.Log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
+            != std::string::npos;
+    })) << site.daemon.Log();
+    EXPECT_NE(site.daemon.Log().find("keeping the configuration in force"), std::string::npos);
+    EXPECT_EQ(site.daemon.Log().find("cab2: started"), std::string::npos);
+}
+
+TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
+{
+    REQUIRE_PROGRAM("/usr/bin/openssl");
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    const fs::path certificate = site.dir / "cert.pem", key = site.dir / "key.pem";
+    Output({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-keyout", key.string(), "-out", certificate.string(), "-days", "2", "-subj", "/CN=127.0.0.1"});
+    ASSERT_TRUE(fs::exists(certificate) && fs::exists(key));
+    site.nutExtra
+        = "certificate = \"" + certificate.string() + "\"\nkey = \"" + key.string() + "\"\nrequire_tls = true\n";
+    site.users = kWriters;
+    // A key that does not load is found by the check already.
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    int status = 0;
+    std::ofstream(site.dir / "other.pem") << "not a key\n";
+    const std::string good
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_EQ(status, 0) << good;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("key\\.pem"), "other.pem");
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    const std::string bad
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_NE(bad.find("other.pem: cannot load the key"), std::string::npos) << bad;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("other\\.pem"), "key.pem");
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
+
+    RawNutClient plain(site.nutPort);
+    EXPECT_EQ(plain.ask("USERNAME board"), "ERR ACCESS-DENIED");
+    EXPECT_EQ(plain.ask("GET VAR cab1 device.mfr"), "VAR cab1 device.mfr \"Talvorn\"");
+    EXPECT_EQ(plain.ask("STARTTLS"), "OK STARTTLS");
+    EXPECT_EQ(plain.startTls(), "/CN=127.0.0.1");
+    EXPECT_EQ(plain.ask("STARTTLS"), "ERR ALREADY-SSL-MODE");
+    EXPECT_EQ(plain.ask("USERNAME board"), "OK");
+    EXPECT_EQ(plain.ask("PASSWORD secret"), "OK");
+    EXPECT_EQ(plain.ask("SET VAR cab1 rmk40.fan.temperature 35"), "OK");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.Log();
+
+    // upsc goes over to TLS by itself; Debian's upsrw stays in clear, and so
+    // may not write.
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.fan.temperature") == "35\n"; }));
+    const std::string clear = Upsrw(site, "board", "secret", "ambient.humidity.high=95");
+    EXPECT_NE(clear.find("ERR ACCESS-DENIED"), std::string::npos) << clear;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2402"), "090");
 }
 
 }  // namespace
