@@ -1,0 +1,63 @@
+#include "tests/support/ServedCabinet.h"
+
+#include "ChildProcess.h"
+#include "LocalHttp.h"
+#include "cabinet/NutConnection.h"
+
+#include <fstream>
+#include <variant>
+
+namespace rmk40::test {
+
+namespace fs = std::filesystem;
+
+ServedCabinet::ServedCabinet(std::string program, std::string devicePath, std::string extraConfig)
+    : nutPort(FreePort()), httpPort(FreePort()), program_(std::move(program))
+{
+    char pattern[] = "/tmp/rmk40d-served-XXXXXX";
+    dir_ = ::mkdtemp(pattern);
+    std::ofstream(dir_ / "rmk40d.toml") << "[nut]\nlisten = \"127.0.0.1:" << nutPort << "\"\n"
+                                        << "[http]\nlisten = \"127.0.0.1:" << httpPort << "\"\n"
+                                        << "[cabinet." << kCabinet << "]\nport = \"" << devicePath << "\"\n"
+                                        << "description = \"Schrank 1\"\ninterval = 1\n"
+                                        << extraConfig;
+}
+
+ServedCabinet::~ServedCabinet()
+{
+    Stop();
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+}
+
+bool ServedCabinet::Start()
+{
+    process_ = std::make_unique<ChildProcess>();
+    if (!process_->start({program_, "--config", (dir_ / "rmk40d.toml").string()}, (dir_ / "rmk40d.log").string()))
+        return false;
+    const cabinet::NutAddress address = std::get<cabinet::NutAddress>(cabinet::ParseNutPort(Port()));
+    return WaitFor([&] {
+        cabinet::NutConnection connection;
+        return connection.Connect(address) && connection.List().has_value();
+    });
+}
+
+void ServedCabinet::Stop()
+{
+    if (process_)
+        process_->stop();
+    process_.reset();
+}
+
+std::string ServedCabinet::Log() const
+{
+    std::ifstream in(dir_ / "rmk40d.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string ServedCabinet::Port(const std::string& user, const std::string& cabinet) const
+{
+    return "nut://" + (user.empty() ? "" : user + "@") + "127.0.0.1:" + std::to_string(nutPort) + "/" + cabinet;
+}
+
+}  // namespace rmk40::test

@@ -1,0 +1,43 @@
+#pragma once
+// rmk40d for the tests: one cabinet, "cab1", on a device path (the simulator's
+// pseudo-terminal), served over NUT on a free port of 127.0.0.1 from a scratch
+// folder of its own, stopped by its pid. The program's path comes from the
+// test (its build knows where rmk40d is).
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace rmk40::test {
+
+class ChildProcess;
+
+class ServedCabinet {
+public:
+    static constexpr const char* kCabinet = "cab1";
+
+    // extraConfig is appended to the configuration (users, say).
+    ServedCabinet(std::string program, std::string devicePath, std::string extraConfig = {});
+    ~ServedCabinet();
+    ServedCabinet(const ServedCabinet&) = delete;
+    ServedCabinet& operator=(const ServedCabinet&) = delete;
+
+    // Starts rmk40d and waits until it serves the cabinet's values.
+    bool Start();
+    void Stop();
+    std::string Log() const;
+
+    // nut://[user@]127.0.0.1:<port>/<cabinet>
+    std::string Port(const std::string& user = {}, const std::string& cabinet = kCabinet) const;
+    const std::filesystem::path& Folder() const { return dir_; }
+
+    const int nutPort;
+    const int httpPort;
+
+private:
+    std::string program_;
+    std::filesystem::path dir_;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace rmk40::test
