@@ -57,6 +57,15 @@ cabinet::WatchOutcome DeviceCabinet::tick()
     return outcome;
 }
 
+void DeviceCabinet::nameWritten(const AlarmSource& source, const std::string& name)
+{
+    if (!identity_)
+        return;
+    for (auto& [named, text] : identity_->names)
+        if (named == &source)
+            text = name;
+}
+
 PublishedMetrics::Families DeviceCabinet::families(const PollStatus& status) const
 {
     return metrics_.families(status.up && reading_ ? &*reading_ : nullptr, identity_ ? &*identity_ : nullptr, status);

@@ -31,6 +31,8 @@ public:
     // The last tick's answers, and what the last (re-)initialisation read.
     const std::optional<Snapshot>& reading() const { return reading_; }
     const std::optional<CabinetIdentity>& identity() const { return identity_; }
+    // A name the device took after the last (re-)initialisation read them.
+    void nameWritten(const AlarmSource& source, const std::string& name);
 
 private:
     CabinetIdentity readIdentity();

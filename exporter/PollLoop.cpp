@@ -37,6 +37,15 @@ void PollLoop::stop()
         thread_.join();
 }
 
+void PollLoop::tickSoon()
+{
+    {
+        std::lock_guard lock(mutex_);
+        soon_ = true;
+    }
+    wake_.notify_all();
+}
+
 // Ticks start at a fixed cadence; a tick that overran starts the next at once.
 void PollLoop::run()
 {
@@ -50,7 +59,10 @@ void PollLoop::run()
         publish_(status_);
         next = std::max(next + interval_, Steady::now());
         lock.lock();
-        wake_.wait_until(lock, next, [this] { return stopping_; });
+        wake_.wait_until(lock, next, [this] { return stopping_ || soon_; });
+        if (soon_)
+            next = Steady::now();
+        soon_ = false;
     }
 }
 

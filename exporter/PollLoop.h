@@ -48,6 +48,9 @@ public:
 
     void start();
     void stop();
+    // The next tick starts now rather than at its time (any thread); the
+    // cadence goes on from there.
+    void tickSoon();
 
 private:
     void run();
@@ -65,6 +68,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool soon_ = false;
     std::thread thread_;
 };
 

@@ -69,4 +69,17 @@ std::optional<CabinetView> CabinetSet::find(const std::string& name) const
     return ViewOf(found->second.config, *found->second.running);
 }
 
+bool CabinetSet::queueWrite(const std::string& name, CabinetWrite write) const
+{
+    std::shared_ptr<RunningCabinet> running;
+    {
+        std::lock_guard lock(mutex_);
+        const auto found = entries_.find(name);
+        if (found == entries_.end())
+            return false;
+        running = found->second.running;
+    }
+    return running->queueWrite(std::move(write));
+}
+
 }  // namespace rmk40::service

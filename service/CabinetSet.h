@@ -29,6 +29,7 @@ public:
 
     std::vector<CabinetView> cabinets() const override;
     std::optional<CabinetView> find(const std::string& name) const override;
+    bool queueWrite(const std::string& name, CabinetWrite write) const override;
 
 private:
     struct Entry {

@@ -26,6 +26,7 @@ public:
     {
         return at(node.source().begin.line, key, what);
     }
+    const std::string& source() const { return source_; }
     ConfigError at(std::size_t line, const std::string& key, const std::string& what) const
     {
         return {source_ + ":" + std::to_string(line) + ": " + key + ": " + what};
@@ -71,9 +72,34 @@ Result CheckKeys(const toml::table& table, const std::string& prefix, std::initi
     return std::nullopt;
 }
 
+Result ReadTls(const toml::table& nut, const Problem& problem, DaemonConfig& config)
+{
+    for (const auto& [key, field] : {std::pair {"certificate", &config.certificate}, std::pair {"key", &config.key}})
+        if (const toml::node* node = nut.get(key)) {
+            if (!node->is_string() || node->value<std::string>()->empty())
+                return problem.at(*node, std::string("nut.") + key, "expected the path of a PEM file");
+            *field = *node->value<std::string>();
+        }
+    if (config.certificate.empty() != config.key.empty())
+        return problem.at(*nut.get(config.key.empty() ? "certificate" : "key"),
+                          config.key.empty() ? "nut.key" : "nut.certificate",
+                          "STARTTLS needs both nut.certificate and nut.key");
+    if (const toml::node* node = nut.get("require_tls")) {
+        if (!node->is_boolean())
+            return problem.at(*node, "nut.require_tls", "expected true or false");
+        config.requireTls = *node->value<bool>();
+        if (config.requireTls && config.certificate.empty())
+            return problem.at(*node, "nut.require_tls", "needs nut.certificate and nut.key");
+    }
+    return std::nullopt;
+}
+
 Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& config)
 {
-    if (Result error = CheckKeys(nut, "nut.", {"listen", "max_clients", "idle_timeout"}, problem))
+    if (Result error = CheckKeys(
+            nut, "nut.", {"listen", "max_clients", "idle_timeout", "certificate", "key", "require_tls"}, problem))
+        return error;
+    if (Result error = ReadTls(nut, problem, config))
         return error;
     if (Result error = ReadListen(nut, "nut", problem, config.nutListen))
         return error;
@@ -125,8 +151,10 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
 std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
 {
     DaemonConfig config;
-    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet"}, problem))
+    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet", "user", "users"}, problem))
         return *error;
+    if (std::optional<std::string> error = ReadUsers(root, problem.source(), config.users))
+        return ConfigError {*error};
     if (const toml::node* nut = root.get("nut")) {
         if (!nut->is_table())
             return problem.at(*nut, "nut", "expected a table [nut]");

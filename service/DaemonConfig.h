@@ -3,13 +3,17 @@
 // that keep clients from taking the service down, and one table per cabinet.
 //
 //   [nut]   listen = "127.0.0.1:3493", max_clients = 100, idle_timeout = 300
+//           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
+//           require_tls = false
 //   [http]  listen = "127.0.0.1:9746"
 //   [cabinet.serverraum-nord]
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port"
 //   description = "Serverraum Nord, Schrank 3"
 //   interval = 2             # seconds between polls
 //
-// Every problem is told as "FILE:LINE: KEY: what is wrong".
+// and the NUT users (service/UserConfig.h). Every problem is told as "FILE:LINE: KEY: what is wrong".
+
+#include "service/UserConfig.h"
 
 #include <chrono>
 #include <string>
@@ -35,6 +39,11 @@ struct DaemonConfig {
     int maxClients = 100;
     std::chrono::seconds idleTimeout {300};
     std::vector<CabinetConfig> cabinets;  // by name
+    // STARTTLS with this certificate chain and key (PEM files); with
+    // requireTls, nothing that carries a password or a write before it.
+    std::string certificate, key;
+    bool requireTls = false;
+    std::vector<NutUser> users;
 };
 
 struct ConfigError {

@@ -6,12 +6,15 @@ namespace rmk40::service {
 
 const char* const kUsage = "Usage: rmk40d [--config FILE] [--check-config] [--nut-listen ADDR:PORT]\n"
                            "              [--http-listen ADDR:PORT]\n"
+                           "       rmk40d --hash-password < password\n"
                            "Watches the RMK40 cabinets of the configuration file and serves them in the\n"
                            "NUT network protocol and to Prometheus.\n\n"
                            "  --config FILE          the configuration (default /etc/rmk40/rmk40d.toml)\n"
                            "  --check-config         check the configuration and exit\n"
                            "  --nut-listen ADDR:PORT the NUT protocol's address instead of the file's\n"
                            "  --http-listen ADDR:PORT the HTTP address instead of the file's\n"
+                           "  --hash-password        read a password from standard input and print\n"
+                           "                         its hash for a [user.NAME] table\n"
                            "  --help, --version\n";
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -24,6 +27,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             return ShowHelp {};
         if (argument == "--version")
             return ShowVersion {};
+        if (argument == "--hash-password")
+            return HashPasswordRequest {};
         if (argument == "--check-config") {
             options.checkOnly = true;
             continue;

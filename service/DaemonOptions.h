@@ -17,11 +17,14 @@ struct DaemonOptions {
 
 struct ShowHelp { };
 struct ShowVersion { };
+// Reads a password from standard input and prints its hash for the
+// configuration's users.
+struct HashPasswordRequest { };
 struct UsageError {
     std::string message;
 };
 
-using ParsedCommandLine = std::variant<DaemonOptions, ShowHelp, ShowVersion, UsageError>;
+using ParsedCommandLine = std::variant<DaemonOptions, ShowHelp, ShowVersion, HashPasswordRequest, UsageError>;
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

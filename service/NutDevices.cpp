@@ -1,5 +1,7 @@
 #include "service/NutDevices.h"
 
+#include "service/NutWrites.h"
+
 #include "cabinet/AlarmSources.h"
 #include "cabinet/Windows1252.h"
 
@@ -94,6 +96,9 @@ NutDevice CabinetDevice(const CabinetView& cabinet)
     AddReading(device.variables, *reading);
     if (cabinet.report->identity)
         AddNames(device.variables, *cabinet.report->identity);
+    for (const Output output : {Output::Fan, Output::SecurityAlarm, Output::Digital1})
+        if (const std::optional<bool> forced = cabinet.report->forced[static_cast<std::size_t>(output)])
+            Add(device.variables, NutForcedVariable(output), *forced ? "1" : "0", true);
     std::sort(device.variables.begin(), device.variables.end(),
               [](const NutVariable& a, const NutVariable& b) { return a.name < b.name; });
     return device;
@@ -197,6 +202,8 @@ std::string NutDescription(std::string_view variable)
             return std::string(text);
     if (variable.starts_with("rmk40.") && variable.ends_with(".alarm"))
         return "1 while the source is in alarm";
+    if (variable.starts_with("rmk40.output.") && variable.ends_with(".forced"))
+        return "1 while the service holds the output forced on, 0 while automatic";
     if (variable.starts_with("rmk40.") && variable.ends_with(".name"))
         return "Name of the input, as the device holds it";
     return "Unavailable";

@@ -2,6 +2,7 @@
 
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
+#include "service/TlsStream.h"
 
 #include "exporter/ListenProblem.h"
 
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -85,8 +87,15 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 
 class NutServer::Loop {
 public:
-    Loop(int listenFd, const CabinetDirectory& directory, NutLimits limits, std::string version, NutCounters& counters)
-        : listenFd_(listenFd), directory_(directory), limits_(limits), version_(std::move(version)), counters_(counters)
+    Loop(int listenFd, const CabinetDirectory& directory, NutLimits limits, std::string version, NutCounters& counters,
+         NutSecurity security, std::shared_ptr<TlsServerContext> tls)
+        : listenFd_(listenFd),
+          directory_(directory),
+          limits_(limits),
+          version_(std::move(version)),
+          counters_(counters),
+          tls_(std::move(tls)),
+          access_(std::move(security.users), NutTlsPolicy {tls_ != nullptr, security.requireTls})
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
     }
@@ -105,18 +114,21 @@ public:
         [[maybe_unused]] const auto written = ::write(wake_[1], &byte, 1);
     }
 
+    NutAccess& access() { return access_; }
+
     void run()
     {
         while (!stopping_) {
             std::vector<pollfd> fds {{listenFd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
             for (Client& client : clients_)
-                fds.push_back({client.fd, static_cast<short>(POLLIN | (client.output.empty() ? 0 : POLLOUT)), 0});
-            ::poll(fds.data(), fds.size(), kPollMs);
+                fds.push_back({client.fd, eventsFor(client), 0});
+            ::poll(fds.data(), fds.size(), pollTimeout());
             auto fd = fds.begin() + 2;
             for (auto client = clients_.begin(); client != clients_.end(); ++fd) {
                 serve(*client, fd->revents);
                 client = client->closed ? clients_.erase(client) : std::next(client);
             }
+            releaseHeld();
             closeIdle();
             if (fds[0].revents & POLLIN)
                 acceptAll();
@@ -127,7 +139,11 @@ public:
 private:
     struct Client {
         Client(int descriptor, std::unique_ptr<NutSession> s) : fd(descriptor), session(std::move(s)) { }
-        ~Client() { ::close(fd); }
+        ~Client()
+        {
+            tls.reset();
+            ::close(fd);
+        }
         Client(const Client&) = delete;
         Client& operator=(const Client&) = delete;
 
@@ -137,7 +153,35 @@ private:
         Steady::time_point lastActivity = Steady::now();
         bool closeAfterWrite = false;
         bool closed = false;
+        // A reply held back after a failed password check; nothing more is
+        // read from the client meanwhile.
+        std::optional<std::string> held;
+        Steady::time_point heldUntil;
+        // STARTTLS answered: TLS starts once the reply is out.
+        bool tlsAfterWrite = false;
+        std::unique_ptr<TlsStream> tls;
+        bool tlsWantsWrite = false;
     };
+
+    short eventsFor(const Client& client) const
+    {
+        if (client.tls && (!client.tls->established() || client.tlsWantsWrite))
+            return client.tlsWantsWrite ? POLLOUT : POLLIN;
+        const short in = client.held ? 0 : POLLIN;
+        return static_cast<short>(in | (client.output.empty() ? 0 : POLLOUT));
+    }
+
+    int pollTimeout() const
+    {
+        auto timeout = std::chrono::milliseconds(kPollMs);
+        const auto now = Steady::now();
+        for (const Client& client : clients_)
+            if (client.held)
+                timeout = std::min(timeout,
+                                   std::chrono::ceil<std::chrono::milliseconds>(
+                                       std::max(client.heldUntil - now, Steady::duration::zero())));
+        return static_cast<int>(timeout.count());
+    }
 
     void acceptAll()
     {
@@ -156,13 +200,19 @@ private:
                 continue;
             }
             ++counters_.accepted;
-            clients_.emplace_back(fd, std::make_unique<NutSession>(directory_, logins_, PeerAddress(peer), version_));
+            clients_.emplace_back(
+                fd, std::make_unique<NutSession>(directory_, logins_, access_, PeerAddress(peer), version_));
         }
     }
 
     void serve(Client& client, short events)
     {
-        if (events & POLLIN)
+        if (client.tls && !client.tls->established()) {
+            if (events)
+                handshake(client);
+            return;
+        }
+        if ((events & POLLIN) || (client.tls && client.tls->pending()))
             readFrom(client);
         if (!client.closed && !client.output.empty())
             writeTo(client);
@@ -170,24 +220,64 @@ private:
             client.closed = true;
     }
 
+    void handshake(Client& client)
+    {
+        client.lastActivity = Steady::now();
+        const TlsStream::Result result = client.tls->handshake();
+        client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+        if (result == TlsStream::Result::Done)
+            client.session->tlsStarted();
+        else if (result != TlsStream::Result::WantRead && result != TlsStream::Result::WantWrite)
+            client.closed = true;
+    }
+
+    // Some bytes: their count; 0 when nothing came now; nullopt when the
+    // connection ended.
+    std::optional<std::size_t> receive(Client& client, char* buffer, std::size_t size)
+    {
+        if (client.tls) {
+            std::size_t count = 0;
+            const TlsStream::Result result = client.tls->read(buffer, size, count);
+            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+            if (result == TlsStream::Result::Done)
+                return count;
+            if (result == TlsStream::Result::WantRead || result == TlsStream::Result::WantWrite)
+                return 0;
+            return std::nullopt;
+        }
+        const ssize_t got = ::recv(client.fd, buffer, size, 0);
+        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR))
+            return std::nullopt;
+        return got < 0 ? 0 : static_cast<std::size_t>(got);
+    }
+
     void readFrom(Client& client)
     {
         char buffer[kReadChunk];
-        const ssize_t got = ::recv(client.fd, buffer, sizeof buffer, 0);
-        if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) {
+        const std::optional<std::size_t> got = receive(client, buffer, sizeof buffer);
+        if (!got) {
             client.closed = true;
             return;
         }
-        if (got < 0 || client.closeAfterWrite)
+        if (*got == 0 || client.closeAfterWrite)
             return;
         client.lastActivity = Steady::now();
-        client.input.append(buffer, static_cast<std::size_t>(got));
+        client.input.append(buffer, *got);
+        answerLines(client);
+    }
+
+    void answerLines(Client& client)
+    {
         std::size_t start = 0;
-        for (std::size_t end; !client.closeAfterWrite && (end = client.input.find('\n', start)) != std::string::npos;
+        for (std::size_t end; !client.closeAfterWrite && !client.held && !client.tlsAfterWrite
+             && (end = client.input.find('\n', start)) != std::string::npos;
              start = end + 1)
             answer(client, std::string_view(client.input).substr(start, end - start));
         client.input.erase(0, start);
-        if (client.input.size() > limits_.maxLine)
+        // Nothing may follow STARTTLS before the handshake.
+        if (client.tlsAfterWrite && !client.input.empty())
+            client.closed = true;
+        if (client.input.size() > limits_.maxLine && client.input.find('\n') == std::string::npos)
             refuseLine(client);
         if (client.output.size() > limits_.maxPendingOutput)
             client.closed = true;
@@ -202,9 +292,31 @@ private:
             return;
         }
         ++counters_.requests;
-        client.output += client.session->handle(line);
+        std::string reply = client.session->handle(line);
+        if (const auto delay = client.session->takeReplyDelay(); delay.count() > 0) {
+            client.held = std::move(reply);
+            client.heldUntil = Steady::now() + delay;
+        } else {
+            client.output += reply;
+        }
+        if (client.session->takeStartTls())
+            client.tlsAfterWrite = true;
         if (client.session->finished())
             client.closeAfterWrite = true;
+    }
+
+    void releaseHeld()
+    {
+        const auto now = Steady::now();
+        for (Client& client : clients_)
+            if (client.held && now >= client.heldUntil && !client.closed) {
+                client.output += *client.held;
+                client.held.reset();
+                client.lastActivity = now;
+                answerLines(client);
+                if (!client.closed && !client.output.empty())
+                    writeTo(client);
+            }
     }
 
     // Nothing after an overlong line can be read as a request again.
@@ -217,15 +329,31 @@ private:
 
     void writeTo(Client& client)
     {
-        const ssize_t sent = ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
-        if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-            client.closed = true;
-            return;
+        std::size_t sent = 0;
+        if (client.tls) {
+            const TlsStream::Result result = client.tls->write(client.output.data(), client.output.size(), sent);
+            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+            if (result != TlsStream::Result::Done && result != TlsStream::Result::WantRead
+                && result != TlsStream::Result::WantWrite) {
+                client.closed = true;
+                return;
+            }
+        } else {
+            const ssize_t written = ::send(client.fd, client.output.data(), client.output.size(), MSG_NOSIGNAL);
+            if (written < 0 && errno != EAGAIN && errno != EINTR) {
+                client.closed = true;
+                return;
+            }
+            sent = written > 0 ? static_cast<std::size_t>(written) : 0;
         }
-        if (sent > 0)
-            client.output.erase(0, static_cast<std::size_t>(sent));
+        client.output.erase(0, sent);
         if (client.output.empty() && client.closeAfterWrite)
             client.closed = true;
+        if (client.output.empty() && client.tlsAfterWrite && !client.closed) {
+            client.tlsAfterWrite = false;
+            client.tls = std::make_unique<TlsStream>(*tls_, client.fd);
+            handshake(client);
+        }
     }
 
     void closeIdle()
@@ -240,28 +368,40 @@ private:
     const NutLimits limits_;
     const std::string version_;
     NutCounters& counters_;
+    const std::shared_ptr<TlsServerContext> tls_;
+    NutAccess access_;
     // Sessions end before the logins they log out of.
     NutLogins logins_;
     std::list<Client> clients_;
     std::atomic<bool> stopping_ {false};
 };
 
-std::variant<std::unique_ptr<NutServer>, std::string>
-NutServer::Listen(const std::string& address, const CabinetDirectory& directory, NutLimits limits, std::string version)
+std::variant<std::unique_ptr<NutServer>, std::string> NutServer::Listen(const std::string& address,
+                                                                        const CabinetDirectory& directory,
+                                                                        NutLimits limits, std::string version,
+                                                                        NutSecurity security)
 {
+    std::shared_ptr<TlsServerContext> tls;
+    if (!security.certificate.empty()) {
+        auto loaded = TlsServerContext::Load(security.certificate, security.key);
+        if (const auto* error = std::get_if<std::string>(&loaded))
+            return *error;
+        tls = std::get<std::shared_ptr<TlsServerContext>>(std::move(loaded));
+    }
     int boundPort = 0;
     const std::variant<int, std::string> listener = OpenListener(address, boundPort);
     if (const auto* error = std::get_if<std::string>(&listener))
         return *error;
-    return std::unique_ptr<NutServer>(
-        new NutServer(address, std::get<int>(listener), boundPort, directory, limits, std::move(version)));
+    return std::unique_ptr<NutServer>(new NutServer(address, std::get<int>(listener), boundPort, directory, limits,
+                                                    std::move(version), std::move(security), std::move(tls)));
 }
 
 NutServer::NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory,
-                     NutLimits limits, std::string version)
+                     NutLimits limits, std::string version, NutSecurity security, std::shared_ptr<TlsServerContext> tls)
     : address_(std::move(address)),
       boundPort_(boundPort),
-      loop_(std::make_unique<Loop>(listenFd, directory, limits, std::move(version), counters_))
+      loop_(std::make_unique<Loop>(listenFd, directory, limits, std::move(version), counters_, std::move(security),
+                                   std::move(tls)))
 {
     thread_ = std::thread([this] { loop_->run(); });
 }
@@ -270,6 +410,11 @@ NutServer::~NutServer()
 {
     loop_->stop();
     thread_.join();
+}
+
+void NutServer::setUsers(std::vector<NutUser> users)
+{
+    loop_->access().setUsers(std::move(users));
 }
 
 std::string NutServer::boundAddress() const

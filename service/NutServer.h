@@ -7,8 +7,12 @@
 // error and the connection closed; a client past the maximum is refused; a
 // client idle for the idle time, or one that lets the replies pile up
 // without reading them, is closed.
+//
+// With a certificate and key, STARTTLS turns a connection into TLS; a reply
+// that a failed password check delays is held back by the loop itself.
 
 #include "service/CabinetReport.h"
+#include "service/UserConfig.h"
 
 #include <atomic>
 #include <chrono>
@@ -17,8 +21,11 @@
 #include <string>
 #include <thread>
 #include <variant>
+#include <vector>
 
 namespace rmk40::service {
+
+class TlsServerContext;
 
 struct NutLimits {
     int maxClients = 100;
@@ -26,6 +33,13 @@ struct NutLimits {
     std::size_t maxLine = 1024;
     // Replies kept for a client that does not read them.
     std::size_t maxPendingOutput = 256 * 1024;
+};
+
+struct NutSecurity {
+    std::vector<NutUser> users;
+    // PEM files; none: STARTTLS is not offered.
+    std::string certificate, key;
+    bool requireTls = false;
 };
 
 struct NutCounters {
@@ -39,8 +53,10 @@ class NutServer {
 public:
     // Listens at once ("127.0.0.1:3493", port 0 for any free one); the reason
     // when it cannot.
-    static std::variant<std::unique_ptr<NutServer>, std::string>
-    Listen(const std::string& address, const CabinetDirectory& directory, NutLimits limits, std::string version);
+    static std::variant<std::unique_ptr<NutServer>, std::string> Listen(const std::string& address,
+                                                                        const CabinetDirectory& directory,
+                                                                        NutLimits limits, std::string version,
+                                                                        NutSecurity security = {});
 
     ~NutServer();
     NutServer(const NutServer&) = delete;
@@ -49,11 +65,13 @@ public:
     int boundPort() const { return boundPort_; }
     std::string boundAddress() const;
     const NutCounters& counters() const { return counters_; }
+    // The users of a re-read configuration, for the checks from now on.
+    void setUsers(std::vector<NutUser> users);
 
 private:
     class Loop;
     NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory, NutLimits limits,
-              std::string version);
+              std::string version, NutSecurity security, std::shared_ptr<TlsServerContext> tls);
 
     std::string address_;
     int boundPort_;

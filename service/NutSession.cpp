@@ -1,6 +1,8 @@
 #include "service/NutSession.h"
 
+#include "service/Journal.h"
 #include "service/NutDevices.h"
+#include "service/PasswordHash.h"
 
 #include <algorithm>
 #include <cctype>
@@ -83,7 +85,22 @@ std::optional<std::vector<std::string>> NutWords(std::string_view line)
 
 NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, std::string clientAddress,
                        std::string version)
-    : directory_(directory), logins_(logins), client_(std::move(clientAddress)), version_(std::move(version))
+    : directory_(directory),
+      logins_(logins),
+      ownAccess_(std::make_unique<NutAccess>()),
+      access_(*ownAccess_),
+      client_(std::move(clientAddress)),
+      version_(std::move(version))
+{
+}
+
+NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, NutAccess& access,
+                       std::string clientAddress, std::string version)
+    : directory_(directory),
+      logins_(logins),
+      access_(access),
+      client_(std::move(clientAddress)),
+      version_(std::move(version))
 {
 }
 
@@ -107,12 +124,15 @@ std::string NutSession::dispatch(const Words& words)
 {
     const std::string command = Upper(words[0]);
     const std::size_t arguments = words.size() - 1;
+    if (refusedWithoutTls(command))
+        return Err("ACCESS-DENIED");
     if (command == "VER" && arguments == 0)
         return "rmk40d " + version_ + " - RMK40 cabinets in the NUT network protocol\n";
     if (command == "NETVER" && arguments == 0)
         return std::string(kProtocolVersion) + "\n";
     if (command == "HELP" && arguments == 0)
-        return "Commands: HELP VER NETVER GET LIST LOGIN LOGOUT USERNAME PASSWORD PRIMARY MASTER FSD\n";
+        return "Commands: HELP VER NETVER GET LIST SET INSTCMD LOGIN LOGOUT USERNAME PASSWORD PRIMARY MASTER FSD "
+               "STARTTLS\n";
     if (command == "GET")
         return get(words);
     if (command == "LIST")
@@ -134,10 +154,11 @@ std::string NutSession::dispatch(const Words& words)
         return "OK Goodbye\n";
     }
     if (command == "STARTTLS" && arguments == 0)
-        return Err("FEATURE-NOT-CONFIGURED");
-    // The service only reads its cabinets.
-    if (command == "SET" || command == "INSTCMD")
-        return Err("ACCESS-DENIED");
+        return startTls();
+    if (command == "SET")
+        return set(words);
+    if (command == "INSTCMD")
+        return instantCommand(words);
     if (command == "VER" || command == "NETVER" || command == "HELP" || command == "LOGOUT" || command == "STARTTLS")
         return Err("INVALID-ARGUMENT");
     return Err("UNKNOWN-COMMAND");
@@ -145,6 +166,8 @@ std::string NutSession::dispatch(const Words& words)
 
 std::string NutSession::get(const Words& words)
 {
+    if (words.size() >= 2 && Upper(words[1]) == "TRACKING")
+        return tracking(words);
     if (words.size() < 3)
         return Err("INVALID-ARGUMENT");
     const std::string what = Upper(words[1]);
@@ -162,8 +185,13 @@ std::string NutSession::get(const Words& words)
     if (what == "NUMLOGINS")
         return "NUMLOGINS " + name + " " + std::to_string(logins_.count(name)) + "\n";
     const std::string& variableName = words[3];
-    if (what == "CMDDESC")
-        return Err("CMD-NOT-SUPPORTED");
+    if (what == "CMDDESC") {
+        const auto& commands = NutCommandNames();
+        if (device->name != device->cabinet
+            || std::find(commands.begin(), commands.end(), variableName) == commands.end())
+            return Err("CMD-NOT-SUPPORTED");
+        return "CMDDESC " + name + " " + variableName + " " + NutQuoted(NutCommandDescription(variableName)) + "\n";
+    }
     if (what == "DESC")
         return "DESC " + name + " " + variableName + " " + NutQuoted(NutDescription(variableName)) + "\n";
     if (device->stale)
@@ -172,7 +200,11 @@ std::string NutSession::get(const Words& words)
     if (!variable)
         return Err("VAR-NOT-SUPPORTED");
     if (what == "TYPE")
-        return "TYPE " + name + " " + variableName + " " + (variable->number ? "NUMBER" : kStringType) + "\n";
+        return "TYPE " + name + " " + variableName + " "
+            + (NutWritable(*device, variableName) ? NutWritableType(variableName)
+                   : variable->number             ? "NUMBER"
+                                                  : kStringType)
+            + "\n";
     return "VAR " + name + " " + variableName + " " + NutQuoted(variable->value) + "\n";
 }
 
@@ -198,8 +230,13 @@ std::string NutSession::list(const Words& words)
     if (!device)
         return Err("UNKNOWN-UPS");
     const std::string query = what + " " + name + (perVariable ? " " + words[3] : "");
-    if (what == "RW" || what == "CMD")
-        return ListBlock(query, {});
+    if (what == "CMD") {
+        std::vector<std::string> lines;
+        if (device->name == device->cabinet)
+            for (const std::string& command : NutCommandNames())
+                lines.push_back("CMD " + name + " " + command);
+        return ListBlock(query, lines);
+    }
     if (what == "CLIENT") {
         std::vector<std::string> lines;
         for (const std::string& client : logins_.clients(name))
@@ -208,9 +245,21 @@ std::string NutSession::list(const Words& words)
     }
     if (device->stale)
         return Err("DATA-STALE");
-    if (perVariable)
-        return device->variable(words[3]) ? ListBlock(query, {}) : Err("VAR-NOT-SUPPORTED");
+    if (perVariable) {
+        if (!device->variable(words[3]))
+            return Err("VAR-NOT-SUPPORTED");
+        std::vector<std::string> lines;
+        if (what == "ENUM" && NutWritable(*device, words[3]))
+            for (const std::string& value : NutEnumValues(words[3]))
+                lines.push_back("ENUM " + name + " " + words[3] + " " + NutQuoted(value));
+        return ListBlock(query, lines);
+    }
     std::vector<std::string> lines;
+    if (what == "RW") {
+        for (const std::string& variable : NutWritableVariables(*device))
+            lines.push_back("RW " + name + " " + variable + " " + NutQuoted(device->variable(variable)->value));
+        return ListBlock(query, lines);
+    }
     for (const NutVariable& variable : device->variables)
         lines.push_back("VAR " + name + " " + variable.name + " " + NutQuoted(variable.value));
     return ListBlock(query, lines);
@@ -241,6 +290,11 @@ std::string NutSession::login(const Words& words)
         return Err("PASSWORD-REQUIRED");
     if (!FindNutDevice(directory_, words[1]))
         return Err("UNKNOWN-UPS");
+    const auto user = authenticated();
+    if (const auto* error = std::get_if<std::string>(&user))
+        return *error;
+    if (std::get<NutUser>(user).upsmon == UpsmonRole::None)
+        return Err("ACCESS-DENIED");
     loggedInto_ = words[1];
     logins_.login(words[1], client_);
     return "OK\n";
@@ -256,6 +310,11 @@ std::string NutSession::primary(const Words& words, const char* granted)
         return Err("PASSWORD-REQUIRED");
     if (!FindNutDevice(directory_, words[1]))
         return Err("UNKNOWN-UPS");
+    const auto user = authenticated();
+    if (const auto* error = std::get_if<std::string>(&user))
+        return *error;
+    if (std::get<NutUser>(user).upsmon != UpsmonRole::Primary)
+        return Err("ACCESS-DENIED");
     primaryOf_.push_back(words[1]);
     return granted;
 }
@@ -270,6 +329,142 @@ std::string NutSession::forcedShutdown(const Words& words)
         return Err("ACCESS-DENIED");
     logins_.setForcedShutdown(words[1]);
     return "OK FSD-SET\n";
+}
+
+bool NutSession::refusedWithoutTls(const std::string& command) const
+{
+    static const char* const needTls[]
+        = {"USERNAME", "PASSWORD", "LOGIN", "PRIMARY", "MASTER", "FSD", "SET", "INSTCMD"};
+    return access_.tls().required && !tls_
+        && std::find(std::begin(needTls), std::end(needTls), command) != std::end(needTls);
+}
+
+std::string NutSession::startTls()
+{
+    if (!access_.tls().offered)
+        return Err("FEATURE-NOT-CONFIGURED");
+    if (tls_)
+        return Err("ALREADY-SSL-MODE");
+    startTls_ = true;
+    return "OK STARTTLS\n";
+}
+
+std::variant<NutUser, std::string> NutSession::authenticated()
+{
+    if (!username_)
+        return Err("USERNAME-REQUIRED");
+    if (!password_)
+        return Err("PASSWORD-REQUIRED");
+    std::optional<NutUser> user = access_.user(*username_);
+    if (user && !verifiedHash_.empty() && verifiedHash_ == user->passwordHash)
+        return *user;
+    if (user && PasswordMatches(user->passwordHash, *password_)) {
+        verifiedHash_ = user->passwordHash;
+        access_.delays().succeeded(client_);
+        return *user;
+    }
+    replyDelay_ = access_.delays().failed(client_);
+    LogLine(Priority::Warning, "", "NUT client " + client_ + ": wrong user name or password for '" + *username_ + "'");
+    return Err("ACCESS-DENIED");
+}
+
+std::string NutSession::set(const Words& words)
+{
+    if (words.size() < 3)
+        return Err("INVALID-ARGUMENT");
+    const std::string what = Upper(words[1]);
+    if (what == "TRACKING" && words.size() == 3) {
+        const std::string mode = Upper(words[2]);
+        if (mode != "ON" && mode != "OFF")
+            return Err("INVALID-ARGUMENT");
+        tracking_ = mode == "ON";
+        return "OK\n";
+    }
+    if (what == "VAR" && words.size() == 5)
+        return setVariable(words);
+    return Err("INVALID-ARGUMENT");
+}
+
+std::string NutSession::setVariable(const Words& words)
+{
+    const std::string &name = words[2], &variable = words[3], &value = words[4];
+    const std::optional<NutDevice> device = Lookup(directory_, logins_, name);
+    if (!device)
+        return Err("UNKNOWN-UPS");
+    const auto user = authenticated();
+    if (const auto* error = std::get_if<std::string>(&user))
+        return *error;
+    if (!std::get<NutUser>(user).maySet)
+        return Err("ACCESS-DENIED");
+    if (device->stale)
+        return Err("DATA-STALE");
+    if (!device->variable(variable))
+        return Err("VAR-NOT-SUPPORTED");
+    if (!NutWritable(*device, variable))
+        return Err("READONLY");
+    std::variant<CabinetWrite, std::string> write = NutSetRequest(variable, value);
+    if (const auto* error = std::get_if<std::string>(&write))
+        return Err(error->c_str());
+    LogLine(Priority::Notice, device->cabinet,
+            *username_ + "@" + client_ + " sets " + variable + " to " + NutQuoted(NutSafeText(value)));
+    return queued(*device, std::get<CabinetWrite>(std::move(write)), "SET-FAILED");
+}
+
+std::string NutSession::instantCommand(const Words& words)
+{
+    if (words.size() < 3 || words.size() > 4)
+        return Err("INVALID-ARGUMENT");
+    const std::string &name = words[1], &command = words[2];
+    const std::optional<NutDevice> device = Lookup(directory_, logins_, name);
+    if (!device)
+        return Err("UNKNOWN-UPS");
+    const auto user = authenticated();
+    if (const auto* error = std::get_if<std::string>(&user))
+        return *error;
+    if (!std::get<NutUser>(user).mayRun(command))
+        return Err("ACCESS-DENIED");
+    const std::optional<OutputWrite> output = NutCommand(command);
+    if (!output || device->name != device->cabinet)
+        return Err("CMD-NOT-SUPPORTED");
+    if (device->stale)
+        return Err("DATA-STALE");
+    if (words.size() == 4)
+        return Err("INVALID-ARGUMENT");
+    LogLine(Priority::Notice, device->cabinet, *username_ + "@" + client_ + " runs " + command);
+    return queued(*device, CabinetWrite {*output, {}}, "INSTCMD-FAILED");
+}
+
+std::string NutSession::queued(const NutDevice& device, CabinetWrite write, const char* failed)
+{
+    std::optional<std::string> id;
+    if (tracking_) {
+        const std::shared_ptr<NutTracking>& tracking = access_.tracking();
+        id = tracking->add();
+        write.finished = [tracking, id = *id](bool taken) { tracking->finish(id, taken); };
+    }
+    if (!directory_.queueWrite(device.cabinet, std::move(write))) {
+        if (id)
+            access_.tracking()->finish(*id, false);
+        return Err(failed);
+    }
+    return id ? "OK TRACKING " + *id + "\n" : "OK\n";
+}
+
+std::string NutSession::tracking(const Words& words)
+{
+    if (words.size() == 2)
+        return tracking_ ? "ON\n" : "OFF\n";
+    if (words.size() != 3)
+        return Err("INVALID-ARGUMENT");
+    const std::optional<TrackedState> state = access_.tracking()->state(words[2]);
+    if (!state)
+        return Err("INVALID-ARGUMENT");
+    switch (*state) {
+    case TrackedState::Pending: return "PENDING\n";
+    case TrackedState::Success: return "SUCCESS\n";
+    case TrackedState::Failed: break;
+    }
+    return Err("FAILED");
 }
 
 }  // namespace rmk40::service

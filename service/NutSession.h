@@ -1,17 +1,23 @@
 #pragma once
-// One client's conversation in the NUT network protocol, reading side: each
-// request line gives the reply lines. Nothing a client sends reaches a shell
-// or a path: names are looked up among the served devices and variables
-// only. Writing (SET, INSTCMD) is refused. USERNAME and PASSWORD are taken as
-// upsmon sends them; LOGIN and PRIMARY are granted to a client that gave
-// both.
+// One client's conversation in the NUT network protocol: each request line
+// gives the reply lines. Nothing a client sends reaches a shell or a path:
+// names are looked up among the served devices and variables only. Reading
+// needs no user; LOGIN, PRIMARY, SET and INSTCMD need the USERNAME and
+// PASSWORD of a configured user with the right. A write is queued for the
+// cabinet's poll thread and answered at once (OK, or OK TRACKING <id>).
 
 #include "service/CabinetReport.h"
+#include "service/NutAccess.h"
 #include "service/NutLogins.h"
+#include "service/NutWrites.h"
 
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace rmk40::service {
@@ -22,7 +28,10 @@ std::optional<std::vector<std::string>> NutWords(std::string_view line);
 
 class NutSession {
 public:
+    // Without users: nothing but reading is granted.
     NutSession(const CabinetDirectory& directory, NutLogins& logins, std::string clientAddress, std::string version);
+    NutSession(const CabinetDirectory& directory, NutLogins& logins, NutAccess& access, std::string clientAddress,
+               std::string version);
     ~NutSession();
     NutSession(const NutSession&) = delete;
     NutSession& operator=(const NutSession&) = delete;
@@ -34,6 +43,14 @@ public:
     // After LOGOUT: the server sends the reply and closes.
     bool finished() const { return finished_; }
 
+    // After a failed password check: how long the server holds the reply
+    // (and reads nothing more from the client). Asking clears it.
+    std::chrono::milliseconds takeReplyDelay() { return std::exchange(replyDelay_, {}); }
+    // After "OK STARTTLS": the server starts TLS once the reply is sent, and
+    // says so with tlsStarted(). Asking clears it.
+    bool takeStartTls() { return std::exchange(startTls_, false); }
+    void tlsStarted() { tls_ = true; }
+
 private:
     using Words = std::vector<std::string>;
     std::string dispatch(const Words& words);
@@ -42,11 +59,23 @@ private:
     std::string login(const Words& words);
     std::string primary(const Words& words, const char* granted);
     std::string forcedShutdown(const Words& words);
+    std::string set(const Words& words);
+    std::string setVariable(const Words& words);
+    std::string instantCommand(const Words& words);
+    std::string tracking(const Words& words);
+    std::string startTls();
+    // The session's user once its USERNAME and PASSWORD check out, else the
+    // error reply (a failed check delays it).
+    std::variant<NutUser, std::string> authenticated();
+    bool refusedWithoutTls(const std::string& command) const;
+    std::string queued(const NutDevice& device, CabinetWrite write, const char* failed);
     std::string setOnce(std::optional<std::string>& field, const Words& words, const char* alreadySet,
                         const char* invalid);
 
     const CabinetDirectory& directory_;
     NutLogins& logins_;
+    std::unique_ptr<NutAccess> ownAccess_;
+    NutAccess& access_;
     const std::string client_;
     const std::string version_;
     std::optional<std::string> username_;
@@ -54,6 +83,12 @@ private:
     std::optional<std::string> loggedInto_;
     std::vector<std::string> primaryOf_;
     bool finished_ = false;
+    // The hash the password was last found to match.
+    std::string verifiedHash_;
+    bool tracking_ = false;
+    bool tls_ = false;
+    bool startTls_ = false;
+    std::chrono::milliseconds replyDelay_ {0};
 };
 
 }  // namespace rmk40::service

@@ -14,6 +14,8 @@ class RunningCabinet {
 public:
     virtual ~RunningCabinet() = default;
     virtual std::shared_ptr<const CabinetReport> report() const = 0;
+    // See CabinetDirectory::queueWrite.
+    virtual bool queueWrite(CabinetWrite /*write*/) { return false; }
 };
 
 using CabinetStarter = std::function<std::unique_ptr<RunningCabinet>(const CabinetConfig&)>;

@@ -11,6 +11,9 @@ namespace rmk40::service {
 
 namespace {
 
+// Writes waiting for one cabinet at most; more are refused.
+constexpr std::size_t kMaxWaitingWrites = 16;
+
 // A cabinet the daemon cannot watch: it stays in the lists, never answering.
 class UnwatchedCabinet final : public RunningCabinet {
 public:
@@ -50,8 +53,66 @@ std::shared_ptr<const CabinetReport> WatchedCabinet::report() const
     return report_;
 }
 
+bool WatchedCabinet::queueWrite(CabinetWrite write)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (writes_.size() >= kMaxWaitingWrites)
+            return false;
+        writes_.push_back(std::move(write));
+    }
+    loop_.tickSoon();
+    return true;
+}
+
+// Before the tick's poll, so that the poll reads back what was written.
+void WatchedCabinet::carryOutWrites()
+{
+    std::deque<CabinetWrite> writes;
+    {
+        std::lock_guard lock(mutex_);
+        writes.swap(writes_);
+    }
+    for (const CabinetWrite& write : writes) {
+        const bool taken = cabinet_.answering() && carryOut(write);
+        if (!taken)
+            LogLine(Priority::Warning, name_, "the cabinet did not take a write");
+        if (write.finished)
+            write.finished(taken);
+    }
+}
+
+bool WatchedCabinet::carryOut(const CabinetWrite& write)
+{
+    if (const auto* threshold = std::get_if<ThresholdWrite>(&write.what)) {
+        const Answer<int> taken = device_->SetThreshold(threshold->which, threshold->index);
+        return taken && *taken == threshold->index;
+    }
+    if (const auto* name = std::get_if<NameWrite>(&write.what)) {
+        const Answer<std::string> taken = device_->WriteName(name->input, name->text);
+        if (!taken || *taken != name->text)
+            return false;
+        cabinet_.nameWritten(*name->source, name->text);
+        return true;
+    }
+    return setOutput(std::get<OutputWrite>(write.what));
+}
+
+// The device only toggles between forced on and automatic and answers the
+// state it is in now: at most two toggles reach the wanted one.
+bool WatchedCabinet::setOutput(const OutputWrite& write)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        if (device_->ToggleOutput(write.output) == write.forced) {
+            forced_[static_cast<std::size_t>(write.output)] = write.forced;
+            return true;
+        }
+    return false;
+}
+
 cabinet::WatchOutcome WatchedCabinet::tick()
 {
+    carryOutWrites();
     cabinet::WatchOutcome outcome = cabinet_.tick();
     logEvents(outcome);
     return outcome;
@@ -66,6 +127,7 @@ void WatchedCabinet::publish(const exporter::PollStatus& status)
     report->identity = cabinet_.identity();
     report->status = status;
     report->families = cabinet_.families(status);
+    report->forced = forced_;
     std::lock_guard lock(mutex_);
     report_ = std::move(report);
 }

@@ -8,6 +8,7 @@
 #include "service/HttpPages.h"
 #include "service/Journal.h"
 #include "service/NutServer.h"
+#include "service/PasswordHash.h"
 #include "service/WatchedCabinet.h"
 
 #include "exporter/MetricsServer.h"
@@ -17,6 +18,7 @@
 #include <csignal>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 #include <memory>
 
 #include <pthread.h>
@@ -57,7 +59,7 @@ timespec WaitSlice()
 
 // A configuration error at start ends the program; on SIGHUP the running
 // configuration stays.
-void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets)
+void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets, NutServer& nut)
 {
     sd_notify(0, "RELOADING=1");
     const auto read = ReadConfigFile(options.configPath);
@@ -66,11 +68,33 @@ void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSe
     } else {
         const DaemonConfig& fresh = std::get<DaemonConfig>(read);
         if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
-            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout)
-            LogLine(Priority::Warning, "", "the listen addresses and limits change only with a restart");
+            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout
+            || fresh.certificate != running.certificate || fresh.key != running.key
+            || fresh.requireTls != running.requireTls)
+            LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
+        nut.setUsers(fresh.users);
         LogChanges(cabinets.apply(fresh.cabinets));
     }
     sd_notify(0, "READY=1");
+}
+
+// The first line of standard input, without its line end.
+int PrintPasswordHash()
+{
+    std::string password;
+    if (!std::getline(std::cin, password) || password.empty()) {
+        std::fputs("rmk40d: --hash-password: no password on standard input\n", stderr);
+        return kUsageExit;
+    }
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    const std::optional<std::string> hash = HashPassword(password);
+    if (!hash) {
+        std::fputs("rmk40d: --hash-password: the system cannot make a yescrypt hash\n", stderr);
+        return kConfigExit;
+    }
+    std::printf("%s\n", hash->c_str());
+    return 0;
 }
 
 int Serve(const DaemonOptions& options, DaemonConfig config)
@@ -87,7 +111,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.idleTimeout = config.idleTimeout;
-    auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION);
+    auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION,
+                                          {config.users, config.certificate, config.key, config.requireTls});
     if (const auto* error = std::get_if<std::string>(&nutListening)) {
         LogLine(Priority::Error, "", "NUT protocol: " + *error);
         return kConfigExit;
@@ -115,7 +140,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         sd_notify(0, "WATCHDOG=1");
         const int signal = sigtimedwait(&signals, nullptr, &slice);
         if (signal == SIGHUP)
-            Reload(options, config, cabinets);
+            Reload(options, config, cabinets, *nut);
         else if (signal == SIGINT || signal == SIGTERM)
             break;
     }
@@ -137,6 +162,8 @@ int main(int argc, char** argv)
         std::printf("rmk40d %s\n", RMK40_VERSION);
         return 0;
     }
+    if (std::holds_alternative<HashPasswordRequest>(parsed))
+        return PrintPasswordHash();
     if (const auto* error = std::get_if<UsageError>(&parsed)) {
         std::fprintf(stderr, "rmk40d: %s\nTry 'rmk40d --help'.\n", error->message.c_str());
         return kUsageExit;

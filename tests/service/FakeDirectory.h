@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace rmk40::test {
 
@@ -35,6 +37,18 @@ public:
         const auto found = views_.find(name);
         return found == views_.end() ? std::nullopt : std::optional(found->second);
     }
+
+    // The writes handed over, by cabinet; none taken while refusing.
+    bool queueWrite(const std::string& name, service::CabinetWrite write) const override
+    {
+        std::lock_guard lock(mutex_);
+        if (refuseWrites || !views_.count(name))
+            return false;
+        writes.emplace_back(name, std::move(write));
+        return true;
+    }
+    mutable std::vector<std::pair<std::string, service::CabinetWrite>> writes;
+    bool refuseWrites = false;
 
 private:
     mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "service/NutSession.h"
 #include "service/NutDevices.h"
+#include "service/PasswordHash.h"
 
 #include "FakeDirectory.h"
 
@@ -11,6 +12,20 @@ namespace {
 using test::AnsweringReport;
 using test::FakeDirectory;
 
+NutUser User(std::string name, bool maySet, std::vector<std::string> commands, UpsmonRole upsmon = UpsmonRole::None)
+{
+    static const std::string hash = HashPassword("secret").value();
+    NutUser user {std::move(name), hash, maySet, false, std::move(commands), upsmon};
+    user.allCommands = user.commands == std::vector<std::string> {"all"};
+    return user;
+}
+
+std::vector<NutUser> Users()
+{
+    return {User("board", true, {"all"}), User("reader", false, {}), User("fan", false, {"rmk40.output.fan.force"}),
+            User("monuser", false, {}, UpsmonRole::Primary), User("watcher", false, {}, UpsmonRole::Secondary)};
+}
+
 class NutSessionTest : public ::testing::Test {
 protected:
     NutSessionTest()
@@ -18,9 +33,19 @@ protected:
         directory.set("cab1", AnsweringReport("000001100XX0000"), "Nord");
         directory.set("cab2", std::make_shared<CabinetReport>());
     }
+    // A session that gave this user's name and password.
+    std::unique_ptr<NutSession> as(const std::string& user, const std::string& password = "secret",
+                                   const std::string& address = "127.0.0.1")
+    {
+        auto s = std::make_unique<NutSession>(directory, logins, access, address, "2.02");
+        EXPECT_EQ(s->handle("USERNAME " + user), "OK\n");
+        EXPECT_EQ(s->handle("PASSWORD " + password), "OK\n");
+        return s;
+    }
     FakeDirectory directory;
     NutLogins logins;
-    NutSession session {directory, logins, "127.0.0.1", "2.02"};
+    NutAccess access {Users()};
+    NutSession session {directory, logins, access, "127.0.0.1", "2.02"};
 };
 
 TEST_F(NutSessionTest, RepliesByTheProtocol)
@@ -51,15 +76,51 @@ TEST_F(NutSessionTest, RepliesByTheProtocol)
         {"LIST VAR cab2-ups1", "ERR DATA-STALE\n"},
         {"GET VAR nowhere ups.status", "ERR UNKNOWN-UPS\n"},
         {"GET VAR cab1-ups3 ups.status", "ERR UNKNOWN-UPS\n"},
-        {"LIST RW cab1", "BEGIN LIST RW cab1\nEND LIST RW cab1\n"},
-        {"LIST CMD cab1", "BEGIN LIST CMD cab1\nEND LIST CMD cab1\n"},
+        {"LIST RW cab1",
+         "BEGIN LIST RW cab1\nRW cab1 ambient.humidity.high \"90\"\nRW cab1 ambient.temperature.high \"40\"\n"
+         "RW cab1 rmk40.digital3.name \"Containert\xc3\xbcr\"\nRW cab1 rmk40.fan.temperature \"25\"\n"
+         "RW cab1 rmk40.ups1.mains.name \"USV 1 Netz\"\nEND LIST RW cab1\n"},
+        {"LIST RW cab1-ups1", "BEGIN LIST RW cab1-ups1\nEND LIST RW cab1-ups1\n"},
+        {"LIST RW cab2", "ERR DATA-STALE\n"},
+        {"LIST CMD cab1",
+         "BEGIN LIST CMD cab1\nCMD cab1 rmk40.output.fan.auto\nCMD cab1 rmk40.output.fan.force\n"
+         "CMD cab1 rmk40.output.security.auto\nCMD cab1 rmk40.output.security.force\n"
+         "CMD cab1 rmk40.output.digital1.auto\nCMD cab1 rmk40.output.digital1.force\nEND LIST CMD cab1\n"},
+        {"LIST CMD cab1-ups2", "BEGIN LIST CMD cab1-ups2\nEND LIST CMD cab1-ups2\n"},
+        {"LIST ENUM cab1 ambient.temperature.high",
+         "BEGIN LIST ENUM cab1 ambient.temperature.high\nENUM cab1 ambient.temperature.high \"35\"\n"
+         "ENUM cab1 ambient.temperature.high \"40\"\nENUM cab1 ambient.temperature.high \"45\"\n"
+         "ENUM cab1 ambient.temperature.high \"50\"\nEND LIST ENUM cab1 ambient.temperature.high\n"},
+        {"LIST ENUM cab1 ambient.humidity.high",
+         "BEGIN LIST ENUM cab1 ambient.humidity.high\nENUM cab1 ambient.humidity.high \"90\"\n"
+         "ENUM cab1 ambient.humidity.high \"95\"\nEND LIST ENUM cab1 ambient.humidity.high\n"},
+        {"LIST ENUM cab1 rmk40.fan.temperature",
+         "BEGIN LIST ENUM cab1 rmk40.fan.temperature\nENUM cab1 rmk40.fan.temperature \"25\"\n"
+         "ENUM cab1 rmk40.fan.temperature \"30\"\nENUM cab1 rmk40.fan.temperature \"35\"\n"
+         "ENUM cab1 rmk40.fan.temperature \"40\"\nEND LIST ENUM cab1 rmk40.fan.temperature\n"},
+        {"LIST RANGE cab1 ambient.temperature.high",
+         "BEGIN LIST RANGE cab1 ambient.temperature.high\nEND LIST RANGE cab1 ambient.temperature.high\n"},
+        {"GET TYPE cab1 ambient.temperature.high", "TYPE cab1 ambient.temperature.high ENUM RW\n"},
+        {"GET TYPE cab1 rmk40.digital3.name", "TYPE cab1 rmk40.digital3.name STRING:46 RW\n"},
+        {"GET TYPE cab1-ups1 rmk40.mains.name", "TYPE cab1-ups1 rmk40.mains.name STRING:64\n"},
+        {"GET CMDDESC cab1 rmk40.output.fan.force",
+         "CMDDESC cab1 rmk40.output.fan.force \"Force the fan output on\"\n"},
+        {"GET CMDDESC cab1 rmk40.output.digital1.auto",
+         "CMDDESC cab1 rmk40.output.digital1.auto \"Return the digital output 1 to automatic\"\n"},
+        {"GET CMDDESC cab1-ups1 rmk40.output.fan.force", "ERR CMD-NOT-SUPPORTED\n"},
+        {"GET VAR cab1 rmk40.output.fan.forced", "ERR VAR-NOT-SUPPORTED\n"},
+        {"GET TRACKING", "OFF\n"},
+        {"GET TRACKING 0b2c1f3e-0000-4000-8000-000000000000", "ERR INVALID-ARGUMENT\n"},
+        {"SET TRACKING MAYBE", "ERR INVALID-ARGUMENT\n"},
+        {"SET VAR cab1 ambient.temperature.high", "ERR INVALID-ARGUMENT\n"},
+        {"SET VAR cab1 ambient.temperature.high 45", "ERR USERNAME-REQUIRED\n"},
+        {"INSTCMD cab1 rmk40.output.fan.force", "ERR USERNAME-REQUIRED\n"},
         {"LIST ENUM cab1 ambient.humidity",
          "BEGIN LIST ENUM cab1 ambient.humidity\nEND LIST ENUM cab1 ambient.humidity\n"},
         {"LIST RANGE cab1 nothing", "ERR VAR-NOT-SUPPORTED\n"},
         {"LIST CLIENT cab1", "BEGIN LIST CLIENT cab1\nEND LIST CLIENT cab1\n"},
         {"GET CMDDESC cab1 load.off", "ERR CMD-NOT-SUPPORTED\n"},
-        {"SET VAR cab1 ups.id \"x\"", "ERR ACCESS-DENIED\n"},
-        {"INSTCMD cab1 load.off", "ERR ACCESS-DENIED\n"},
+        {"SET VAR nowhere ups.id \"x\"", "ERR UNKNOWN-UPS\n"},
         {"LOGIN cab1-ups1", "ERR USERNAME-REQUIRED\n"},
         {"PRIMARY cab1-ups1", "ERR USERNAME-REQUIRED\n"},
         {"FSD cab1-ups1", "ERR ACCESS-DENIED\n"},
@@ -77,6 +138,148 @@ TEST_F(NutSessionTest, RepliesByTheProtocol)
     };
     for (const auto& c : cases)
         EXPECT_EQ(session.handle(c.request), c.reply) << c.request;
+    EXPECT_TRUE(directory.writes.empty());
+    const std::string help = session.handle("HELP");
+    for (const char* command : {" SET ", " INSTCMD ", " STARTTLS"})
+        EXPECT_NE(help.find(command), std::string::npos) << help;
+}
+
+TEST_F(NutSessionTest, WritesReachTheCabinetOnlyForAUserWithTheRight)
+{
+    const struct {
+        const char* user;
+        const char* request;
+        const char* reply;
+        bool queued;
+    } cases[] = {
+        {"board", "SET VAR cab1 ambient.temperature.high 45", "OK\n", true},
+        {"board", "SET VAR cab1 ambient.temperature.high \"42\"", "ERR INVALID-VALUE\n", false},
+        {"board", "SET VAR cab1 ambient.humidity.high 95", "OK\n", true},
+        {"board", "SET VAR cab1 ambient.humidity.high 85", "ERR INVALID-VALUE\n", false},
+        {"board", "SET VAR cab1 rmk40.fan.temperature 25", "OK\n", true},
+        {"board", "SET VAR cab1 rmk40.fan.temperature 4", "ERR INVALID-VALUE\n", false},
+        {"board", "SET VAR cab1 ambient.temperature 30", "ERR READONLY\n", false},
+        {"board", "SET VAR cab1 no.such.thing 1", "ERR VAR-NOT-SUPPORTED\n", false},
+        {"board", "SET VAR cab1-ups1 rmk40.mains.name x", "ERR READONLY\n", false},
+        {"board", "SET VAR cab2 ambient.temperature.high 45", "ERR DATA-STALE\n", false},
+        {"board", "SET VAR cab1 rmk40.digital3.name \"T\xc3\xbcr 3 \xe2\x82\xac\"", "OK\n", true},
+        {"board", "SET VAR cab1 rmk40.digital3.name \"\xce\xa9 nicht in Windows-1252\"", "ERR INVALID-VALUE\n", false},
+        {"board", "SET VAR cab1 rmk40.digital3.name \"12345678901234567890123456789012345678901234567\"",
+         "ERR INVALID-VALUE\n", false},
+        {"board", "SET VAR cab1 rmk40.digital3.name \"\"", "ERR INVALID-VALUE\n", false},
+        {"board", "INSTCMD cab1 rmk40.output.fan.force", "OK\n", true},
+        {"board", "INSTCMD cab1 rmk40.output.security.auto", "OK\n", true},
+        {"board", "INSTCMD cab1 load.off", "ERR CMD-NOT-SUPPORTED\n", false},
+        {"board", "INSTCMD cab1-ups1 rmk40.output.fan.force", "ERR CMD-NOT-SUPPORTED\n", false},
+        {"board", "INSTCMD cab2 rmk40.output.fan.force", "ERR DATA-STALE\n", false},
+        {"board", "INSTCMD cab1 rmk40.output.fan.force 10", "ERR INVALID-ARGUMENT\n", false},
+        {"reader", "SET VAR cab1 ambient.temperature.high 45", "ERR ACCESS-DENIED\n", false},
+        {"reader", "INSTCMD cab1 rmk40.output.fan.force", "ERR ACCESS-DENIED\n", false},
+        {"fan", "SET VAR cab1 ambient.temperature.high 45", "ERR ACCESS-DENIED\n", false},
+        {"fan", "INSTCMD cab1 rmk40.output.fan.force", "OK\n", true},
+        {"fan", "INSTCMD cab1 rmk40.output.fan.auto", "ERR ACCESS-DENIED\n", false},
+        {"nobody", "SET VAR cab1 ambient.temperature.high 45", "ERR ACCESS-DENIED\n", false},
+    };
+    for (const auto& c : cases) {
+        directory.writes.clear();
+        EXPECT_EQ(as(c.user)->handle(c.request), c.reply) << c.user << ": " << c.request;
+        EXPECT_EQ(directory.writes.size(), c.queued ? 1u : 0u) << c.user << ": " << c.request;
+    }
+
+    directory.writes.clear();
+    auto board = as("board");
+    board->handle("SET VAR cab1 ambient.temperature.high 45");
+    board->handle("SET VAR cab1 rmk40.ups1.mains.name \"Netz \xc3\xa4\"");
+    board->handle("INSTCMD cab1 rmk40.output.digital1.auto");
+    ASSERT_EQ(directory.writes.size(), 3u);
+    EXPECT_EQ(directory.writes[0].first, "cab1");
+    const auto& threshold = std::get<ThresholdWrite>(directory.writes[0].second.what);
+    EXPECT_EQ(threshold.which, Threshold::TemperatureAlarm);
+    EXPECT_EQ(threshold.index, 2);
+    const auto& name = std::get<NameWrite>(directory.writes[1].second.what);
+    EXPECT_EQ(name.input, NamedInput::Ups1Mains);
+    EXPECT_EQ(name.text, "Netz \xe4") << "Windows-1252 on the device";
+    const auto& output = std::get<OutputWrite>(directory.writes[2].second.what);
+    EXPECT_EQ(output.output, Output::Digital1);
+    EXPECT_FALSE(output.forced);
+
+    directory.refuseWrites = true;
+    EXPECT_EQ(board->handle("SET VAR cab1 ambient.temperature.high 45"), "ERR SET-FAILED\n");
+    EXPECT_EQ(board->handle("INSTCMD cab1 rmk40.output.fan.force"), "ERR INSTCMD-FAILED\n");
+}
+
+TEST_F(NutSessionTest, TrackedWritesArePendingUntilTheCabinetTookThem)
+{
+    auto board = as("board");
+    EXPECT_EQ(board->handle("SET TRACKING ON"), "OK\n");
+    EXPECT_EQ(board->handle("GET TRACKING"), "ON\n");
+    const std::string first = board->handle("SET VAR cab1 rmk40.fan.temperature 30");
+    const std::string second = board->handle("INSTCMD cab1 rmk40.output.fan.force");
+    ASSERT_EQ(first.rfind("OK TRACKING ", 0), 0u) << first;
+    ASSERT_EQ(second.rfind("OK TRACKING ", 0), 0u) << second;
+    const std::string firstId = first.substr(12, first.size() - 13), secondId = second.substr(12, second.size() - 13);
+    EXPECT_EQ(firstId.size(), 36u) << firstId;
+    EXPECT_NE(firstId, secondId);
+    EXPECT_EQ(board->handle("GET TRACKING " + firstId), "PENDING\n");
+    ASSERT_EQ(directory.writes.size(), 2u);
+    directory.writes[0].second.finished(true);
+    directory.writes[1].second.finished(false);
+    EXPECT_EQ(board->handle("GET TRACKING " + firstId), "SUCCESS\n");
+    // Any client may ask, as upsd allows.
+    EXPECT_EQ(session.handle("GET TRACKING " + secondId), "ERR FAILED\n");
+    EXPECT_EQ(board->handle("SET TRACKING OFF"), "OK\n");
+    EXPECT_EQ(board->handle("SET VAR cab1 rmk40.fan.temperature 30"), "OK\n");
+}
+
+TEST_F(NutSessionTest, FailedPasswordChecksAreAnsweredLaterEachTime)
+{
+    std::vector<std::chrono::milliseconds> delays;
+    for (int i = 0; i < 3; ++i) {
+        auto wrong = as("board", "wrong", "10.1.1.1");
+        EXPECT_EQ(wrong->handle("SET VAR cab1 rmk40.fan.temperature 30"), "ERR ACCESS-DENIED\n");
+        delays.push_back(wrong->takeReplyDelay());
+        EXPECT_EQ(wrong->takeReplyDelay().count(), 0);
+    }
+    EXPECT_GT(delays[0].count(), 0);
+    EXPECT_LT(delays[0], delays[1]);
+    EXPECT_LT(delays[1], delays[2]);
+    auto other = as("board", "wrong", "10.2.2.2");
+    other->handle("LOGIN cab1-ups1");
+    EXPECT_EQ(other->takeReplyDelay(), delays[0]) << "another address is not slowed down";
+    auto right = as("board", "secret", "10.1.1.1");
+    EXPECT_EQ(right->handle("SET VAR cab1 rmk40.fan.temperature 30"), "OK\n");
+    EXPECT_EQ(right->takeReplyDelay().count(), 0);
+    EXPECT_TRUE(directory.writes.size() == 1u);
+}
+
+TEST_F(NutSessionTest, StartTlsWhenOfferedAndRequiredBeforeCredentials)
+{
+    NutAccess tlsAccess {Users(), NutTlsPolicy {true, true}};
+    NutSession tls(directory, logins, tlsAccess, "127.0.0.1", "2.02");
+    for (const char* request : {"USERNAME board", "PASSWORD secret", "LOGIN cab1-ups1",
+                                "SET VAR cab1 rmk40.fan.temperature 30", "INSTCMD cab1 rmk40.output.fan.force"})
+        EXPECT_EQ(tls.handle(request), "ERR ACCESS-DENIED\n") << request;
+    EXPECT_EQ(tls.handle("GET VAR cab1 ambient.temperature"), "VAR cab1 ambient.temperature \"24\"\n");
+    EXPECT_FALSE(tls.takeStartTls());
+    EXPECT_EQ(tls.handle("STARTTLS"), "OK STARTTLS\n");
+    EXPECT_TRUE(tls.takeStartTls());
+    EXPECT_FALSE(tls.takeStartTls());
+    tls.tlsStarted();
+    EXPECT_EQ(tls.handle("STARTTLS"), "ERR ALREADY-SSL-MODE\n");
+    for (const char* request : {"USERNAME board", "PASSWORD secret", "SET VAR cab1 rmk40.fan.temperature 30"})
+        EXPECT_EQ(tls.handle(request), "OK\n") << request;
+}
+
+TEST_F(NutSessionTest, TheForcedStateIsServedOnceTheServiceKnowsIt)
+{
+    auto report = AnsweringReport();
+    report->forced[static_cast<std::size_t>(Output::Fan)] = true;
+    report->forced[static_cast<std::size_t>(Output::Digital1)] = false;
+    directory.set("cab1", report);
+    EXPECT_EQ(session.handle("GET VAR cab1 rmk40.output.fan.forced"), "VAR cab1 rmk40.output.fan.forced \"1\"\n");
+    EXPECT_EQ(session.handle("GET VAR cab1 rmk40.output.digital1.forced"),
+              "VAR cab1 rmk40.output.digital1.forced \"0\"\n");
+    EXPECT_EQ(session.handle("GET VAR cab1 rmk40.output.security.forced"), "ERR VAR-NOT-SUPPORTED\n");
 }
 
 TEST_F(NutSessionTest, UpsmonLogsInAsPrimaryAndIsCountedUntilItGoes)
@@ -84,13 +287,20 @@ TEST_F(NutSessionTest, UpsmonLogsInAsPrimaryAndIsCountedUntilItGoes)
     for (const char* request : {"USERNAME monuser", "PASSWORD secret"})
         EXPECT_EQ(session.handle(request), "OK\n");
     EXPECT_EQ(session.handle("USERNAME other"), "ERR ALREADY-SET-USERNAME\n");
+    // Only a user for upsmon logs in; only a primary one may be primary.
+    EXPECT_EQ(as("reader")->handle("LOGIN cab1-ups1"), "ERR ACCESS-DENIED\n");
+    EXPECT_EQ(as("monuser", "wrong")->handle("LOGIN cab1-ups1"), "ERR ACCESS-DENIED\n");
+    auto secondary = as("watcher");
+    EXPECT_EQ(secondary->handle("PRIMARY cab1-ups1"), "ERR ACCESS-DENIED\n");
+    EXPECT_EQ(secondary->handle("LOGIN cab1-ups1"), "OK\n");
+    secondary.reset();
     EXPECT_EQ(session.handle("LOGIN nowhere"), "ERR UNKNOWN-UPS\n");
     EXPECT_EQ(session.handle("LOGIN cab1-ups1"), "OK\n");
     EXPECT_EQ(session.handle("LOGIN cab1-ups1"), "ERR ALREADY-LOGGED-IN\n");
     EXPECT_EQ(session.handle("PRIMARY cab1-ups1"), "OK PRIMARY-GRANTED\n");
     EXPECT_EQ(session.handle("MASTER cab1-ups1"), "OK MASTER-GRANTED\n");
     {
-        NutSession other(directory, logins, "10.0.0.9", "2.02");
+        NutSession other(directory, logins, access, "10.0.0.9", "2.02");
         EXPECT_EQ(other.handle("GET NUMLOGINS cab1-ups1"), "NUMLOGINS cab1-ups1 1\n");
         EXPECT_EQ(other.handle("LIST CLIENT cab1-ups1"),
                   "BEGIN LIST CLIENT cab1-ups1\nCLIENT cab1-ups1 127.0.0.1\nEND LIST CLIENT cab1-ups1\n");
@@ -105,8 +315,8 @@ TEST_F(NutSessionTest, UpsmonLogsInAsPrimaryAndIsCountedUntilItGoes)
 TEST_F(NutSessionTest, LoginEndsWithTheSession)
 {
     {
-        NutSession upsmon(directory, logins, "127.0.0.2", "2.02");
-        for (const char* request : {"USERNAME u", "PASSWORD p", "LOGIN cab1-ups2"})
+        NutSession upsmon(directory, logins, access, "127.0.0.2", "2.02");
+        for (const char* request : {"USERNAME watcher", "PASSWORD secret", "LOGIN cab1-ups2"})
             ASSERT_EQ(upsmon.handle(request), "OK\n");
         EXPECT_EQ(logins.count("cab1-ups2"), 1);
     }

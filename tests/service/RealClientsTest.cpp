@@ -1,16 +1,20 @@
-// rmk40d against the real clients a site runs: Debian's upsc and upsmon, and
-// Prometheus with HTTP service discovery, all on the simulator. Missing
-// programs fail the test in CI and skip it elsewhere.
+// rmk40d against the real clients a site runs: Debian's upsc, upsmon, upsrw
+// and upscmd, and Prometheus with HTTP service discovery, all on the
+// simulator. Missing programs fail the test in CI and skip it elsewhere.
 
 #include "ChildProcess.h"
 #include "LocalHttp.h"
 
+#include <crypt.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -34,17 +38,20 @@ void WriteFile(const fs::path& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-// Runs a program to its end; its standard output and error.
-std::string Output(const std::vector<std::string>& argv)
+// Runs a program to its end, with `input` on its standard input; its
+// standard output and error, and its exit status.
+std::string Run(const std::vector<std::string>& argv, const std::string& input, int& status)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
+    int pipe[2], in[2];
+    if (::pipe(pipe) != 0 || ::pipe(in) != 0)
         return "";
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::dup2(pipe[1], 1);
         ::dup2(pipe[1], 2);
+        ::dup2(in[0], 0);
         ::close(pipe[0]);
+        ::close(in[1]);
         std::vector<char*> args;
         for (const std::string& a : argv)
             args.push_back(const_cast<char*>(a.c_str()));
@@ -53,13 +60,22 @@ std::string Output(const std::vector<std::string>& argv)
         ::_exit(127);
     }
     ::close(pipe[1]);
+    ::close(in[0]);
+    [[maybe_unused]] const auto written = ::write(in[1], input.data(), input.size());
+    ::close(in[1]);
     std::string output;
     char buffer[4096];
     for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
         output.append(buffer, static_cast<std::size_t>(n));
     ::close(pipe[0]);
-    ::waitpid(pid, nullptr, 0);
+    ::waitpid(pid, &status, 0);
     return output;
+}
+
+std::string Output(const std::vector<std::string>& argv)
+{
+    int status = 0;
+    return Run(argv, "", status);
 }
 
 bool InCi()
@@ -131,11 +147,15 @@ public:
     std::string send(const std::string& command) { return simulator().send(command); }
     std::string dumped(const std::string& key) { return simulator().dumped(key); }
 
+    // Lines for the [nut] table, and the [user.NAME] tables.
+    std::string nutExtra, users;
+
     void writeConfig(const std::string& cabinets)
     {
         WriteFile(dir / "rmk40d.toml",
-                  "[nut]\nlisten = \"" + nut() + "\"\n[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n"
-                      + cabinets);
+                  "[nut]\nlisten = \"" + nut() + "\"\n" + nutExtra
+                      + "[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n" + cabinets + users);
+        fs::permissions(dir / "rmk40d.toml", fs::perms::owner_read | fs::perms::owner_write);
     }
     std::string cabinet(const std::string& name, const std::string& port) const
     {
@@ -160,6 +180,24 @@ public:
         return std::regex_replace(output, std::regex("Init SSL without certificate database\n"), "");
     }
 };
+
+// rmk40d's own hash of a password, as an administrator makes it.
+std::string HashOf(const std::string& password)
+{
+    int status = -1;
+    std::string hash = Run({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
+    if (!hash.empty() && hash.back() == '\n')
+        hash.pop_back();
+    return status == 0 ? hash : "";
+}
+
+std::string UserTable(const std::string& name, const std::string& password, const std::string& rights)
+{
+    static std::map<std::string, std::string> hashes;
+    if (!hashes.count(password))
+        hashes[password] = HashOf(password);
+    return "[user." + name + "]\npassword = \"" + hashes[password] + "\"\n" + rights;
+}
 
 #define REQUIRE_PROGRAM(path)                                                                                          \
     if (::access(path, X_OK) != 0) {                                                                                   \
@@ -202,6 +240,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     REQUIRE_PROGRAM("/lib/nut/upsmon");
     Site site;
     ASSERT_TRUE(site.startSimulator());
+    site.users = UserTable("monuser", "secret", "upsmon = \"primary\"\n");
     site.writeConfig(site.cabinet("cab1", site.link().string()));
     ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
     const fs::path marker = site.dir / "shutdown-ran";
@@ -324,6 +363,250 @@ TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
     EXPECT_NE(log.find("old: stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("new: started"), std::string::npos) << log;
     EXPECT_EQ(log.find("cab1: stopped"), std::string::npos) << log;
+}
+
+TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
+{
+    const std::string hash = HashOf("geheim wort");
+    ASSERT_EQ(hash.rfind("$y$", 0), 0u) << hash;
+    crypt_data data {};
+    EXPECT_EQ(std::string(::crypt_r("geheim wort", hash.c_str(), &data)), hash);
+    data = {};
+    EXPECT_NE(std::string(::crypt_r("geheim", hash.c_str(), &data)), hash);
+    EXPECT_NE(HashOf("geheim wort"), hash) << "each hash has a salt of its own";
+    int status = 0;
+    Run({RMK40D_PROGRAM, "--hash-password"}, "", status);
+    EXPECT_NE(status, 0) << "no password, no hash";
+}
+
+// upsrw and upscmd as a site's administrator runs them.
+std::string Upsrw(const Site& site, const std::string& user, const std::string& password, const std::string& setting,
+                  bool wait = false)
+{
+    std::vector<std::string> argv {"/usr/bin/upsrw", "-s", setting, "-u", user, "-p", password};
+    if (wait)
+        argv.push_back("-w");
+    argv.push_back("cab1@" + site.nut());
+    return Output(argv);
+}
+
+std::string Upscmd(const Site& site, const std::string& user, const std::string& password, const std::string& command)
+{
+    return Output({"/usr/bin/upscmd", "-u", user, "-p", password, "cab1@" + site.nut(), command});
+}
+
+const std::string kWriters
+    = UserTable("board", "secret", "actions = [\"SET\"]\ninstcmds = [\"all\"]\n") + UserTable("reader", "secret", "");
+
+TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    REQUIRE_PROGRAM("/usr/bin/upscmd");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+
+    // The thresholds go to the device in its own units (degrees Fahrenheit).
+    Upsrw(site, "board", "secret", "ambient.temperature.high=45");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature.high") == "45\n"; }));
+    const std::string waited = Upsrw(site, "board", "secret", "rmk40.fan.temperature=30", true);
+    EXPECT_NE(waited.find("SUCCESS"), std::string::npos) << waited;
+    EXPECT_EQ(site.dumped("threshold.1011"), "086");
+    Upsrw(site, "board", "secret",
+          "rmk40.digital1.name=Rauchmelder S\xc3\xbc"
+          "d");
+    EXPECT_TRUE(WaitFor([&] {
+        return site.upsc("cab1", "rmk40.digital1.name")
+            == "Rauchmelder S\xc3\xbc"
+               "d\n";
+    }));
+    EXPECT_EQ(site.dumped("name.1210").rfind("Rauchmelder S", 0), 0u);
+    const std::string refused = Upsrw(site, "board", "secret", "ambient.temperature.high=42");
+    EXPECT_NE(refused.find("Invalid value"), std::string::npos) << refused;
+
+    EXPECT_EQ(site.dumped("forced.fan"), "off");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.force");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.output.fan.forced") == "1\n"; }));
+    EXPECT_EQ(site.upsc("cab1", "rmk40.output.fan"), "on\n");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.auto");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "off"; }));
+    const std::string listed = Output({"/usr/bin/upscmd", "-l", "cab1@" + site.nut()});
+    EXPECT_NE(listed.find("rmk40.output.security.force - Force the security alarm output on"), std::string::npos)
+        << listed;
+
+    // A user without the right: refused, and nothing reaches the device.
+    const std::string denied = Upsrw(site, "reader", "secret", "ambient.temperature.high=50");
+    EXPECT_NE(denied.find("Access denied"), std::string::npos) << denied;
+    const std::string deniedCommand = Upscmd(site, "reader", "secret", "rmk40.output.security.force");
+    EXPECT_NE(deniedCommand.find("Access denied"), std::string::npos) << deniedCommand;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2404"), "113");
+    EXPECT_EQ(site.dumped("forced.security"), "off");
+    EXPECT_EQ(site.upsc("cab1", "ambient.temperature.high"), "45\n");
+}
+
+TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    std::vector<std::chrono::steady_clock::duration> taken;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = Upsrw(site, "board", "wrong", "ambient.temperature.high=50");
+        taken.push_back(std::chrono::steady_clock::now() - start);
+        EXPECT_NE(reply.find("Access denied"), std::string::npos) << reply;
+    }
+    EXPECT_LT(taken[0], taken[1]);
+    EXPECT_LT(taken[1], taken[2]);
+    EXPECT_LT(taken[2], std::chrono::seconds(60));
+    EXPECT_EQ(site.dumped("threshold.2404"), "095");
+
+    // While one client waits for its late answer, the others are served.
+    ChildProcess slow;
+    ASSERT_TRUE(slow.start(
+        {"/usr/bin/upsrw", "-s", "ambient.temperature.high=50", "-u", "board", "-p", "wrong", "cab1@" + site.nut()},
+        (site.dir / "upsrw.log").string()));
+    EXPECT_TRUE(WaitFor([&] { return site.daemon.log().find("wrong user name or password", 0) != std::string::npos; }));
+    EXPECT_TRUE(site.answers());
+    EXPECT_TRUE(slow.running()) << "the fourth failure waits eight seconds";
+    EXPECT_TRUE(WaitFor([&] { return !slow.running(); }));
+}
+
+TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
+{
+    Site site;
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    fs::permissions(site.dir / "rmk40d.toml",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    int status = 0;
+    const std::string refused = Run({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
+              std::string::npos)
+        << refused;
+
+    // At a re-read the running configuration stays, with the reason logged.
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    ASSERT_TRUE(site.daemon.start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
+                                  (site.dir / "rmk40d.log").string()));
+    ASSERT_TRUE(WaitFor([&] { return site.daemon.log().find("NUT protocol on") != std::string::npos; }))
+        << site.daemon.log();
+    WriteFile(site.dir / "users.toml", kWriters);
+    fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    site.users = "users = \"users.toml\"\n";
+    site.writeConfig(site.cabinet("cab1", "/dev/null") + site.cabinet("cab2", "/dev/null"));
+    ::kill(site.daemon.pid(), SIGHUP);
+    EXPECT_TRUE(WaitFor([&] {
+        return site.daemon.log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
+            != std::string::npos;
+    })) << site.daemon.log();
+    EXPECT_NE(site.daemon.log().find("keeping the configuration in force"), std::string::npos);
+    EXPECT_EQ(site.daemon.log().find("cab2: started"), std::string::npos);
+}
+
+// A line-by-line NUT client, on plain TCP until it starts TLS (OpenSSL,
+// taking any certificate, as upsc does by default).
+class RawNutClient {
+public:
+    explicit RawNutClient(int port)
+    {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawNutClient()
+    {
+        if (ssl_)
+            ::SSL_free(ssl_);
+        if (context_)
+            ::SSL_CTX_free(context_);
+        ::close(fd_);
+    }
+    std::string ask(const std::string& request)
+    {
+        const std::string line = request + "\n";
+        if (!connected_ || send(line) != static_cast<int>(line.size()))
+            return "";
+        std::string reply;
+        char c = 0;
+        while (receive(c) && c != '\n')
+            reply += c;
+        return reply;
+    }
+    // The server's certificate's subject, once the handshake is done.
+    std::string startTls()
+    {
+        context_ = ::SSL_CTX_new(::TLS_client_method());
+        ssl_ = ::SSL_new(context_);
+        ::SSL_set_fd(ssl_, fd_);
+        if (::SSL_connect(ssl_) != 1)
+            return "";
+        X509* certificate = ::SSL_get1_peer_certificate(ssl_);
+        char subject[256] = "";
+        if (certificate)
+            ::X509_NAME_oneline(::X509_get_subject_name(certificate), subject, sizeof subject);
+        ::X509_free(certificate);
+        return subject;
+    }
+
+private:
+    int send(const std::string& data)
+    {
+        return ssl_ ? ::SSL_write(ssl_, data.data(), static_cast<int>(data.size()))
+                    : static_cast<int>(::send(fd_, data.data(), data.size(), MSG_NOSIGNAL));
+    }
+    bool receive(char& c) { return ssl_ ? ::SSL_read(ssl_, &c, 1) == 1 : ::recv(fd_, &c, 1, 0) == 1; }
+
+    int fd_ = -1;
+    bool connected_ = false;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+};
+
+TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
+{
+    REQUIRE_PROGRAM("/usr/bin/openssl");
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    const fs::path certificate = site.dir / "cert.pem", key = site.dir / "key.pem";
+    Output({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+            "-keyout", key.string(), "-out", certificate.string(), "-days", "2", "-subj", "/CN=127.0.0.1"});
+    ASSERT_TRUE(fs::exists(certificate) && fs::exists(key));
+    site.nutExtra
+        = "certificate = \"" + certificate.string() + "\"\nkey = \"" + key.string() + "\"\nrequire_tls = true\n";
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+
+    RawNutClient plain(site.nutPort);
+    EXPECT_EQ(plain.ask("USERNAME board"), "ERR ACCESS-DENIED");
+    EXPECT_EQ(plain.ask("GET VAR cab1 device.mfr"), "VAR cab1 device.mfr \"Talvorn\"");
+    EXPECT_EQ(plain.ask("STARTTLS"), "OK STARTTLS");
+    EXPECT_EQ(plain.startTls(), "/CN=127.0.0.1");
+    EXPECT_EQ(plain.ask("STARTTLS"), "ERR ALREADY-SSL-MODE");
+    EXPECT_EQ(plain.ask("USERNAME board"), "OK");
+    EXPECT_EQ(plain.ask("PASSWORD secret"), "OK");
+    EXPECT_EQ(plain.ask("SET VAR cab1 rmk40.fan.temperature 35"), "OK");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.log();
+
+    // upsrw goes over to TLS by itself, so the write passes.
+    Upsrw(site, "board", "secret", "ambient.humidity.high=95");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2402") == "095"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.humidity.high") == "95\n"; }));
 }
 
 }  // namespace
