@@ -5,11 +5,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <thread>
 #include <variant>
 
 namespace rmk40 {
 
 namespace {
+
+constexpr std::chrono::milliseconds kReadBackPause {50};
 
 // "ups1_battery" -> "ups1.battery": the service parts its names by dots.
 std::string SourceVariable(const AlarmSource& source, std::string_view what)
@@ -162,14 +165,22 @@ Answer<int> NutDevice::Number(const std::string& name)
     return text ? WholeNumber(*text) : NoAnswer;
 }
 
-// The listing before the write is old now.
-Answer<std::string> NutDevice::ReadBack(const std::string& name)
+// The listing before the write is old now. The service may say a write
+// succeeded a moment before it serves the new value (it publishes the
+// cabinet's state after its tick): the value is read until it shows, within
+// the write's deadline, and then as it is.
+Answer<std::string> NutDevice::ReadBack(const std::string& name, const std::string& written)
 {
     listedAt_.reset();
-    Answer<std::string> value = connection_.Get(name);
-    if (!value)
-        reason_ = connection_.Failure().Why;
-    return value;
+    const auto deadline = Clock::now() + cabinet::NutConnection::kWriteDeadline;
+    for (;;) {
+        Answer<std::string> value = connection_.Get(name);
+        if (!value)
+            reason_ = connection_.Failure().Why;
+        if (!value || *value == written || Clock::now() >= deadline)
+            return value;
+        std::this_thread::sleep_for(kReadBackPause);
+    }
 }
 
 Answer<std::string> NutDevice::Identity(IdentityField field)
@@ -237,11 +248,12 @@ Answer<int> NutDevice::SetThreshold(Threshold which, int index)
         return NoAnswer;
     }
     const std::string variable = ThresholdVariable(which);
-    if (!connection_.Set(variable, std::to_string(scale.ValueOf(step)))) {
+    const std::string value = std::to_string(scale.ValueOf(step));
+    if (!connection_.Set(variable, value)) {
         reason_ = connection_.Failure().Why;
         return NoAnswer;
     }
-    const Answer<std::string> back = ReadBack(variable);
+    const Answer<std::string> back = ReadBack(variable, value);
     const Answer<int> taken = back ? WholeNumber(*back) : NoAnswer;
     const Answer<int> takenIndex = taken ? scale.IndexOf(*taken) : NoAnswer;
     if (index < 0 && takenIndex == 0)
@@ -263,7 +275,7 @@ bool NutDevice::ToggleOutput(Output output)
         return false;
     }
     forced = wanted;
-    if (const Answer<std::string> back = ReadBack(variable + ".forced"))
+    if (const Answer<std::string> back = ReadBack(variable + ".forced", wanted ? "1" : "0"))
         forced = *back == "1";
     return forced;
 }
@@ -288,11 +300,12 @@ Answer<std::string> NutDevice::WriteName(NamedInput input, std::string_view name
         reason_ = "the service does not hold this input's name";
         return NoAnswer;
     }
-    if (!connection_.Set(*variable, Windows1252ToUtf8(name))) {
+    const std::string text = Windows1252ToUtf8(name);
+    if (!connection_.Set(*variable, text)) {
         reason_ = connection_.Failure().Why;
         return NoAnswer;
     }
-    const Answer<std::string> back = ReadBack(*variable);
+    const Answer<std::string> back = ReadBack(*variable, text);
     if (!back || back->empty())
         return NoAnswer;
     return Utf8ToWindows1252(*back);

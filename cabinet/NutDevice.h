@@ -59,8 +59,8 @@ private:
     const cabinet::NutValues* Relist();
     Answer<std::string> Value(const std::string& name);
     Answer<int> Number(const std::string& name);
-    // Reads one variable back after a write.
-    Answer<std::string> ReadBack(const std::string& name);
+    // Reads one variable back after a write of the value written.
+    Answer<std::string> ReadBack(const std::string& name, const std::string& written);
 
     cabinet::NutConnection connection_;
     std::string reason_ = "not connected";

@@ -26,11 +26,13 @@ protected:
         SimulatorFixture::SetUp();
         ASSERT_NE(sim_, nullptr);
         Sim("phases 231 228 0");
-        service_ = std::make_unique<test::ServedCabinet>(RMK40D_PROGRAM, sim_->slavePath());
+        service_ = std::make_unique<test::ServedCabinet>(RMK40D_PROGRAM, sim_->slavePath(), Users());
         ASSERT_TRUE(service_->Start()) << service_->Log();
     }
+    virtual std::string Users() const { return {}; }
     void TearDown() override
     {
+        ::unsetenv("RMK40_NUT_PASSWORD");
         device_.Close();
         service_.reset();
         SimulatorFixture::TearDown();
@@ -165,6 +167,74 @@ TEST_F(NutDeviceTest, APortDevicePicksTheServiceForANutComPortAndTheLibraryElse)
     EXPECT_FALSE(device.OpenPort(sim_->slavePath()));
     EXPECT_EQ(device.Reason().find("nut://"), std::string::npos) << device.Reason();
     ::unsetenv("RMK40_COM3");
+}
+
+class NutDeviceWriteTest : public NutDeviceTest {
+protected:
+    std::string Users() const override
+    {
+        return test::ServedCabinet::UserTable("leitstand", "geheim", "actions = [\"SET\"]\ninstcmds = [\"all\"]\n")
+            + test::ServedCabinet::UserTable("gast", "gast", "");
+    }
+    void OpenAs(const std::string& user, const std::string& password)
+    {
+        ::setenv("RMK40_NUT_PASSWORD", password.c_str(), 1);
+        ASSERT_TRUE(device_.OpenPort(service_->Port(user))) << device_.Reason();
+    }
+};
+
+TEST_F(NutDeviceWriteTest, ThresholdsNamesAndOutputsReachTheDeviceAndAreReadBack)
+{
+    OpenAs("leitstand", "geheim");
+    EXPECT_EQ(device_.SetThreshold(Threshold::TemperatureAlarm, 2), 2) << device_.Reason();
+    EXPECT_EQ(Dumped("threshold.2404"), "113") << "45 degrees C";
+    EXPECT_EQ(device_.SetThreshold(Threshold::Fan, -1), -1) << "the lowest step, answered as given";
+    EXPECT_EQ(device_.ReadThreshold(Threshold::Fan), 0);
+
+    EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Brandmelder T\xfcr"), "Brandmelder T\xfcr") << device_.Reason();
+    EXPECT_EQ(Dumped("name.1210"), "Brandmelder T\xfcr");
+
+    EXPECT_TRUE(device_.ToggleOutput(Output::Fan)) << device_.Reason();
+    EXPECT_EQ(Dumped("forced.fan"), "on");
+    EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << "back to automatic";
+    EXPECT_EQ(Dumped("forced.fan"), "off");
+}
+
+TEST_F(NutDeviceWriteTest, ARefusedWriteSendsNothingAndSaysWhy)
+{
+    const std::string threshold = Dumped("threshold.2404"), name = Dumped("name.1210");
+    const struct {
+        const char* user;
+        const char* password;
+        const char* why;
+    } cases[] = {
+        {"gast", "gast", "ACCESS-DENIED"},
+        {"", "", "USERNAME-REQUIRED"},
+    };
+    for (const auto& c : cases) {
+        if (*c.user != '\0') {
+            OpenAs(c.user, c.password);
+        } else {
+            ASSERT_TRUE(device_.OpenPort(service_->Port())) << device_.Reason();
+        }
+        EXPECT_EQ(device_.SetThreshold(Threshold::TemperatureAlarm, 3), NoAnswer) << c.user;
+        EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
+        EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Anders"), NoAnswer) << c.user;
+        EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << c.user;
+        EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
+        EXPECT_TRUE(device_.Poll().StatusAnswered()) << "a refusal is no silence";
+    }
+    OpenAs("leitstand", "geheim");
+    EXPECT_EQ(device_.WriteName(NamedInput::Digital1, std::string(47, 'x')), NoAnswer);
+    EXPECT_NE(device_.Reason().find("INVALID-VALUE"), std::string::npos) << device_.Reason();
+    EXPECT_EQ(device_.SetThreshold(Threshold::HumidityAlarm, 2), NoAnswer) << "no such step";
+    EXPECT_EQ(Dumped("threshold.2404"), threshold);
+    EXPECT_EQ(Dumped("name.1210"), name);
+    EXPECT_EQ(Dumped("forced.fan"), "off");
+
+    ::setenv("RMK40_NUT_PASSWORD", "falsch", 1);
+    EXPECT_FALSE(device_.OpenPort(service_->Port("leitstand")) && device_.SetThreshold(Threshold::Fan, 1));
+    EXPECT_NE(device_.Reason().find("ACCESS-DENIED"), std::string::npos) << device_.Reason();
 }
 
 }  // namespace

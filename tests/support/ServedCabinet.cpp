@@ -4,6 +4,8 @@
 #include "LocalHttp.h"
 #include "cabinet/NutConnection.h"
 
+#include <crypt.h>
+
 #include <fstream>
 #include <variant>
 
@@ -21,6 +23,15 @@ ServedCabinet::ServedCabinet(std::string program, std::string devicePath, std::s
                                         << "[cabinet." << kCabinet << "]\nport = \"" << devicePath << "\"\n"
                                         << "description = \"Schrank 1\"\ninterval = 1\n"
                                         << extraConfig;
+    fs::permissions(dir_ / "rmk40d.toml", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// yescrypt, as rmk40d --hash-password makes it.
+std::string ServedCabinet::UserTable(const std::string& name, const std::string& password, const std::string& rights)
+{
+    const char* setting = ::crypt_gensalt("$y$", 0, nullptr, 0);
+    const char* hash = setting ? ::crypt(password.c_str(), setting) : nullptr;
+    return "[user." + name + "]\npassword = \"" + (hash ? hash : "") + "\"\n" + rights;
 }
 
 ServedCabinet::~ServedCabinet()

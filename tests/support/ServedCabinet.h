@@ -16,11 +16,16 @@ class ServedCabinet {
 public:
     static constexpr const char* kCabinet = "cab1";
 
-    // extraConfig is appended to the configuration (users, say).
+    // extraConfig is appended to the configuration (users, say). The file is
+    // the owner's only, as one that holds password hashes must be.
     ServedCabinet(std::string program, std::string devicePath, std::string extraConfig = {});
     ~ServedCabinet();
     ServedCabinet(const ServedCabinet&) = delete;
     ServedCabinet& operator=(const ServedCabinet&) = delete;
+
+    // A [user.NAME] table with the password's hash and the rights' lines
+    // ("actions = [\"SET\"]\n").
+    static std::string UserTable(const std::string& name, const std::string& password, const std::string& rights);
 
     // Starts rmk40d and waits until it serves the cabinet's values.
     bool Start();
