@@ -40,7 +40,7 @@ void WriteFile(const fs::path& path, const std::string& text)
 
 // Runs a program to its end, with `input` on its standard input; its
 // standard output and error, and its exit status.
-std::string Run(const std::vector<std::string>& argv, const std::string& input, int& status)
+std::string RunProgram(const std::vector<std::string>& argv, const std::string& input, int& status)
 {
     int pipe[2], in[2];
     if (::pipe(pipe) != 0 || ::pipe(in) != 0)
@@ -75,7 +75,7 @@ std::string Run(const std::vector<std::string>& argv, const std::string& input, 
 std::string Output(const std::vector<std::string>& argv)
 {
     int status = 0;
-    return Run(argv, "", status);
+    return RunProgram(argv, "", status);
 }
 
 bool InCi()
@@ -185,7 +185,7 @@ public:
 std::string HashOf(const std::string& password)
 {
     int status = -1;
-    std::string hash = Run({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
+    std::string hash = RunProgram({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
     if (!hash.empty() && hash.back() == '\n')
         hash.pop_back();
     return status == 0 ? hash : "";
@@ -375,7 +375,7 @@ TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
     EXPECT_NE(std::string(::crypt_r("geheim", hash.c_str(), &data)), hash);
     EXPECT_NE(HashOf("geheim wort"), hash) << "each hash has a salt of its own";
     int status = 0;
-    Run({RMK40D_PROGRAM, "--hash-password"}, "", status);
+    RunProgram({RMK40D_PROGRAM, "--hash-password"}, "", status);
     EXPECT_NE(status, 0) << "no password, no hash";
 }
 
@@ -489,7 +489,8 @@ TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
     fs::permissions(site.dir / "rmk40d.toml",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     int status = 0;
-    const std::string refused = Run({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
+    const std::string refused
+        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
               std::string::npos)

@@ -1,0 +1,128 @@
+#include "service/WatchedCabinet.h"
+
+#include "tests/support/FakeDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+namespace rmk40::service {
+namespace {
+
+using rmk40::test::FakeDevice;
+
+// What the device had been asked when the write finished, on the poll
+// thread, which alone touches the fake.
+struct Finished {
+    bool taken = false;
+    std::vector<std::string> requests;
+};
+
+class WatchedCabinetTest : public ::testing::Test {
+protected:
+    WatchedCabinetTest()
+    {
+        device->SetStatus("000000000XX0000");
+        device->temperature = 24;
+        device->humidity = 45;
+        device->names[NamedInput::Digital1] = "Rauchmelder";
+    }
+
+    void start()
+    {
+        cabinet = std::make_unique<WatchedCabinet>(
+            CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000)}, std::move(owned));
+        ASSERT_TRUE(waitFor([&] { return cabinet->report()->answering; }));
+    }
+
+    // Writes once the cabinet answers, and what the device saw by its end.
+    Finished write(CabinetWrite write)
+    {
+        auto promise = std::make_shared<std::promise<Finished>>();
+        FakeDevice* fake = device;
+        write.finished = [promise, fake](bool taken) { promise->set_value({taken, fake->TakeRequests()}); };
+        // The cabinet's interval is an hour: only the write brings its tick.
+        EXPECT_TRUE(cabinet->queueWrite(std::move(write)));
+        auto finished = promise->get_future();
+        EXPECT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        return finished.get();
+    }
+
+    template <typename Condition>
+    bool waitFor(Condition condition)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!condition())
+            if (std::chrono::steady_clock::now() > deadline)
+                return false;
+            else
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return true;
+    }
+
+    std::unique_ptr<FakeDevice> owned = std::make_unique<FakeDevice>();
+    FakeDevice* device = owned.get();
+    std::unique_ptr<WatchedCabinet> cabinet;
+};
+
+std::size_t Count(const std::vector<std::string>& requests, const std::string& request)
+{
+    return static_cast<std::size_t>(std::count(requests.begin(), requests.end(), request));
+}
+
+TEST_F(WatchedCabinetTest, AnOutputIsToggledAtMostTwiceUntilTheDeviceSaysTheWantedState)
+{
+    device->forced[Output::Fan] = true;  // forced by someone else, unknown to the service
+    start();
+    EXPECT_FALSE(cabinet->report()->forced[0].has_value());
+    const std::string toggleFan = "Toggle " + std::to_string(static_cast<int>(Output::Fan));
+    Finished forced = write({OutputWrite {Output::Fan, true}, {}});
+    EXPECT_TRUE(forced.taken);
+    EXPECT_EQ(Count(forced.requests, toggleFan), 2u);
+    EXPECT_TRUE(waitFor([&] { return cabinet->report()->forced[0] == std::optional(true); }));
+
+    Finished automatic = write({OutputWrite {Output::Fan, false}, {}});
+    EXPECT_TRUE(automatic.taken);
+    EXPECT_EQ(Count(automatic.requests, toggleFan), 1u);
+    EXPECT_TRUE(waitFor([&] { return cabinet->report()->forced[0] == std::optional(false); }));
+}
+
+TEST_F(WatchedCabinetTest, ThresholdsAndNamesGoToTheDeviceAndAreReadBack)
+{
+    start();
+    Finished threshold = write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
+    EXPECT_TRUE(threshold.taken);
+    EXPECT_EQ(Count(threshold.requests, "SetThreshold 1 2"), 1u);
+    Finished name = write({NameWrite {&SourceOf(AlarmSourceKind::DigitalInput, 1), NamedInput::Digital1,
+                                      "Rauch S\xfc"
+                                      "d"},
+                           {}});
+    EXPECT_TRUE(name.taken);
+    EXPECT_TRUE(waitFor([&] {
+        const auto report = cabinet->report();
+        for (const auto& [source, text] : report->identity->names)
+            if (source == &SourceOf(AlarmSourceKind::DigitalInput, 1))
+                return text
+                    == "Rauch S\xfc"
+                       "d";
+        return false;
+    }));
+}
+
+TEST_F(WatchedCabinetTest, ASilentCabinetTakesNoWrite)
+{
+    start();
+    device->SetStatus("");
+    device->temperature = device->humidity = NoAnswer;
+    device->thresholds.clear();
+    // Between ticks the poll thread waits: the fake is the test's now.
+    ASSERT_TRUE(waitFor([&] {
+        // Each write brings a tick; the watch's rule lets the cabinet go after a few.
+        return !write({OutputWrite {Output::Digital1, true}, {}}).taken;
+    }));
+    EXPECT_FALSE(cabinet->report()->answering);
+}
+
+}  // namespace
+}  // namespace rmk40::service
