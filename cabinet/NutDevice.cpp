@@ -301,6 +301,10 @@ Answer<std::string> NutDevice::WriteName(NamedInput input, std::string_view name
         return NoAnswer;
     }
     const std::string text = Windows1252ToUtf8(name);
+    // The names dialog writes every row: one the service holds already
+    // costs no write on the cabinet's line.
+    if (Value(*variable) == text)
+        return std::string(name);
     if (!connection_.Set(*variable, text)) {
         reason_ = connection_.Failure().Why;
         return NoAnswer;
