@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <span>
 
 namespace rmk40 {
 
@@ -22,12 +23,21 @@ constexpr PortReason kReasons[] = {
     {ENOTTY, "Keine serielle Schnittstelle", ""},
 };
 
+// The errors of a cabinet that rmk40d holds, whose service answers: the
+// login is refused, or the name is wrong.
+constexpr PortReason kServiceReasons[] = {
+    {EACCES, "Keine Berechtigung",
+     "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
+    {EINVAL, "Ungültiger Name", "nut://[Benutzer@]Host[:Port]/Schrank"},
+};
+
 }  // namespace
 
 QString PortReasonText(const std::string& devicePath, int error)
 {
     const QString device = QString::fromLocal8Bit(devicePath.c_str());
-    for (const PortReason& known : kReasons) {
+    const bool service = devicePath.starts_with("nut://");
+    for (const PortReason& known : service ? std::span<const PortReason>(kServiceReasons) : kReasons) {
         if (known.Error != error)
             continue;
         QString text = device + QStringLiteral(": ") + QString::fromUtf8(known.Reason);

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QSlider>
+#include <QStandardItemModel>
 
 #include <cstdlib>
 
@@ -84,6 +85,9 @@ TEST_F(ServiceBoard, ThePortDialogOffersAComPortThatNamesAServedCabinet)
 {
     ::setenv("RMK40_COM2", service_->Port().c_str(), 1);
     ::setenv("RMK40_COM3", service_->Port({}, "cab9").c_str(), 1);  // the service has no such cabinet
+    // A user without a password: there, but refused.
+    ::setenv("XDG_CONFIG_HOME", service_->Folder().c_str(), 1);
+    ::setenv("RMK40_COM4", service_->Port("leitstand").c_str(), 1);
     {
         TForm2 dialog;
         dialog.GetComAvail();
@@ -92,13 +96,19 @@ TEST_F(ServiceBoard, ThePortDialogOffersAComPortThatNamesAServedCabinet)
         EXPECT_GE(list->findText(QStringLiteral("COM2")), 0);
         EXPECT_EQ(list->findText(QStringLiteral("COM3")), -1);
         EXPECT_EQ(list->currentText(), QStringLiteral("COM2"));
+        const int refused = list->findText(QStringLiteral("COM4"));
+        ASSERT_GE(refused, 0);
+        EXPECT_FALSE(qobject_cast<QStandardItemModel*>(list->model())->item(refused)->isEnabled());
+        EXPECT_TRUE(list->itemData(refused, Qt::ToolTipRole).toString().contains(QStringLiteral("Keine Berechtigung")))
+            << list->itemData(refused, Qt::ToolTipRole).toString().toStdString();
     }
+    ::unsetenv("XDG_CONFIG_HOME");
     h_->Start(QStringLiteral("COM2"));
     EXPECT_TRUE(h_->TickUntil([&] {
         return h_->Status() == "RMK40 an COM2 initialisiert" && h_->Text("Temp") == "25°C";
     })) << h_->Status().toStdString();
-    ::unsetenv("RMK40_COM2");
-    ::unsetenv("RMK40_COM3");
+    for (const char* variable : {"RMK40_COM2", "RMK40_COM3", "RMK40_COM4"})
+        ::unsetenv(variable);
 }
 
 TEST_F(ServiceBoard, AThresholdSetWithTheBarArrivesAtTheDevice)
