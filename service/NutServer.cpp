@@ -176,7 +176,9 @@ private:
         auto timeout = std::chrono::milliseconds(kPollMs);
         const auto now = Steady::now();
         for (const Client& client : clients_)
-            if (client.held)
+            if (client.tls && client.tls->pending() && !client.held)
+                return 0;
+            else if (client.held)
                 timeout = std::min(timeout,
                                    std::chrono::ceil<std::chrono::milliseconds>(
                                        std::max(client.heldUntil - now, Steady::duration::zero())));

@@ -364,7 +364,8 @@ std::variant<NutUser, std::string> NutSession::authenticated()
         return *user;
     }
     replyDelay_ = access_.delays().failed(client_);
-    LogLine(Priority::Warning, "", "NUT client " + client_ + ": wrong user name or password for '" + *username_ + "'");
+    LogLine(Priority::Warning, "",
+            "NUT client " + client_ + ": wrong user name or password for '" + NutSafeText(*username_) + "'");
     return Err("ACCESS-DENIED");
 }
 

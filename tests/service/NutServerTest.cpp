@@ -2,6 +2,7 @@
 // or closed, and a well-behaved client beside it is served all along.
 
 #include "service/NutServer.h"
+#include "service/PasswordHash.h"
 
 #include "FakeDirectory.h"
 #include "LocalHttp.h"
@@ -177,6 +178,28 @@ TEST(NutServer, ListenProblemIsTold)
         << std::get<std::string>(second);
     auto bad = NutServer::Listen("example.org:3493", directory, {}, "2.02");
     ASSERT_TRUE(std::holds_alternative<std::string>(bad));
+}
+
+TEST(NutServer, AFailedPasswordIsAnsweredLateWithoutHoldingUpTheNextRequestsOrOtherClients)
+{
+    FakeDirectory directory;
+    directory.set("cab1", AnsweringReport());
+    NutSecurity security;
+    security.users.push_back({"board", HashPassword("secret").value(), true, true, {}, UpsmonRole::None});
+    auto listening = NutServer::Listen("127.0.0.1:0", directory, {}, "2.02", security);
+    ASSERT_TRUE(std::holds_alternative<std::unique_ptr<NutServer>>(listening));
+    const auto& server = std::get<std::unique_ptr<NutServer>>(listening);
+    Connection wrong(server->boundPort()), other(server->boundPort());
+    // The requests after the failed one wait with it, and are answered in order.
+    wrong.send("USERNAME board\nPASSWORD wrong\nSET VAR cab1 rmk40.fan.temperature 30\nNETVER\n");
+    EXPECT_EQ(wrong.receive(2), "OK\nOK\n");
+    EXPECT_EQ(other.ask("GET VAR cab1 ambient.temperature"), "VAR cab1 ambient.temperature \"24\"\n");
+    EXPECT_EQ(wrong.receive(2), "ERR ACCESS-DENIED\n1.3\n");
+    EXPECT_TRUE(directory.writes.empty());
+    server->setUsers({});
+    Connection again(server->boundPort());
+    again.send("USERNAME board\nPASSWORD secret\nSET VAR cab1 rmk40.fan.temperature 30\n");
+    EXPECT_EQ(again.receive(3), "OK\nOK\nERR ACCESS-DENIED\n") << "the users of a re-read count";
 }
 
 }  // namespace

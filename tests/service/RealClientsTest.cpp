@@ -147,13 +147,14 @@ public:
     std::string send(const std::string& command) { return simulator().send(command); }
     std::string dumped(const std::string& key) { return simulator().dumped(key); }
 
-    // Lines for the [nut] table, and the [user.NAME] tables.
-    std::string nutExtra, users;
+    // Keys before the first table, lines for the [nut] table, and the
+    // [user.NAME] tables.
+    std::string topLevel, nutExtra, users;
 
     void writeConfig(const std::string& cabinets)
     {
         WriteFile(dir / "rmk40d.toml",
-                  "[nut]\nlisten = \"" + nut() + "\"\n" + nutExtra
+                  topLevel + "[nut]\nlisten = \"" + nut() + "\"\n" + nutExtra
                       + "[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n" + cabinets + users);
         fs::permissions(dir / "rmk40d.toml", fs::perms::owner_read | fs::perms::owner_write);
     }
@@ -177,7 +178,11 @@ public:
             argv.push_back(variable);
         std::string output = Output(argv);
         // upsc tells about its TLS set-up on stderr.
-        return std::regex_replace(output, std::regex("Init SSL without certificate database\n"), "");
+        return std::regex_replace(output,
+                                  std::regex("(Init SSL without certificate database|Connecting in SSL to .*|Do not "
+                                             "intend to authenticate server .*|SSL handshake done .*|Connected to NUT "
+                                             "server .* in SSL|Certificate verification is disabled)\n"),
+                                  "");
     }
 };
 
@@ -255,7 +260,8 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
     ChildProcess upsmon;
     ASSERT_TRUE(upsmon.start({"/lib/nut/upsmon", "-D", "-u", "root"}, (site.dir / "upsmon.log").string()));
-    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.running(); }));
+    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.running(); }))
+        << upsmon.log();
     EXPECT_TRUE(WaitFor([&] {
         return Output({"/usr/bin/upsc", "-c", "cab1-ups1@" + site.nut()}).find("127.0.0.1") != std::string::npos;
     })) << upsmon.log();
@@ -379,142 +385,6 @@ TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
     EXPECT_NE(status, 0) << "no password, no hash";
 }
 
-// upsrw and upscmd as a site's administrator runs them.
-std::string Upsrw(const Site& site, const std::string& user, const std::string& password, const std::string& setting,
-                  bool wait = false)
-{
-    std::vector<std::string> argv {"/usr/bin/upsrw", "-s", setting, "-u", user, "-p", password};
-    if (wait)
-        argv.push_back("-w");
-    argv.push_back("cab1@" + site.nut());
-    return Output(argv);
-}
-
-std::string Upscmd(const Site& site, const std::string& user, const std::string& password, const std::string& command)
-{
-    return Output({"/usr/bin/upscmd", "-u", user, "-p", password, "cab1@" + site.nut(), command});
-}
-
-const std::string kWriters
-    = UserTable("board", "secret", "actions = [\"SET\"]\ninstcmds = [\"all\"]\n") + UserTable("reader", "secret", "");
-
-TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
-{
-    REQUIRE_PROGRAM("/usr/bin/upsrw");
-    REQUIRE_PROGRAM("/usr/bin/upscmd");
-    Site site;
-    ASSERT_TRUE(site.startSimulator());
-    site.users = kWriters;
-    site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
-
-    // The thresholds go to the device in its own units (degrees Fahrenheit).
-    Upsrw(site, "board", "secret", "ambient.temperature.high=45");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.log();
-    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature.high") == "45\n"; }));
-    const std::string waited = Upsrw(site, "board", "secret", "rmk40.fan.temperature=30", true);
-    EXPECT_NE(waited.find("SUCCESS"), std::string::npos) << waited;
-    EXPECT_EQ(site.dumped("threshold.1011"), "086");
-    Upsrw(site, "board", "secret",
-          "rmk40.digital1.name=Rauchmelder S\xc3\xbc"
-          "d");
-    EXPECT_TRUE(WaitFor([&] {
-        return site.upsc("cab1", "rmk40.digital1.name")
-            == "Rauchmelder S\xc3\xbc"
-               "d\n";
-    }));
-    EXPECT_EQ(site.dumped("name.1210").rfind("Rauchmelder S", 0), 0u);
-    const std::string refused = Upsrw(site, "board", "secret", "ambient.temperature.high=42");
-    EXPECT_NE(refused.find("Invalid value"), std::string::npos) << refused;
-
-    EXPECT_EQ(site.dumped("forced.fan"), "off");
-    Upscmd(site, "board", "secret", "rmk40.output.fan.force");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.log();
-    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.output.fan.forced") == "1\n"; }));
-    EXPECT_EQ(site.upsc("cab1", "rmk40.output.fan"), "on\n");
-    Upscmd(site, "board", "secret", "rmk40.output.fan.auto");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "off"; }));
-    const std::string listed = Output({"/usr/bin/upscmd", "-l", "cab1@" + site.nut()});
-    EXPECT_NE(listed.find("rmk40.output.security.force - Force the security alarm output on"), std::string::npos)
-        << listed;
-
-    // A user without the right: refused, and nothing reaches the device.
-    const std::string denied = Upsrw(site, "reader", "secret", "ambient.temperature.high=50");
-    EXPECT_NE(denied.find("Access denied"), std::string::npos) << denied;
-    const std::string deniedCommand = Upscmd(site, "reader", "secret", "rmk40.output.security.force");
-    EXPECT_NE(deniedCommand.find("Access denied"), std::string::npos) << deniedCommand;
-    const long received = std::stol(site.dumped("frames.received"));
-    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
-    EXPECT_EQ(site.dumped("threshold.2404"), "113");
-    EXPECT_EQ(site.dumped("forced.security"), "off");
-    EXPECT_EQ(site.upsc("cab1", "ambient.temperature.high"), "45\n");
-}
-
-TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
-{
-    REQUIRE_PROGRAM("/usr/bin/upsrw");
-    Site site;
-    ASSERT_TRUE(site.startSimulator());
-    site.users = kWriters;
-    site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
-    std::vector<std::chrono::steady_clock::duration> taken;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        const std::string reply = Upsrw(site, "board", "wrong", "ambient.temperature.high=50");
-        taken.push_back(std::chrono::steady_clock::now() - start);
-        EXPECT_NE(reply.find("Access denied"), std::string::npos) << reply;
-    }
-    EXPECT_LT(taken[0], taken[1]);
-    EXPECT_LT(taken[1], taken[2]);
-    EXPECT_LT(taken[2], std::chrono::seconds(60));
-    EXPECT_EQ(site.dumped("threshold.2404"), "095");
-
-    // While one client waits for its late answer, the others are served.
-    ChildProcess slow;
-    ASSERT_TRUE(slow.start(
-        {"/usr/bin/upsrw", "-s", "ambient.temperature.high=50", "-u", "board", "-p", "wrong", "cab1@" + site.nut()},
-        (site.dir / "upsrw.log").string()));
-    EXPECT_TRUE(WaitFor([&] { return site.daemon.log().find("wrong user name or password", 0) != std::string::npos; }));
-    EXPECT_TRUE(site.answers());
-    EXPECT_TRUE(slow.running()) << "the fourth failure waits eight seconds";
-    EXPECT_TRUE(WaitFor([&] { return !slow.running(); }));
-}
-
-TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
-{
-    Site site;
-    site.users = kWriters;
-    site.writeConfig(site.cabinet("cab1", "/dev/null"));
-    fs::permissions(site.dir / "rmk40d.toml",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-    int status = 0;
-    const std::string refused
-        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
-              std::string::npos)
-        << refused;
-
-    // At a re-read the running configuration stays, with the reason logged.
-    site.writeConfig(site.cabinet("cab1", "/dev/null"));
-    ASSERT_TRUE(site.daemon.start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
-                                  (site.dir / "rmk40d.log").string()));
-    ASSERT_TRUE(WaitFor([&] { return site.daemon.log().find("NUT protocol on") != std::string::npos; }))
-        << site.daemon.log();
-    WriteFile(site.dir / "users.toml", kWriters);
-    fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
-    site.users = "users = \"users.toml\"\n";
-    site.writeConfig(site.cabinet("cab1", "/dev/null") + site.cabinet("cab2", "/dev/null"));
-    ::kill(site.daemon.pid(), SIGHUP);
-    EXPECT_TRUE(WaitFor([&] {
-        return site.daemon.log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
-            != std::string::npos;
-    })) << site.daemon.log();
-    EXPECT_NE(site.daemon.log().find("keeping the configuration in force"), std::string::npos);
-    EXPECT_EQ(site.daemon.log().find("cab2: started"), std::string::npos);
-}
-
 // A line-by-line NUT client, on plain TCP until it starts TLS (OpenSSL,
 // taking any certificate, as upsc does by default).
 class RawNutClient {
@@ -577,6 +447,145 @@ private:
     SSL* ssl_ = nullptr;
 };
 
+// upsrw and upscmd as a site's administrator runs them.
+std::string Upsrw(const Site& site, const std::string& user, const std::string& password, const std::string& setting,
+                  bool wait = false)
+{
+    std::vector<std::string> argv {"/usr/bin/upsrw", "-s", setting, "-u", user, "-p", password};
+    if (wait)
+        argv.push_back("-w");
+    argv.push_back("cab1@" + site.nut());
+    return Output(argv);
+}
+
+std::string Upscmd(const Site& site, const std::string& user, const std::string& password, const std::string& command)
+{
+    return Output({"/usr/bin/upscmd", "-u", user, "-p", password, "cab1@" + site.nut(), command});
+}
+
+const std::string kWriters
+    = UserTable("board", "secret", "actions = [\"SET\"]\ninstcmds = [\"all\"]\n") + UserTable("reader", "secret", "");
+
+TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    REQUIRE_PROGRAM("/usr/bin/upscmd");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+
+    // The thresholds go to the device in its own units (degrees Fahrenheit).
+    Upsrw(site, "board", "secret", "ambient.temperature.high=45");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature.high") == "45\n"; }));
+    const std::string waited = Upsrw(site, "board", "secret", "rmk40.fan.temperature=30", true);
+    EXPECT_NE(waited.find("SUCCESS"), std::string::npos) << waited;
+    EXPECT_EQ(site.dumped("threshold.1011"), "086");
+    // upsc drops what is not ASCII; the protocol carries UTF-8.
+    Upsrw(site, "board", "secret", "rmk40.digital1.name=Rauchmelder S\u00fcd");
+    EXPECT_TRUE(WaitFor([&] {
+        return site.dumped("name.1210")
+            == "Rauchmelder S\xfc"
+               "d";
+    })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] {
+        return RawNutClient(site.nutPort).ask("GET VAR cab1 rmk40.digital1.name")
+            == "VAR cab1 rmk40.digital1.name \"Rauchmelder S\u00fcd\"";
+    }));
+    const std::string refused = Upsrw(site, "board", "secret", "ambient.temperature.high=42");
+    EXPECT_NE(refused.find("ERR INVALID-VALUE"), std::string::npos) << refused;
+
+    EXPECT_EQ(site.dumped("forced.fan"), "off");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.force");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.output.fan.forced") == "1\n"; }));
+    EXPECT_EQ(site.upsc("cab1", "rmk40.output.fan"), "on\n");
+    Upscmd(site, "board", "secret", "rmk40.output.fan.auto");
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "off"; }));
+    const std::string listed = Output({"/usr/bin/upscmd", "-l", "cab1@" + site.nut()});
+    EXPECT_NE(listed.find("rmk40.output.security.force - Force the security alarm output on"), std::string::npos)
+        << listed;
+
+    // A user without the right: refused, and nothing reaches the device.
+    const std::string denied = Upsrw(site, "reader", "secret", "ambient.temperature.high=50");
+    EXPECT_NE(denied.find("ERR ACCESS-DENIED"), std::string::npos) << denied;
+    const std::string deniedCommand = Upscmd(site, "reader", "secret", "rmk40.output.security.force");
+    EXPECT_NE(deniedCommand.find("ERR ACCESS-DENIED"), std::string::npos) << deniedCommand;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2404"), "113");
+    EXPECT_EQ(site.dumped("forced.security"), "off");
+    EXPECT_EQ(site.upsc("cab1", "ambient.temperature.high"), "45\n");
+}
+
+TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
+{
+    REQUIRE_PROGRAM("/usr/bin/upsrw");
+    Site site;
+    ASSERT_TRUE(site.startSimulator());
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    std::vector<std::chrono::steady_clock::duration> taken;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        const std::string reply = Upsrw(site, "board", "wrong", "ambient.temperature.high=50");
+        taken.push_back(std::chrono::steady_clock::now() - start);
+        EXPECT_NE(reply.find("ERR ACCESS-DENIED"), std::string::npos) << reply;
+    }
+    EXPECT_LT(taken[0], taken[1]);
+    EXPECT_LT(taken[1], taken[2]);
+    EXPECT_LT(taken[2], std::chrono::seconds(60));
+    EXPECT_EQ(site.dumped("threshold.2404"), "095");
+
+    // While one client waits for its late answer, the others are served.
+    ChildProcess slow;
+    ASSERT_TRUE(slow.start(
+        {"/usr/bin/upsrw", "-s", "ambient.temperature.high=50", "-u", "board", "-p", "wrong", "cab1@" + site.nut()},
+        (site.dir / "upsrw.log").string()));
+    EXPECT_TRUE(WaitFor([&] { return site.daemon.log().find("wrong user name or password", 0) != std::string::npos; }));
+    EXPECT_TRUE(site.answers());
+    EXPECT_TRUE(slow.running()) << "the fourth failure waits eight seconds";
+    EXPECT_TRUE(WaitFor([&] { return !slow.running(); }));
+}
+
+TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
+{
+    Site site;
+    site.users = kWriters;
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    fs::permissions(site.dir / "rmk40d.toml",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    int status = 0;
+    const std::string refused
+        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
+              std::string::npos)
+        << refused;
+
+    // At a re-read the running configuration stays, with the reason logged.
+    site.writeConfig(site.cabinet("cab1", "/dev/null"));
+    ASSERT_TRUE(site.daemon.start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
+                                  (site.dir / "rmk40d.log").string()));
+    ASSERT_TRUE(WaitFor([&] { return site.daemon.log().find("NUT protocol on") != std::string::npos; }))
+        << site.daemon.log();
+    WriteFile(site.dir / "users.toml", kWriters);
+    fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    site.users.clear();
+    site.topLevel = "users = \"users.toml\"\n";
+    site.writeConfig(site.cabinet("cab1", "/dev/null") + site.cabinet("cab2", "/dev/null"));
+    ::kill(site.daemon.pid(), SIGHUP);
+    EXPECT_TRUE(WaitFor([&] {
+        return site.daemon.log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
+            != std::string::npos;
+    })) << site.daemon.log();
+    EXPECT_NE(site.daemon.log().find("keeping the configuration in force"), std::string::npos);
+    EXPECT_EQ(site.daemon.log().find("cab2: started"), std::string::npos);
+}
+
 TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
 {
     REQUIRE_PROGRAM("/usr/bin/openssl");
@@ -604,10 +613,14 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     EXPECT_EQ(plain.ask("SET VAR cab1 rmk40.fan.temperature 35"), "OK");
     EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.log();
 
-    // upsrw goes over to TLS by itself, so the write passes.
-    Upsrw(site, "board", "secret", "ambient.humidity.high=95");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2402") == "095"; })) << site.daemon.log();
-    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.humidity.high") == "95\n"; }));
+    // upsc goes over to TLS by itself; Debian's upsrw stays in clear, and so
+    // may not write.
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.fan.temperature") == "35\n"; }));
+    const std::string clear = Upsrw(site, "board", "secret", "ambient.humidity.high=95");
+    EXPECT_NE(clear.find("ERR ACCESS-DENIED"), std::string::npos) << clear;
+    const long received = std::stol(site.dumped("frames.received"));
+    EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > received + 30; }));
+    EXPECT_EQ(site.dumped("threshold.2402"), "090");
 }
 
 }  // namespace
