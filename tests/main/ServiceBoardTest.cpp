@@ -1,6 +1,7 @@
 // The board on a cabinet that rmk40d holds: COMn naming a nut:// port shows
 // the cabinet as on a local port, the cabinet's silence reaches the board
-// through the service (DATA-STALE) and its return is picked up, the port
+// through the service (DATA-STALE) and its return is picked up, an alarm
+// begins and ends on the board and in its event log, the port
 // dialog offers such a port, and the board's writes reach the device for a
 // user that may write.
 
@@ -79,6 +80,18 @@ TEST_F(ServiceBoard, ShowsTheCabinetAndItsSilenceThroughTheService)
         h.TickUntil([&] { return h.Status() == "RMK40 an COM1 initialisiert" && h.Text("Temp") == "30°C"; }, 60000))
         << h.Status().toStdString() << " / " << h.Text("Temp").toStdString();
     EXPECT_TRUE(h.Log().contains("Verbindung zur RMK40 wiederhergestellt")) << h.Log().toStdString();
+}
+
+TEST_F(ServiceBoard, AnAlarmBeginsAndEndsOnTheBoardAndInItsEventLog)
+{
+    StartOnService();
+    MainWindowHarness& h = *h_;
+    h.sim->command("raise humidity");
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    EXPECT_TRUE(h.Log().contains("Feuchtigkeit - Alarm !")) << h.Log().toStdString();
+    h.sim->command("clear humidity");
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 0; }));
+    EXPECT_TRUE(h.Log().contains("Feuchtigkeit - OK !")) << h.Log().toStdString();
 }
 
 TEST_F(ServiceBoard, ThePortDialogOffersAComPortThatNamesAServedCabinet)
