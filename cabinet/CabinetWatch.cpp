@@ -81,11 +81,12 @@ void CabinetWatch::Evaluate(const Snapshot& answered, WatchOutcome& outcome)
 {
     outcome.Alarms = tracker_.Track(answered.Status);
     for (const AlarmEvent& event : outcome.Alarms.Events) {
-        if (event.What != AlarmEvent::Kind::Begins)
+        if (event.What == AlarmEvent::Kind::Stands)
             continue;
+        const bool begins = event.What == AlarmEvent::Kind::Begins;
         for (const Reaction& row : reactions_)
-            if (row.Source == event.Source && row.Enabled && !row.CommandLine.empty())
-                outcome.Reactions.push_back({event.Source, row.CommandLine});
+            if (row.Source == event.Source && row.Enabled && row.HasProgram() && (begins || row.AtEndToo))
+                outcome.Reactions.push_back({event.Source, row.CommandLine, row.Arguments, event.What});
     }
     outcome.Outputs = ChangedOutputs(answered.Outputs);
     outcome.RecordingDue = recording_.RecordsWithPollingCycle();

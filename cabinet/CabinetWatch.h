@@ -23,17 +23,25 @@
 
 namespace rmk40::cabinet {
 
-// One row of the alarm reactions: the command line to start when the
-// source's alarm begins, and its switch.
+// One row of the alarm reactions: what to start when the source's alarm
+// begins, and its switch. The monitor names its program by a command line;
+// a front end that takes a program and its arguments apart (no splitting,
+// no shell) names them in Arguments instead, and may ask for the end too.
 struct Reaction {
     const AlarmSource* Source = nullptr;
     std::string CommandLine;  // Windows-1252; empty: no program
     bool Enabled = false;
+    std::vector<std::string> Arguments;  // program first; empty: the command line
+    bool AtEndToo = false;               // also due when the alarm ends
+
+    bool HasProgram() const { return !CommandLine.empty() || !Arguments.empty(); }
 };
 
 struct DueReaction {
     const AlarmSource* Source;
     std::string CommandLine;
+    std::vector<std::string> Arguments;
+    AlarmEvent::Kind What = AlarmEvent::Kind::Begins;  // Begins or Ends
 };
 
 struct OutputChange {
@@ -75,8 +83,9 @@ struct WatchOutcome {
     // The begins, standing alarms and ends of an answered status that
     // differs from the last one processed.
     AlarmChange Alarms;
-    // The enabled, non-empty reactions of the alarms that began, in the
-    // polling cycle's order.
+    // The enabled, non-empty reactions of the alarms that began (and of
+    // those that ended, for the rows that ask for it), in the polling
+    // cycle's order.
     std::vector<DueReaction> Reactions;
     // The outputs that differ from the last answered tick (all off at the
     // start): fan, security alarm, digital output 1.

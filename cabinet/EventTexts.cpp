@@ -39,6 +39,11 @@ std::string AlarmEndText(int position, std::string_view caption)
     return AlarmText(position, caption, false);
 }
 
+std::string ReactionNotStartedText()
+{
+    return ": Reaktion nicht gestartet: ";
+}
+
 std::string ConnectionLostText()
 {
     return ": Verbindung zur RMK40 unterbrochen !";

@@ -7,6 +7,7 @@
 //
 //   21.12.99 at 14:05:09: Temperatur - Alarm !
 //   21.12.99 at 14:05:09: Phase 1 - OK !
+//   21.12.99 at 14:05:09: Phase 1 - OK !: Reaktion nicht gestartet: <reason>
 //   21.12.99 at 14:05:09: Verbindung zur RMK40 unterbrochen !
 //   21.12.99 at 14:05:19: Verbindung zur RMK40 wiederhergestellt
 //   Cleared on 21.12.99 at 14:05:09 o´clock !
@@ -28,6 +29,10 @@ bool HasEventLine(int position);
 // shows for every other source. Empty for a position without a line.
 std::string AlarmBeginText(int position, std::string_view caption);
 std::string AlarmEndText(int position, std::string_view caption);
+
+// Follows an event's line, then the reason, when its reaction program did
+// not start: ": Reaktion nicht gestartet: ".
+std::string ReactionNotStartedText();
 
 // When the device stops answering, and when it answers again.
 std::string ConnectionLostText();

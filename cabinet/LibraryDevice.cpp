@@ -36,6 +36,23 @@ TextCall IdentityCallOf(IdentityField field)
     return rmk40_get_model;
 }
 
+// The library's name call of each kind of numbered source, taking the
+// source's number less one as its index; the catalogue says which input has
+// which kind and number.
+using IndexedNameCall = int (*)(rmk40_t*, std::int32_t, const char*, const char**);
+
+struct KindNameCall {
+    AlarmSourceKind Kind;
+    IndexedNameCall Call;
+};
+
+constexpr KindNameCall kIndexedNameCalls[] = {
+    {AlarmSourceKind::Phase, rmk40_phase_name},
+    {AlarmSourceKind::UpsBattery, rmk40_battery_name},
+    {AlarmSourceKind::UpsMains, rmk40_main_name},
+    {AlarmSourceKind::DigitalInput, rmk40_digital_name},
+};
+
 using LevelCall = int (*)(rmk40_t*, std::int32_t, std::int32_t*);
 
 LevelCall LevelCallOf(Threshold which)
@@ -177,20 +194,16 @@ bool LibraryDevice::ToggleOutput(Output output)
 
 int LibraryDevice::CallName(NamedInput input, const char* name, const char** result)
 {
-    switch (input) {
-    case NamedInput::Phase1: return rmk40_phase_name(handle_, 0, name, result);
-    case NamedInput::Phase2: return rmk40_phase_name(handle_, 1, name, result);
-    case NamedInput::Phase3: return rmk40_phase_name(handle_, 2, name, result);
-    case NamedInput::Ups1Battery: return rmk40_battery_name(handle_, 0, name, result);
-    case NamedInput::Ups1Mains: return rmk40_main_name(handle_, 0, name, result);
-    case NamedInput::Ups2Battery: return rmk40_battery_name(handle_, 1, name, result);
-    case NamedInput::Ups2Mains: return rmk40_main_name(handle_, 1, name, result);
-    case NamedInput::Digital1: return rmk40_digital_name(handle_, 0, name, result);
-    case NamedInput::Digital2: return rmk40_digital_name(handle_, 1, name, result);
-    case NamedInput::Digital3: return rmk40_digital_name(handle_, 2, name, result);
-    case NamedInput::Security: return rmk40_sec_name(handle_, name, result);
-    case NamedInput::Door: return rmk40_door_name(handle_, name, result);
-    }
+    // The door has no status position of its own; the security contact
+    // stands for it in the catalogue.
+    if (input == NamedInput::Door)
+        return rmk40_door_name(handle_, name, result);
+    const AlarmSource& source = StatusSourceOf(input);
+    if (source.Kind == AlarmSourceKind::Security)
+        return rmk40_sec_name(handle_, name, result);
+    for (const KindNameCall& call : kIndexedNameCalls)
+        if (call.Kind == source.Kind)
+            return call.Call(handle_, source.Number - 1, name, result);
     return RMK40_INVALID;
 }
 

@@ -83,19 +83,7 @@ PortProbe ProbePortByName(const std::string& port)
 
 bool PortProbe::ExistsDespiteFailure() const
 {
-    switch (Error) {
-    case 0:
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-    case EIO:           // a device node without its hardware (a /dev/ttyS* without a UART)
-    case ECONNREFUSED:  // a device server that is not there, or not serving that port
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case ETIMEDOUT: return false;
-    default: return true;
-    }
+    return rmk40_port_exists_despite(Error);
 }
 
 std::string PortProbe::Reason() const

@@ -224,6 +224,11 @@ int rmk40_probe(const char* port, int* error, char* reason, size_t size)
     return status;
 }
 
+bool rmk40_port_exists_despite(int error)
+{
+    return PortExistsDespite(error);
+}
+
 int rmk40_reconnect(rmk40_t* ctx)
 {
     if (ctx == nullptr)

@@ -135,8 +135,19 @@ std::string PortFailureWithHint(const std::string& reason, int error)
 
 bool PortExistsDespite(int error)
 {
-    // EIO: a device node without its hardware (a /dev/ttyS* without a UART).
-    return error != 0 && error != ENOENT && error != ENXIO && error != ENODEV && error != ENOTDIR && error != EIO;
+    switch (error) {
+    case 0:
+    case ENOENT:
+    case ENXIO:
+    case ENODEV:
+    case ENOTDIR:
+    case EIO:           // a device node without its hardware (a /dev/ttyS* without a UART)
+    case ECONNREFUSED:  // a device server that is not there, or not serving that port
+    case EHOSTUNREACH:
+    case ENETUNREACH:
+    case ETIMEDOUT: return false;
+    default: return true;
+    }
 }
 
 std::string PortDevicePath(int32_t portIndex)

@@ -19,7 +19,8 @@ std::string PortFailureHint(int error);
 // A reason with its hint: "<device>: <system error text> — <hint>".
 std::string PortFailureWithHint(const std::string& reason, int error);
 // Whether the error says the device is there but cannot be opened (no
-// permission, held by another program), rather than missing altogether.
+// permission, held by another program), rather than missing altogether; for
+// every kind of port, a device server's as well (rmk40_port_exists_despite).
 bool PortExistsDespite(int error);
 
 class PosixPort final : public PortLayer {

@@ -12,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace rmk40::exporter {
 
@@ -26,6 +27,8 @@ public:
 
     cabinet::WatchOutcome tick() override;
     bool answering() const override { return watch_.Answering(); }
+    // The reactions the following ticks tell as due.
+    void setReactions(std::vector<cabinet::Reaction> reactions) { watch_.SetReactions(std::move(reactions)); }
 
     PublishedMetrics::Families families(const PollStatus& status) const;
     // The last tick's answers, and what the last (re-)initialisation read.

@@ -27,7 +27,12 @@ CabinetChanges CabinetSet::apply(const std::vector<CabinetConfig>& cabinets)
         for (auto entry = entries_.begin(); entry != entries_.end();) {
             const auto wanted = std::find_if(cabinets.begin(), cabinets.end(),
                                              [&](const CabinetConfig& c) { return c.name == entry->first; });
-            if (wanted != cabinets.end() && *wanted == entry->second.config) {
+            if (wanted != cabinets.end() && wanted->sameWatch(entry->second.config)) {
+                if (wanted->reactions != entry->second.config.reactions) {
+                    entry->second.running->setReactions(wanted->reactions);
+                    entry->second.config = *wanted;
+                    changes.reacting.push_back(entry->first);
+                }
                 ++entry;
                 continue;
             }

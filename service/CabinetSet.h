@@ -17,7 +17,7 @@
 namespace rmk40::service {
 
 struct CabinetChanges {
-    std::vector<std::string> started, stopped;
+    std::vector<std::string> started, stopped, reacting;  // reacting: new reactions only
 };
 
 class CabinetSet final : public CabinetDirectory {

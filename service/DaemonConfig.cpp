@@ -1,5 +1,8 @@
 #include "service/DaemonConfig.h"
 
+#include "service/ConfigProblem.h"
+#include "service/ReactionConfig.h"
+
 #include <toml++/toml.h>
 
 #include <algorithm>
@@ -18,23 +21,7 @@ constexpr std::size_t kMaxNameLength = 58;
 constexpr double kMinInterval = 0.5;
 constexpr double kMaxInterval = 3600;
 
-class Problem {
-public:
-    explicit Problem(std::string source) : source_(std::move(source)) { }
-
-    ConfigError at(const toml::node& node, const std::string& key, const std::string& what) const
-    {
-        return at(node.source().begin.line, key, what);
-    }
-    const std::string& source() const { return source_; }
-    ConfigError at(std::size_t line, const std::string& key, const std::string& what) const
-    {
-        return {source_ + ":" + std::to_string(line) + ": " + key + ": " + what};
-    }
-
-private:
-    std::string source_;
-};
+using Problem = ConfigProblem;
 
 using Result = std::optional<ConfigError>;
 
@@ -124,7 +111,7 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
     const toml::table* table = node.as_table();
     if (!table)
         return problem.at(node, prefix, "expected a table [" + prefix + "]");
-    if (Result error = CheckKeys(*table, prefix + ".", {"port", "description", "interval"}, problem))
+    if (Result error = CheckKeys(*table, prefix + ".", {"port", "description", "interval", "reactions"}, problem))
         return error;
     cabinet.name = name;
     const toml::node* port = table->get("port");
@@ -145,6 +132,8 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
             return problem.at(*interval, prefix + ".interval", "expected seconds from 0.5 to 3600");
         cabinet.interval = std::chrono::milliseconds(std::llround(*seconds * 1000));
     }
+    if (const toml::node* reactions = table->get("reactions"))
+        return ReadReactions(*reactions, prefix + ".reactions", problem, cabinet.reactions);
     return std::nullopt;
 }
 

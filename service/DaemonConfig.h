@@ -10,10 +10,14 @@
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port"
 //   description = "Serverraum Nord, Schrank 3"
 //   interval = 2             # seconds between polls
+//   [cabinet.serverraum-nord.reactions]
+//   ups1_battery = ["/usr/local/bin/page-oncall", "{cabinet}", "{event}"]
 //
 // and the NUT users (service/UserConfig.h). Every problem is told as "FILE:LINE: KEY: what is wrong".
 
 #include "service/UserConfig.h"
+
+#include "service/CabinetReaction.h"
 
 #include <chrono>
 #include <string>
@@ -29,8 +33,17 @@ struct CabinetConfig {
     std::string port;
     std::string description;
     std::chrono::milliseconds interval {2000};
+    std::vector<CabinetReaction> reactions;  // by the sources' positions
 
     bool operator==(const CabinetConfig&) const = default;
+    // The same cabinet watched the same way: only its reactions may differ.
+    bool sameWatch(const CabinetConfig& other) const
+    {
+        CabinetConfig mine = *this, theirs = other;
+        mine.reactions.clear();
+        theirs.reactions.clear();
+        return mine == theirs;
+    }
 };
 
 struct DaemonConfig {

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace rmk40::service {
 
@@ -16,6 +17,9 @@ public:
     virtual std::shared_ptr<const CabinetReport> report() const = 0;
     // See CabinetDirectory::queueWrite.
     virtual bool queueWrite(CabinetWrite /*write*/) { return false; }
+    // Takes changed reactions without stopping the watch: from the next tick
+    // on, alarm begins and ends start these.
+    virtual void setReactions(const std::vector<CabinetReaction>& reactions) { (void)reactions; }
 };
 
 using CabinetStarter = std::function<std::unique_ptr<RunningCabinet>(const CabinetConfig&)>;

@@ -1,5 +1,6 @@
 #include "service/UserConfig.h"
 
+#include "service/ConfigProblem.h"
 #include "service/NutWrites.h"
 #include "service/PasswordHash.h"
 
@@ -17,21 +18,22 @@ namespace {
 
 using Problem = std::optional<std::string>;
 
+// The place of a problem, as the rest of the configuration tells it.
 class Place {
 public:
-    explicit Place(std::string source) : source_(std::move(source)) { }
+    explicit Place(std::string source) : problem_(std::move(source)) { }
     std::string at(const toml::node& node, const std::string& key, const std::string& what) const
     {
-        return at(node.source().begin.line, key, what);
+        return problem_.at(node, key, what).message;
     }
     std::string at(std::size_t line, const std::string& key, const std::string& what) const
     {
-        return source_ + ":" + std::to_string(line) + ": " + key + ": " + what;
+        return problem_.at(line, key, what).message;
     }
-    const std::string& source() const { return source_; }
+    const std::string& source() const { return problem_.source(); }
 
 private:
-    std::string source_;
+    ConfigProblem problem_;
 };
 
 // A user name is one word of the protocol.

@@ -31,10 +31,12 @@ private:
 
 }  // namespace
 
-WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device)
+WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher)
     : name_(config.name),
       device_(std::move(device)),
       cabinet_(*device_, config.port, cabinet::SteadyNow),
+      launcher_(launcher),
+      newReactions_(config.reactions),
       loop_(
           *this, config.interval, [this](const exporter::PollStatus& status) { publish(status); },
           [this](const std::string& line) { LogLine(Priority::Info, name_, line); })
@@ -110,12 +112,35 @@ bool WatchedCabinet::setOutput(const OutputWrite& write)
     return false;
 }
 
+void WatchedCabinet::setReactions(const std::vector<CabinetReaction>& reactions)
+{
+    std::lock_guard lock(mutex_);
+    newReactions_ = reactions;
+}
+
 cabinet::WatchOutcome WatchedCabinet::tick()
 {
     carryOutWrites();
+    takeReactions();
     cabinet::WatchOutcome outcome = cabinet_.tick();
     logEvents(outcome);
     return outcome;
+}
+
+// Each reaction runs at the begin and at the end of its source's alarm.
+void WatchedCabinet::takeReactions()
+{
+    std::optional<std::vector<CabinetReaction>> taken;
+    {
+        std::lock_guard lock(mutex_);
+        taken.swap(newReactions_);
+    }
+    if (!taken)
+        return;
+    std::vector<cabinet::Reaction> reactions;
+    for (const CabinetReaction& reaction : *taken)
+        reactions.push_back({reaction.source, "", true, reaction.arguments, true});
+    cabinet_.setReactions(std::move(reactions));
 }
 
 // On the poll thread, right after the tick: the cabinet's state is its own.
@@ -141,6 +166,13 @@ std::string WatchedCabinet::captionOf(const AlarmSource& source) const
     return std::string(source.DefaultName);
 }
 
+std::string WatchedCabinet::eventText(const AlarmSource& source, bool begins) const
+{
+    const std::string caption = captionOf(source);
+    return Windows1252ToUtf8(begins ? AlarmBeginText(source.Position, caption)
+                                    : AlarmEndText(source.Position, caption));
+}
+
 void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
 {
     if (outcome.Connection == cabinet::AnswerChange::Lost)
@@ -148,21 +180,47 @@ void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
     if (outcome.Connection == cabinet::AnswerChange::Regained)
         LogLine(Priority::Notice, name_, Windows1252ToUtf8(ConnectionRegainedText()));
     for (const AlarmEvent& event : outcome.Alarms.Events) {
-        const std::string caption = captionOf(*event.Source);
         if (event.What == AlarmEvent::Kind::Begins)
-            LogLine(Priority::Warning, name_, Windows1252ToUtf8(AlarmBeginText(event.Source->Position, caption)));
+            LogLine(Priority::Warning, name_, eventText(*event.Source, true));
         else if (event.What == AlarmEvent::Kind::Ends)
-            LogLine(Priority::Notice, name_, Windows1252ToUtf8(AlarmEndText(event.Source->Position, caption)));
+            LogLine(Priority::Notice, name_, eventText(*event.Source, false));
+        for (const cabinet::DueReaction& due : outcome.Reactions)
+            if (due.Source == event.Source && due.What == event.What)
+                startReaction(due);
     }
 }
 
-std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config)
+// A reaction that does not start is logged right after its event's line, as
+// the monitor's event log has it; one that fails is logged when it ends.
+void WatchedCabinet::startReaction(const cabinet::DueReaction& due)
+{
+    ReactionEvent event;
+    event.cabinet = name_;
+    event.source = due.Source;
+    event.begins = due.What == AlarmEvent::Kind::Begins;
+    const std::string line = eventText(*due.Source, event.begins);
+    event.text = line.substr(line.rfind(": ", 0) == 0 ? 2 : 0);
+    event.name = Windows1252ToUtf8(captionOf(*due.Source));
+    const std::vector<std::string> arguments = ReactionArguments(due.Arguments, event);
+    if (arguments.empty())
+        return;
+    const std::string about = "reaction " + arguments.front() + " (" + std::string(due.Source->MachineName) + ", "
+        + (event.begins ? "begin" : "end") + ")";
+    const auto ended = [cabinet = name_, about](int status) {
+        if (const std::string how = ReactionLauncher::DescribeEnd(status); !how.empty())
+            LogLine(Priority::Warning, cabinet, about + " " + how);
+    };
+    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended))
+        LogLine(Priority::Warning, name_, line + Windows1252ToUtf8(ReactionNotStartedText()) + *problem);
+}
+
+std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher)
 {
     if (const std::optional<std::string> problem = PortNameProblem(config.port)) {
         LogLine(Priority::Error, config.name, config.port + ": " + *problem);
         return std::make_unique<UnwatchedCabinet>();
     }
-    return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>());
+    return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>(), launcher);
 }
 
 }  // namespace rmk40::service

@@ -3,11 +3,12 @@
 // configured port's name) and poll thread: the exporter's poll loop
 // over the cabinet's watch, publishing a report after every tick, and
 // logging every change of answering and every alarm begin and end as one
-// line with the cabinet's name and the event text. A silent cabinet costs
-// only its own thread's time. Writes from the NUT side wait in a short queue
-// and are carried out at the start of the next tick, which they bring
-// forward.
+// line with the cabinet's name and the event text, and starting the
+// reactions due. A silent cabinet costs only its own thread's time. Writes
+// from the NUT side wait in a short queue and are carried out at the start
+// of the next tick, which they bring forward.
 
+#include "service/ReactionLauncher.h"
 #include "service/RunningCabinet.h"
 
 #include "exporter/DeviceCabinet.h"
@@ -19,41 +20,51 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace rmk40::service {
 
 class WatchedCabinet final : public RunningCabinet, private exporter::PolledCabinet {
 public:
-    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device);
+    // launcher must outlive the cabinet.
+    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher);
     ~WatchedCabinet() override;
 
     std::shared_ptr<const CabinetReport> report() const override;
     bool queueWrite(CabinetWrite write) override;
+    void setReactions(const std::vector<CabinetReaction>& reactions) override;
 
 private:
     cabinet::WatchOutcome tick() override;
     bool answering() const override { return cabinet_.answering(); }
     void publish(const exporter::PollStatus& status);
     void logEvents(const cabinet::WatchOutcome& outcome);
+    void takeReactions();
+    void startReaction(const cabinet::DueReaction& due);
     std::string captionOf(const AlarmSource& source) const;
     void carryOutWrites();
     bool carryOut(const CabinetWrite& write);
     bool setOutput(const OutputWrite& write);
+    // The event log's text of the source's begin or end, UTF-8.
+    std::string eventText(const AlarmSource& source, bool begins) const;
 
     const std::string name_;
     std::unique_ptr<Device> device_;
     exporter::DeviceCabinet cabinet_;
+    ReactionLauncher& launcher_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
     std::deque<CabinetWrite> writes_;               // under mutex_
     std::array<std::optional<bool>, 3> forced_ {};  // the poll thread's
+    // Set from the daemon's main thread, taken by the poll thread's next tick.
+    std::optional<std::vector<CabinetReaction>> newReactions_;
     exporter::PollLoop loop_;
 };
 
 // Starts the cabinet's watch on a driver library connection of its own; a
 // cabinet whose port name names no port is served as not answering, with the
 // reason logged.
-std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config);
+std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher);
 
 }  // namespace rmk40::service

@@ -9,6 +9,7 @@
 #include "service/Journal.h"
 #include "service/NutServer.h"
 #include "service/PasswordHash.h"
+#include "service/ReactionLauncher.h"
 #include "service/WatchedCabinet.h"
 
 #include "exporter/MetricsServer.h"
@@ -45,6 +46,8 @@ void LogChanges(const CabinetChanges& changes)
         LogLine(Priority::Info, name, "stopped");
     for (const std::string& name : changes.started)
         LogLine(Priority::Info, name, "started");
+    for (const std::string& name : changes.reacting)
+        LogLine(Priority::Info, name, "reactions changed");
 }
 
 // Half the watchdog's period, or a second without one: often enough for
@@ -107,7 +110,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     if (options.httpListen)
         config.httpListen = *options.httpListen;
 
-    CabinetSet cabinets(StartWatchedCabinet);
+    ReactionLauncher reactions;  // outlives the cabinets that start reactions
+    CabinetSet cabinets([&reactions](const CabinetConfig& config) { return StartWatchedCabinet(config, reactions); });
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.idleTimeout = config.idleTimeout;

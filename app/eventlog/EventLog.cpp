@@ -1,12 +1,17 @@
 #include "app/eventlog/EventLog.h"
 
 #include "app/eventlog/EventLogLine.h"
+#include "app/platform/AppendFile.h"
 #include "app/platform/WireText.h"
 
 #include <QByteArray>
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace rmk40 {
@@ -19,21 +24,6 @@ QByteArray EncodeLine(const QString& line)
     return QByteArray(encoded.data(), static_cast<qsizetype>(encoded.size())) + "\r\n";
 }
 
-// Writes all bytes and closes; the platform's reason on failure, else empty.
-// A failed write (a full disk may take part of it) is cut back off, so that
-// the file keeps only whole lines.
-QString WriteWholeAndClose(QFile& file, const QByteArray& bytes)
-{
-    const qint64 before = file.size();
-    QString reason;
-    if (file.write(bytes) != bytes.size() || !file.flush())
-        reason = file.errorString().isEmpty() ? QStringLiteral("write failed") : file.errorString();
-    if (!reason.isEmpty())
-        file.resize(before);
-    file.close();
-    return reason;
-}
-
 // Drops the bytes up to and with the first line break, so that a cut-off
 // view begins at a whole line.
 QByteArray FromFirstWholeLine(const QByteArray& tail)
@@ -42,9 +32,50 @@ QByteArray FromFirstWholeLine(const QByteArray& tail)
     return lineEnd < 0 ? tail : tail.mid(lineEnd + 1);
 }
 
-QString WriteFailureText(const QString& reason, const QString& path)
+std::string LocalPath(const QString& path)
 {
-    return QStringLiteral("Kann nicht nach %1 schreiben\n%2").arg(path, reason);
+    return QFile::encodeName(path).toStdString();
+}
+
+FileResult WriteFailure(const QString& path, int error)
+{
+    return FileResult::Failure("Kann nicht nach " + path.toStdString() + " schreiben", error);
+}
+
+// The file's end beyond maxBytes (all of it when negative) into bytes; the
+// errno of a failure, 0 on success. A folder is not a file to read.
+int ReadEnd(const std::string& path, qint64 maxBytes, QByteArray& bytes, bool& cut)
+{
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const auto fail = [descriptor](int error) {
+        ::close(descriptor);
+        return error;
+    };
+    struct stat status { };
+    if (::fstat(descriptor, &status) != 0)
+        return fail(errno);
+    if (S_ISDIR(status.st_mode))
+        return fail(EISDIR);
+    cut = maxBytes >= 0 && status.st_size > maxBytes;
+    const qint64 start = cut ? status.st_size - maxBytes : 0;
+    bytes.resize(static_cast<qsizetype>(status.st_size - start));
+    qsizetype have = 0;
+    while (have < bytes.size()) {
+        const ssize_t got = ::pread(descriptor, bytes.data() + have, static_cast<std::size_t>(bytes.size() - have),
+                                    static_cast<off_t>(start + have));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return fail(errno);
+        if (got == 0)
+            break;  // shortened meanwhile
+        have += got;
+    }
+    bytes.resize(have);
+    ::close(descriptor);
+    return 0;
 }
 
 }  // namespace
@@ -90,50 +121,39 @@ void EventLog::Keep(const QStringList& lines)
     }
 }
 
-QString EventLog::AppendPending(const QString& path)
+FileResult EventLog::AppendPending(const QString& path)
 {
-    QByteArray bytes;
+    std::string bytes;
     for (const QByteArray& line : pending_)
-        bytes += line;
-    // Unbuffered: nothing of a failed write may linger for close() to retry.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
-        return file.errorString();
-    const QString reason = WriteWholeAndClose(file, bytes);
-    if (reason.isEmpty())
-        pending_.clear();
-    return reason;
+        bytes.append(line.constData(), static_cast<std::size_t>(line.size()));
+    AppendFile file;
+    int error = file.OpenFile(LocalPath(path), AppendFile::Open::CreateMissing);
+    if (error == 0)
+        error = file.Append(bytes);
+    if (const int closed = file.Close(); error == 0)
+        error = closed;
+    if (error != 0)
+        return WriteFailure(path, error);
+    pending_.clear();
+    return {};
 }
 
-EventLog::AppendResult EventLog::Outcome(const QString& reason)
-{
-    if (reason.isEmpty()) {
-        appendFailureReported_ = false;
-        return {true, {}};
-    }
-    if (appendFailureReported_)
-        return {false, {}};
-    appendFailureReported_ = true;
-    return {false, WriteFailureText(reason, path_)};
-}
-
-EventLog::AppendResult EventLog::Append(const QStringList& lines)
+FileResult EventLog::Append(const QStringList& lines)
 {
     Keep(lines);
-    return Outcome(AppendPending(path_));
+    return AppendPending(path_);
 }
 
-EventLog::AppendResult EventLog::WritePending()
+FileResult EventLog::WritePending()
 {
     if (pending_.empty())
-        return {true, {}};
-    return Outcome(AppendPending(path_));
+        return {};
+    return AppendPending(path_);
 }
 
-QString EventLog::WritePendingTo(const QString& path)
+FileResult EventLog::WritePendingTo(const QString& path)
 {
-    const QString reason = AppendPending(path);
-    return reason.isEmpty() ? QString() : WriteFailureText(reason, path);
+    return AppendPending(path);
 }
 
 QStringList EventLog::PendingText() const
@@ -144,36 +164,25 @@ QStringList EventLog::PendingText() const
     return lines;
 }
 
-QString EventLog::Clear()
+FileResult EventLog::Clear()
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return WriteFailureText(file.errorString(), path_);
-    const QString reason = WriteWholeAndClose(file, EncodeLine(EventLogLine::Cleared(format_, clock_.Now())));
-    if (!reason.isEmpty())
-        return WriteFailureText(reason, path_);
+    const QByteArray line = EncodeLine(EventLogLine::Cleared(format_, clock_.Now()));
+    if (const int error = WriteFileAnew(LocalPath(path_), std::string_view(line.constData(), line.size())))
+        return WriteFailure(path_, error);
     pending_.clear();
-    appendFailureReported_ = false;
     return {};
 }
 
 EventLog::LoadResult EventLog::Load(qint64 maxBytes) const
 {
-    const LoadResult failed {false, {}, QStringLiteral("Kann Datei %1 nicht \u00F6ffnen").arg(path_)};
-    QFile file(path_);
-    if (!file.open(QIODevice::ReadOnly))
-        return failed;
-    const qint64 size = file.size();
-    const bool cut = maxBytes >= 0 && size > maxBytes;
-    if (cut && !file.seek(size - maxBytes))
-        return failed;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return failed;
+    QByteArray bytes;
+    bool cut = false;
+    if (const int error = ReadEnd(LocalPath(path_), maxBytes, bytes, cut))
+        return {FileResult::Failure("Kann Datei " + path_.toStdString() + " nicht öffnen", error), {}};
     if (cut)
         bytes = FromFirstWholeLine(bytes);
     bytes.replace("\r\n", "\n");
-    return {true, FromWindows1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()))), {}};
+    return {{}, FromWindows1252(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))};
 }
 
 }  // namespace rmk40

@@ -29,7 +29,7 @@ QString EventLogLine::Stamp(const DateTimeFormat& format, const QDateTime& momen
 
 QString EventLogLine::ReactionNotStarted(const QString& beginLine, const QString& reason)
 {
-    return beginLine + QStringLiteral(": Reaktion nicht gestartet: ") + reason;
+    return beginLine + QString::fromLatin1(ReactionNotStartedText().c_str()) + reason;
 }
 
 QString EventLogLine::Begin(int position, const QString& caption, const QString& stamp)

@@ -20,26 +20,26 @@ TLOGView::TLOGView(const EventLog& log, QWidget* parent)
 
 TLOGView::~TLOGView() = default;
 
-QString TLOGView::LoadLog()
+FileResult TLOGView::LoadLog()
 {
-    const EventLog::LoadResult result = log_.Load();
+    const EventLog::LoadResult loaded = log_.Load();
     const QStringList held = log_.PendingText();
-    if (!result.loaded && held.isEmpty())
-        return result.error;
-    QString text = result.loaded ? result.text : QString();
+    if (!loaded.result && held.isEmpty())
+        return loaded.result;
+    QString text = loaded.text;
     for (const QString& line : held)
         text += EventLogTexts::HeldLineMark() + line + u'\n';
     ui_->LOGMemo->setPlainText(text);
-    return result.loaded ? QString() : result.error;
+    return loaded.result;
 }
 
 void TLOGView::ShowLog()
 {
-    const QString error = LoadLog();
-    if (!error.isEmpty())
-        QMessageBox::critical(parentWidget(), ApplicationTitle(), error);
+    const FileResult loaded = LoadLog();
+    if (!loaded)
+        QMessageBox::critical(parentWidget(), ApplicationTitle(), QString::fromStdString(loaded.Text()));
     // Lines held in memory are shown even when the file cannot be read.
-    if (error.isEmpty() || log_.PendingLines() > 0)
+    if (loaded || log_.PendingLines() > 0)
         exec();
 }
 

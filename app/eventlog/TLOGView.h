@@ -3,6 +3,8 @@
 // box (nothing typed is ever saved) and an OK button that closes it. Lines
 // the file has not taken yet follow the file's text, marked.
 
+#include "app/platform/FileResult.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -24,10 +26,10 @@ public:
     ~TLOGView() override;
 
     // Loads the file and the lines held in memory into LOGMemo, replacing its
-    // text. Returns the error text for the operator ("Kann Datei RMK40ERR.LOG
-    // nicht öffnen"), empty on success; when the file cannot be read, LOGMemo
-    // shows the held lines alone, or is left as it was when there are none.
-    QString LoadLog();
+    // text. A file that cannot be read ("Kann Datei RMK40ERR.LOG nicht
+    // öffnen: <reason>") leaves LOGMemo showing the held lines alone, or as
+    // it was when there are none.
+    FileResult LoadLog();
 
     // Loads the file and shows the viewer modally; when the file cannot be
     // read, the error box comes first, and the viewer only for held lines.

@@ -119,10 +119,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
       recording_(
           settings_, readings_,
-          [this](const QString& error) {
-              recordingNotice_.Show(QStringLiteral("Kann nicht nach %1 schreiben\n%2")
-                                        .arg(InFilesFolder(RecordingFile::FileName()), error));
-          },
+          [this](const FileResult& failure) { recordingNotice_.Show(QString::fromStdString(failure.Text())); },
           InFilesFolder(RecordingFile::FileName()))
 {
     NameBoardControls(*ui_, board_);
@@ -145,7 +142,8 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
-        settings_, [this](const QString& error) { ShowError(error); }, InFilesFolder(RecordingFile::FileName()), this);
+        settings_, [this](const FileResult& failure) { ShowError(QString::fromStdString(failure.Text())); },
+        InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
     reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, device_, fileChooser_, this);
@@ -582,14 +580,13 @@ void TForm1::ShowAlarms(const cabinet::WatchOutcome& outcome)
 
 void TForm1::AppendToEventLog(const QStringList& lines)
 {
-    const EventLog::AppendResult appended = eventLog_.Append(lines);
-    ReportEventLog(appended);
+    ReportEventLog(eventLog_.Append(lines));
 }
 
-void TForm1::ReportEventLog(const EventLog::AppendResult& result)
+void TForm1::ReportEventLog(const FileResult& result)
 {
-    if (!result.reportOnce.isEmpty())
-        eventLogNotice_.Show(result.reportOnce);  // told once; later ticks stay quiet
+    if (eventLogFault_.ToTell(result))
+        eventLogNotice_.Show(QString::fromStdString(result.Text()));  // told once; later ticks stay quiet
 }
 
 // A reaction that does not start is logged after its alarm's begin line and
@@ -746,7 +743,9 @@ void TForm1::Closed()
 // nothing and is offered again; only "&Nein" lets them go.
 void TForm1::OfferHeldEventLines()
 {
-    eventLog_.WritePending();  // the file may take them by now
+    // The file may take them by now; what it does not take, the question
+    // below tells.
+    static_cast<void>(eventLog_.WritePending());
     const ChooserFilters filters {{EventLogTexts::HeldLinesFilter(), QStringLiteral("Alle Dateien (*)")}, {}, {}};
     while (eventLog_.PendingLines() > 0) {
         QMessageBox question(QMessageBox::Warning, ApplicationTitle(),
@@ -763,9 +762,8 @@ void TForm1::OfferHeldEventLines()
             = fileChooser_.ChooseFileToWrite(this, EventLogTexts::HeldLinesChooserTitle(), filters);
         if (!path)
             continue;
-        const QString error = eventLog_.WritePendingTo(*path);
-        if (!error.isEmpty())
-            ShowError(error);
+        if (const FileResult written = eventLog_.WritePendingTo(*path); !written)
+            ShowError(QString::fromStdString(written.Text()));
     }
 }
 
@@ -781,10 +779,12 @@ void TForm1::CLOGClick()
         return;
     }
     timer2_.stop();
-    const QString error = eventLog_.Clear();
+    const FileResult cleared = eventLog_.Clear();
     timer2_.start();  // before the error box: polling goes on under it
-    if (!error.isEmpty())
-        ShowError(error);
+    if (cleared)
+        static_cast<void>(eventLogFault_.ToTell(cleared));  // the file takes lines: a new fault is told again
+    else
+        ShowError(QString::fromStdString(cleared.Text()));
 }
 
 void TForm1::Help()

@@ -11,6 +11,7 @@
 #include "app/main/ProgramState.h"
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
+#include "app/platform/LastingFault.h"
 #include "app/platform/WindowModalNotice.h"
 #include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
@@ -141,7 +142,7 @@ private:
     void ShowSnapshot(const Snapshot& snapshot, const cabinet::WatchOutcome& outcome);
     void ShowAlarms(const cabinet::WatchOutcome& outcome);
     void AppendToEventLog(const QStringList& lines);
-    void ReportEventLog(const EventLog::AppendResult& result);
+    void ReportEventLog(const FileResult& result);
     void ShowOutputChanges(const std::vector<cabinet::OutputChange>& changes);
     void ShowDemoFan(const std::vector<cabinet::OutputChange>& changes);
     void ShowMeasurements(const Snapshot& snapshot);
@@ -182,6 +183,7 @@ private:
     EventLog eventLog_;
     // Faults found by the ticks are told without stopping them.
     WindowModalNotice eventLogNotice_ {*this, ApplicationTitle()};
+    LastingFault eventLogFault_;
     WindowModalNotice recordingNotice_ {*this, ApplicationTitle()};
     AlarmAnnouncer announcer_ {*this};
     QTimer timer1_;

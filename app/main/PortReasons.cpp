@@ -1,51 +1,45 @@
 #include "app/main/PortReasons.h"
 
+#include "cabinet/SystemReason.h"
+
 #include <cerrno>
-#include <cstring>
 #include <span>
 
 namespace rmk40 {
 
 namespace {
 
-struct PortReason {
+struct PortHint {
     int Error;
-    const char* Reason;
-    const char* Hint;  // "": none
+    const char* Hint;
 };
 
-// The errors of a port that is there but does not open.
-constexpr PortReason kReasons[] = {
-    {EACCES, "Keine Berechtigung", "ist der Benutzer in der Gruppe dialout?"},
-    {EPERM, "Vorgang nicht erlaubt", "ist der Benutzer in der Gruppe dialout?"},
-    {EBUSY, "Gerät belegt", "ein anderes Programm hält die Schnittstelle"},
-    {EWOULDBLOCK, "Gerät belegt", "ein anderes Programm hält die Schnittstelle"},
-    {ENOTTY, "Keine serielle Schnittstelle", ""},
+// What the operator can do about a port that is there but does not open.
+constexpr PortHint kHints[] = {
+    {EACCES, "ist der Benutzer in der Gruppe dialout?"},
+    {EPERM, "ist der Benutzer in der Gruppe dialout?"},
+    {EBUSY, "ein anderes Programm hält die Schnittstelle"},
+    {EWOULDBLOCK, "ein anderes Programm hält die Schnittstelle"},
 };
 
-// The errors of a cabinet that rmk40d holds, whose service answers: the
-// login is refused, or the name is wrong.
-constexpr PortReason kServiceReasons[] = {
-    {EACCES, "Keine Berechtigung",
-     "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
-    {EINVAL, "Ungültiger Name", "nut://[Benutzer@]Host[:Port]/Schrank"},
+// A cabinet that rmk40d holds, whose service answers: its login is refused,
+// or its name is wrong.
+constexpr PortHint kServiceHints[] = {
+    {EACCES, "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
+    {EINVAL, "nut://[Benutzer@]Host[:Port]/Schrank"},
 };
 
 }  // namespace
 
 QString PortReasonText(const std::string& devicePath, int error)
 {
-    const QString device = QString::fromLocal8Bit(devicePath.c_str());
+    QString text = QString::fromLocal8Bit(devicePath.c_str()) + QStringLiteral(": ")
+        + QString::fromStdString(SystemReasonText(error));
     const bool service = devicePath.starts_with("nut://");
-    for (const PortReason& known : service ? std::span<const PortReason>(kServiceReasons) : kReasons) {
-        if (known.Error != error)
-            continue;
-        QString text = device + QStringLiteral(": ") + QString::fromUtf8(known.Reason);
-        if (*known.Hint != '\0')
+    for (const PortHint& known : service ? std::span<const PortHint>(kServiceHints) : std::span<const PortHint>(kHints))
+        if (known.Error == error)
             text += QStringLiteral(" \u2014 ") + QString::fromUtf8(known.Hint);
-        return text;
-    }
-    return device + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    return text;
 }
 
 }  // namespace rmk40

@@ -8,7 +8,7 @@ std::vector<cabinet::Reaction> WatchReactions(const MonitorSettings& settings)
 {
     std::vector<cabinet::Reaction> reactions;
     for (const ConstReactionRow& row : ReactionTable(settings))
-        reactions.push_back({SourceAt(row.StatusPosition), std::string(row.ProgramText()), row.Enabled});
+        reactions.push_back({SourceAt(row.StatusPosition), std::string(row.ProgramText()), row.Enabled, {}, false});
     return reactions;
 }
 

@@ -29,8 +29,4 @@ private:
     int systemError_ = 0;
 };
 
-// The system's reason for errno value error in German, as the operator reads
-// it; for an error without a German text the system's own message.
-std::string SystemReasonText(int error);
-
 }  // namespace rmk40

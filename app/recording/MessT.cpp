@@ -110,11 +110,10 @@ void TMessTab::ClearTab()
 {
     if (!demoMode_) {
         LetGoOfTheFile();
-        const QString error = file_.Clear();
-        if (error.isEmpty())
+        if (const FileResult cleared = file_.Clear(); cleared)
             settings_.RecordingActive = false;
         else if (report_)
-            report_(error);
+            report_(cleared);
     }
     accept();
 }

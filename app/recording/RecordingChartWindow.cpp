@@ -3,9 +3,11 @@
 #include "app/recording/RecordingExport.h"
 #include "app/recording/RecordingTableModel.h"
 #include "app/recording/RecordingTimeSearch.h"
+#include "app/settings/FileReplace.h"
 
 #include "ui_MessDiagramm.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -76,9 +78,10 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
         const QString path = AskSaveName(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
-        const QString error = path.isEmpty() ? QString() : SaveImage(path);
-        if (!error.isEmpty() && report_)
-            report_(error);
+        if (path.isEmpty())
+            return;
+        if (const FileResult saved = SaveImage(path); !saved && report_)
+            report_(saved);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
         const QString path = AskSaveName(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
@@ -221,11 +224,19 @@ void RecordingChartWindow::Stop()
     ui_->Unlesbar->clear();
 }
 
-QString RecordingChartWindow::SaveImage(const QString& path)
+FileResult RecordingChartWindow::SaveImage(const QString& path)
 {
-    if (!chart_->grab().save(path, "PNG"))
-        return QStringLiteral("Das Bild konnte nicht gespeichert werden: %1").arg(path);
-    return {};
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    const QString text = QStringLiteral("Kann nicht nach %1 schreiben").arg(path);
+    if (!chart_->grab().save(&buffer, "PNG"))
+        return FileResult::Failure(text.toStdString());
+    FileReplacement replacement(QFile::encodeName(path).toStdString());
+    if (replacement.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))
+        && replacement.Commit(std::nullopt))
+        return {};
+    return FileResult::Failure(text.toStdString(), replacement.SystemError());
 }
 
 void RecordingChartWindow::ExportShown(const QString& path)
@@ -240,13 +251,13 @@ void RecordingChartWindow::ExportShown(const QString& path)
     // The window joins the thread before it goes, so it is alive here; a
     // report still queued when it goes is dropped with it.
     exporter_ = std::jthread([this, range = std::move(range), path] {
-        const QString error = ExportRecording(range, path, &exportCancel_);
+        FileResult exported = ExportRecording(range, path, &exportCancel_);
         QMetaObject::invokeMethod(
-            this, [this, error] { FinishExport(error); }, Qt::QueuedConnection);
+            this, [this, exported = std::move(exported)] { FinishExport(exported); }, Qt::QueuedConnection);
     });
 }
 
-void RecordingChartWindow::FinishExport(const QString& error)
+void RecordingChartWindow::FinishExport(const FileResult& exported)
 {
     if (!exporting_)
         return;  // stopped meanwhile
@@ -255,9 +266,9 @@ void RecordingChartWindow::FinishExport(const QString& error)
     exporting_ = false;
     ui_->Exportieren->setEnabled(true);
     ShowBusy(false);
-    if (!error.isEmpty() && report_)
-        report_(error);
-    emit Exported(error);
+    if (!exported && report_)
+        report_(exported);
+    emit Exported(QString::fromStdString(exported.Text()));
 }
 
 // An export shows the progress bar running without a share.

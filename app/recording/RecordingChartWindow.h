@@ -46,8 +46,8 @@ public:
     // Reads what the recording appended since and redraws. Without it the
     // chart follows the growing file only while redrawing is quick.
     void Refresh();
-    // "Als Bild speichern" to a given file; the error text, empty on success.
-    QString SaveImage(const QString& path);
+    // "Als Bild speichern" to a given file, replaced only by the whole image.
+    FileResult SaveImage(const QString& path);
     // "Exportieren…" of the range shown to a given file, away from the
     // window thread (a year takes seconds); Exported tells the end, a
     // failure also goes to the error report.
@@ -66,7 +66,7 @@ public:
 signals:
     // A decimation arrived and is on the screen.
     void Drawn();
-    // The export ended; the error text, empty on success.
+    // The export ended; the operator's text of its failure, empty on success.
     void Exported(const QString& error);
 
 private:
@@ -74,7 +74,7 @@ private:
     void TakeLines();
     void ShowProgress();
     QString AskSaveName(const QString& title, const QString& filter) const;
-    void FinishExport(const QString& error);
+    void FinishExport(const FileResult& exported);
     void ShowBusy(bool busy);
 
     std::unique_ptr<Ui::MessDiagramm> ui_;

@@ -4,12 +4,16 @@
 #include "app/recording/RecordingSample.h"
 #include "app/recording/RecordingTimeSearch.h"
 
-#include <QSaveFile>
+#include "app/settings/FileReplace.h"
+
+#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace rmk40 {
 
@@ -43,10 +47,18 @@ void AppendRow(QByteArray& out, const RecordingSample& sample)
     out.append(values, at - values);
 }
 
-QString ReasonOf(const QIODevice& out)
+std::string_view View(const QByteArray& bytes)
 {
-    const QString reason = out.errorString();
-    return reason.isEmpty() ? QStringLiteral("Unbekannter Fehler") : reason;
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+// The permission bits of the file an export replaces, which it keeps.
+std::optional<mode_t> ModeOf(const std::string& path)
+{
+    struct stat status { };
+    if (::stat(path.c_str(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode;
 }
 
 }  // namespace
@@ -68,56 +80,49 @@ ExportRange ExportRangeOf(const RecordingLines& lines, qint64 from, qint64 to)
             from, to};
 }
 
-QString WriteRecordingExport(const ExportRange& range, QIODevice& out, const std::atomic<bool>* cancel)
+ExportEnd WriteRecordingExport(const ExportRange& range, const ExportSink& out, const std::atomic<bool>* cancel)
 {
     QByteArray bytes = QByteArrayLiteral("\xEF\xBB\xBF") + HeaderRow();
     bytes.reserve(FlushAt + 256);
-    if (!range.file) {
-        if (out.write(bytes) != bytes.size())
-            return ReasonOf(out);
-        return {};
-    }
-    LineReader reader(*range.file, std::max<qint64>(range.begin, 0), range.end);
-    std::string_view line;
-    while (reader.Next(line)) {
-        const std::optional<RecordingSample> sample = ParseRecordingSample(line);
-        if (!sample || sample->seconds < range.from || sample->seconds > range.to)
-            continue;
-        AppendRow(bytes, *sample);
-        if (bytes.size() >= FlushAt) {
+    if (range.file) {
+        LineReader reader(*range.file, std::max<qint64>(range.begin, 0), range.end);
+        std::string_view line;
+        while (reader.Next(line)) {
+            const std::optional<RecordingSample> sample = ParseRecordingSample(line);
+            if (!sample || sample->seconds < range.from || sample->seconds > range.to)
+                continue;
+            AppendRow(bytes, *sample);
+            if (bytes.size() < FlushAt)
+                continue;
             if (cancel && cancel->load())
-                return QStringLiteral("Abgebrochen");
-            if (out.write(bytes) != bytes.size())
-                return ReasonOf(out);
+                return ExportEnd::Cancelled;
+            if (!out(View(bytes)))
+                return ExportEnd::SinkFailed;
             bytes.resize(0);
         }
     }
-    if (out.write(bytes) != bytes.size())
-        return ReasonOf(out);
-    return {};
+    return out(View(bytes)) ? ExportEnd::Written : ExportEnd::SinkFailed;
 }
 
-QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, QIODevice& out)
+ExportEnd WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, const ExportSink& out)
 {
     return WriteRecordingExport(ExportRangeOf(lines, from, to), out);
 }
 
-QString ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel)
+FileResult ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return ReasonOf(file);
-    const QString reason = WriteRecordingExport(range, file, cancel);
-    if (!reason.isEmpty()) {
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return ReasonOf(file);
-    return {};
+    const std::string target = QFile::encodeName(path).toStdString();
+    FileReplacement replacement(target);
+    const ExportEnd end = WriteRecordingExport(
+        range, [&replacement](std::string_view part) { return replacement.Write(part); }, cancel);
+    if (end == ExportEnd::Cancelled)
+        return FileResult::Failure("Abgebrochen");
+    if (end == ExportEnd::Written && replacement.Commit(ModeOf(target)))
+        return {};
+    return FileResult::Failure("Kann nicht nach " + path.toStdString() + " schreiben", replacement.SystemError());
 }
 
-QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path)
+FileResult ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path)
 {
     return ExportRecording(ExportRangeOf(lines, from, to), path);
 }

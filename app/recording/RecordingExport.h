@@ -4,15 +4,16 @@
 // a header row naming each column with its unit. Lines without a readable
 // time belong to no range and are left out.
 
+#include "app/platform/FileResult.h"
 #include "app/recording/RecordingLines.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
-
-class QIODevice;
+#include <string_view>
 
 namespace rmk40 {
 
@@ -31,13 +32,20 @@ struct ExportRange {
 };
 ExportRange ExportRangeOf(const RecordingLines& lines, qint64 from, qint64 to);
 
-// Writes the range to out. Returns the platform's error text (or that it
-// was cancelled), empty on success.
-QString WriteRecordingExport(const ExportRange& range, QIODevice& out, const std::atomic<bool>* cancel = nullptr);
-QString WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, QIODevice& out);
+// Takes the next part of the export; false when it cannot.
+using ExportSink = std::function<bool(std::string_view part)>;
 
-// The same into a file, which is replaced only when all of it was written.
-QString ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel = nullptr);
-QString ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path);
+enum class ExportEnd { Written, SinkFailed, Cancelled };
+
+// Writes the range to out in parts.
+ExportEnd WriteRecordingExport(const ExportRange& range, const ExportSink& out,
+                               const std::atomic<bool>* cancel = nullptr);
+ExportEnd WriteRecordingExport(const RecordingLines& lines, qint64 from, qint64 to, const ExportSink& out);
+
+// The same into a file, which is replaced only when all of it was written:
+// a failure ("Kann nicht nach <path> schreiben: <reason>") or a cancel
+// leaves a file that was there as it was.
+FileResult ExportRecording(const ExportRange& range, const QString& path, const std::atomic<bool>* cancel = nullptr);
+FileResult ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path);
 
 }  // namespace rmk40

@@ -1,36 +1,13 @@
 #include "app/recording/RecordingFile.h"
 
 #include <QFile>
-#include <QFileInfo>
 
+#include <cerrno>
 #include <utility>
 
 namespace rmk40 {
 
 namespace {
-
-QString ReasonOf(const QFile& file)
-{
-    const QString reason = file.errorString();
-    return reason.isEmpty() ? QStringLiteral("Unbekannter Fehler") : reason;
-}
-
-// Writes all bytes; the platform's reason on failure, else empty. What a
-// failed write left (a full disk may take part of it) is cut back off, so
-// that the file keeps only whole lines.
-QString WriteAll(QFile& file, const QByteArray& bytes)
-{
-    const qint64 before = file.size();
-    if (file.write(bytes) == bytes.size() && file.flush())
-        return {};
-    const QString reason = ReasonOf(file);
-    file.resize(before);
-    return reason;
-}
-
-// Unbuffered: nothing of a failed write may linger for close() to retry.
-constexpr QIODevice::OpenMode AppendMode
-    = QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered;
 
 // What must go before a new line so that it starts a line of its own: a
 // file cut off inside its last line (a crash, a full disk at another
@@ -52,6 +29,11 @@ QByteArray HeaderWithLineBreak()
     return RecordingFile::HeaderLine() + RecordingFile::LineBreak();
 }
 
+std::string_view View(const QByteArray& bytes)
+{
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
 }  // namespace
 
 QByteArray RecordingFile::HeaderLine()
@@ -66,42 +48,51 @@ RecordingFile::RecordingFile(QString path) : path_(std::move(path))
 {
 }
 
-QString RecordingFile::OpenForAppend(QFile& file) const
+std::string RecordingFile::LocalPath() const
 {
-    file.setFileName(path_);
-    if (file.open(AppendMode))
-        return {};
-    if (QFileInfo::exists(path_))
-        return ReasonOf(file);
-    // Missing: create it with its header. NewOnly keeps a file that another
-    // program created meanwhile.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        if (QFileInfo::exists(path_) && file.open(AppendMode))
-            return {};
-        return ReasonOf(file);
-    }
-    const QString reason = WriteAll(file, HeaderWithLineBreak());
-    if (!reason.isEmpty())
-        file.remove();  // ours and headerless: the next step creates it again
-    return reason;
+    return QFile::encodeName(path_).toStdString();
 }
 
-QString RecordingFile::AppendLine(QFile& file, std::string_view line)
+FileResult RecordingFile::WriteFailure(int error) const
 {
-    QByteArray bytes = LineBreakBeforeAppending(file.fileName());
+    return FileResult::Failure("Kann nicht nach " + path_.toStdString() + " schreiben", error);
+}
+
+FileResult RecordingFile::OpenForAppend(AppendFile& file) const
+{
+    const std::string path = LocalPath();
+    int error = file.OpenFile(path, AppendFile::Open::Existing);
+    if (error != ENOENT)
+        return error == 0 ? FileResult() : WriteFailure(error);
+    // Missing: create it with its header. CreateNew keeps a file that
+    // another program created meanwhile.
+    error = file.OpenFile(path, AppendFile::Open::CreateNew);
+    if (error == EEXIST)
+        error = file.OpenFile(path, AppendFile::Open::Existing);
+    else if (error == 0)
+        error = file.Append(View(HeaderWithLineBreak()));
+    if (error == 0)
+        return {};
+    if (file.IsOpen()) {
+        file.Close();
+        QFile::remove(path_);  // ours and headerless: the next step creates it again
+    }
+    return WriteFailure(error);
+}
+
+FileResult RecordingFile::AppendLine(AppendFile& file, std::string_view line) const
+{
+    QByteArray bytes = LineBreakBeforeAppending(path_);
     bytes.append(line.data(), static_cast<qsizetype>(line.size()));
     bytes += LineBreak();
-    return WriteAll(file, bytes);
+    const int error = file.Append(View(bytes));
+    return error == 0 ? FileResult() : WriteFailure(error);
 }
 
-QString RecordingFile::Clear() const
+FileResult RecordingFile::Clear() const
 {
-    QFile file(path_);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        return ReasonOf(file);
-    const QString reason = WriteAll(file, HeaderWithLineBreak());
-    file.close();
-    return reason;
+    const int error = WriteFileAnew(LocalPath(), View(HeaderWithLineBreak()));
+    return error == 0 ? FileResult() : WriteFailure(error);
 }
 
 }  // namespace rmk40

@@ -2,7 +2,11 @@
 // The recording file "RMK40MES.DBL" in the current directory: Windows-1252
 // text, lines ended by CR LF, the header line first. It is opened for one
 // append or one clear at a time and closed again, so that other programs can
-// read it between steps.
+// read it between steps. A failure names the file as given (with its folder
+// when the path has one) and the system's reason in German.
+
+#include "app/platform/AppendFile.h"
+#include "app/platform/FileResult.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,12 +14,10 @@
 #include <functional>
 #include <string_view>
 
-class QFile;
-
 namespace rmk40 {
 
-// Shows a file error to the operator (the main window's error box).
-using ErrorReport = std::function<void(const QString& message)>;
+// Shows a file failure to the operator (the main window's error box).
+using ErrorReport = std::function<void(const FileResult& failure)>;
 
 class RecordingFile {
 public:
@@ -31,19 +33,20 @@ public:
 
     // Opens the file for appending. A missing file is created holding the
     // header line, so the recording can start without the viewer's clear.
-    // Returns the platform's error text, empty on success.
-    QString OpenForAppend(QFile& file) const;
+    FileResult OpenForAppend(AppendFile& file) const;
 
     // Writes one line and its CR LF to a file opened by OpenForAppend; after
-    // a last line without its line break, the line break first.
-    // Returns the platform's error text, empty on success.
-    static QString AppendLine(QFile& file, std::string_view line);
+    // a last line without its line break, the line break first. A failed
+    // write leaves the file as it was.
+    FileResult AppendLine(AppendFile& file, std::string_view line) const;
 
     // Creates the file anew holding only the header line and CR LF.
-    // Returns the platform's error text, empty on success.
-    QString Clear() const;
+    FileResult Clear() const;
 
 private:
+    std::string LocalPath() const;
+    FileResult WriteFailure(int error) const;
+
     QString path_;
 };
 

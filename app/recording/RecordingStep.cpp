@@ -2,7 +2,6 @@
 
 #include "app/recording/ChannelRule.h"
 
-#include <QFile>
 #include <QList>  // WireText.h uses QList without including it
 
 #include "app/platform/WireText.h"
@@ -59,34 +58,26 @@ RecordingStep::Outcome RecordingStep::MessInterval(bool demoMode, const char* al
         return Outcome::Idle;
     const AlarmStatusCopy status = CopyAlarmStatus(alarmStatusBuffer);
 
-    QFile file;
-    if (const QString reason = file_.OpenForAppend(file); !reason.isEmpty())
-        return Fail(reason);
+    AppendFile file;
+    if (const FileResult opened = file_.OpenForAppend(file); !opened)
+        return Fail(opened);
     const RecordingLine line = BuildLine(status, date, time);
     if (!line.HasValue()) {
-        file.close();
-        Succeeded();
+        static_cast<void>(fault_.ToTell(FileResult()));
         return Outcome::NoValue;
     }
-    if (trigger == Trigger::OwnStep && !readings_.StillAnswering()) {
-        file.close();
+    if (trigger == Trigger::OwnStep && !readings_.StillAnswering())
         return Outcome::Unanswered;
-    }
-    const QString reason = RecordingFile::AppendLine(file, line.Text());
-    file.close();
-    if (!reason.isEmpty())
-        return Fail(reason);
-    Succeeded();
+    if (const FileResult appended = file_.AppendLine(file, line.Text()); !appended)
+        return Fail(appended);
+    static_cast<void>(fault_.ToTell(FileResult()));
     return Outcome::Written;
 }
 
-RecordingStep::Outcome RecordingStep::Fail(const QString& reason)
+RecordingStep::Outcome RecordingStep::Fail(const FileResult& failure)
 {
-    if (!failureReported_) {
-        failureReported_ = true;
-        if (report_)
-            report_(reason);
-    }
+    if (fault_.ToTell(failure) && report_)
+        report_(failure);
     return Outcome::Failed;
 }
 

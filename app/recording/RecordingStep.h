@@ -4,6 +4,7 @@
 // window runs it from Timer1, once at the start of a recording, and from the
 // polling cycle's device tick for the shortest interval.
 
+#include "app/platform/LastingFault.h"
 #include "app/recording/ReadingsSource.h"
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingLine.h"
@@ -50,17 +51,16 @@ public:
     RecordingLine BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time);
 
     // True after a failed step until one succeeds.
-    bool FailureReported() const { return failureReported_; }
+    bool FailureReported() const { return fault_.Told(); }
 
 private:
-    Outcome Fail(const QString& reason);
-    void Succeeded() { failureReported_ = false; }
+    Outcome Fail(const FileResult& failure);
 
     const MonitorSettings& settings_;
     ReadingsSource& readings_;
     ErrorReport report_;
     RecordingFile file_;
-    bool failureReported_ = false;
+    LastingFault fault_;
 };
 
 AlarmStatusCopy CopyAlarmStatus(const char* buffer);

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace rmk40 {
 namespace {
@@ -59,76 +60,6 @@ bool IsGone(pid_t pid)
     return pid == getpid() || (kill(pid, 0) != 0 && errno == ESRCH);
 }
 
-// A temporary file that removes itself unless it was renamed into place.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::string& targetPath)
-    {
-        for (int attempt = 0; attempt < TemporaryNameAttempts && descriptor_ < 0; ++attempt) {
-            path_ = TemporaryPath(targetPath, getpid(), attempt);
-            descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor_ < 0 && errno != EEXIST)
-                break;
-        }
-        created_ = descriptor_ >= 0;
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    ~TemporaryFile()
-    {
-        CloseDescriptor();
-        if (created_ && !renamed_)
-            unlink(path_.c_str());
-    }
-
-    bool IsOpen() const { return descriptor_ >= 0; }
-    const std::string& Path() const { return path_; }
-
-    bool WriteAll(std::string_view content)
-    {
-        while (!content.empty()) {
-            const ssize_t written = write(descriptor_, content.data(), content.size());
-            if (written < 0 && errno == EINTR)
-                continue;
-            if (written == 0)
-                errno = ENOSPC;  // no progress and no error: the disk takes no more
-            if (written <= 0)
-                return false;
-            content.remove_prefix(static_cast<std::size_t>(written));
-        }
-        return true;
-    }
-
-    bool SetMode(mode_t mode) { return fchmod(descriptor_, mode & 07777) == 0; }
-
-    bool FlushAndClose()
-    {
-        const bool flushed = fsync(descriptor_) == 0;
-        return CloseDescriptor() && flushed;
-    }
-
-    bool RenameTo(const std::string& targetPath)
-    {
-        renamed_ = std::rename(path_.c_str(), targetPath.c_str()) == 0;
-        return renamed_;
-    }
-
-private:
-    bool CloseDescriptor()
-    {
-        if (descriptor_ < 0)
-            return true;
-        const bool closed = close(descriptor_) == 0;
-        descriptor_ = -1;
-        return closed;
-    }
-
-    std::string path_;
-    int descriptor_ = -1;
-    bool created_ = false;
-    bool renamed_ = false;
-};
-
 // Makes the rename itself durable; a failure here no longer endangers the
 // file's content, so it is not reported.
 void FlushDirectoryOf(const std::string& path)
@@ -144,31 +75,89 @@ void FlushDirectoryOf(const std::string& path)
 
 }  // namespace
 
+FileReplacement::FileReplacement(std::string targetPath) : target_(std::move(targetPath))
+{
+    for (int attempt = 0; attempt < TemporaryNameAttempts && descriptor_ < 0; ++attempt) {
+        path_ = TemporaryPath(target_, getpid(), attempt);
+        descriptor_ = open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor_ < 0 && errno != EEXIST)
+            break;
+    }
+    created_ = descriptor_ >= 0;
+    if (!created_)
+        error_ = errno;
+}
+
+FileReplacement::~FileReplacement()
+{
+    CloseDescriptor();
+    if (created_ && !renamed_)
+        unlink(path_.c_str());
+}
+
+// errno of the failed step, taken before the temporary file's removal can
+// change it.
+bool FileReplacement::Failed()
+{
+    if (error_ == 0)
+        error_ = errno;
+    return false;
+}
+
+// A part that failed leaves a gap: nothing after it is written or put in
+// place.
+bool FileReplacement::Write(std::string_view part)
+{
+    if (descriptor_ < 0 || error_ != 0)
+        return false;
+    while (!part.empty()) {
+        const ssize_t written = write(descriptor_, part.data(), part.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written == 0)
+            errno = ENOSPC;  // no progress and no error: the disk takes no more
+        if (written <= 0)
+            return Failed();
+        part.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+bool FileReplacement::Commit(std::optional<mode_t> mode, const FileReplaceHooks& hooks)
+{
+    if (descriptor_ < 0 || error_ != 0)
+        return false;
+    if (mode && fchmod(descriptor_, *mode & 07777) != 0)
+        return Failed();
+    if (fsync(descriptor_) != 0 || !CloseDescriptor())
+        return Failed();
+    if (hooks.AfterTemporaryWritten)
+        hooks.AfterTemporaryWritten(path_);
+    renamed_ = std::rename(path_.c_str(), target_.c_str()) == 0;
+    if (!renamed_)
+        return Failed();
+    FlushDirectoryOf(target_);
+    return true;
+}
+
+bool FileReplacement::CloseDescriptor()
+{
+    if (descriptor_ < 0)
+        return true;
+    const bool closed = close(descriptor_) == 0;
+    descriptor_ = -1;
+    return closed;
+}
+
 bool ReplaceFileAtomically(const std::string& targetPath, std::string_view content, std::optional<mode_t> mode,
                            const FileReplaceHooks& hooks, int* systemError)
 {
-    // errno of the failed step, taken before the temporary file's removal
-    // can change it.
-    const auto failed = [systemError] {
-        if (systemError)
-            *systemError = errno;
-        return false;
-    };
-    TemporaryFile temporary(targetPath);
-    if (!temporary.IsOpen())
-        return failed();
-    if (!temporary.WriteAll(content))
-        return failed();
-    if (mode && !temporary.SetMode(*mode))
-        return failed();
-    if (!temporary.FlushAndClose())
-        return failed();
-    if (hooks.AfterTemporaryWritten)
-        hooks.AfterTemporaryWritten(temporary.Path());
-    if (!temporary.RenameTo(targetPath))
-        return failed();
-    FlushDirectoryOf(targetPath);
-    return true;
+    FileReplacement replacement(targetPath);
+    if (replacement.Write(content) && replacement.Commit(mode, hooks))
+        return true;
+    if (systemError)
+        *systemError = replacement.SystemError();
+    return false;
 }
 
 void RemoveStrayTemporaryFiles(const std::string& targetPath)

@@ -17,6 +17,37 @@ struct FileReplaceHooks {
     std::function<void(const std::string& temporaryPath)> AfterTemporaryWritten;
 };
 
+// A replacement written in parts (an export too large to hold at once): the
+// parts go into a new file beside the target (targetPath + ".<pid>.<n>.tmp"),
+// and Commit flushes it and renames it over the target in one step. Without
+// a Commit that succeeds (a failure, a cancel) the temporary file goes with
+// the object and the target is untouched.
+class FileReplacement {
+public:
+    explicit FileReplacement(std::string targetPath);
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    bool Write(std::string_view part);
+    // mode, when given, becomes the new file's permission bits (those of the
+    // file it replaces); otherwise the process's default applies.
+    bool Commit(std::optional<mode_t> mode, const FileReplaceHooks& hooks = {});
+    // The errno of the step that failed first; 0 while none did.
+    int SystemError() const { return error_; }
+
+private:
+    bool Failed();
+    bool CloseDescriptor();
+
+    std::string target_;
+    std::string path_;
+    int descriptor_ = -1;
+    bool created_ = false;
+    bool renamed_ = false;
+    int error_ = 0;
+};
+
 // Replaces the file at targetPath by content without ever leaving a partial
 // file there: the content goes into a new file beside the target
 // (targetPath + ".<pid>.<n>.tmp"), is flushed, and is then renamed over the

@@ -86,6 +86,10 @@ RMK40_API rmk40_t* rmk40_open(const char* port);
 /* Whether the port opens, without asking the device: the status, the errno of
  * the failed open (0 when it opens) and the reason with its hint, cut to size. */
 RMK40_API int rmk40_probe(const char* port, int* error, char* reason, size_t size);
+/* Whether the errno of a failed probe says the port is there all the same (no
+ * permission, held by another program) rather than missing or unreachable;
+ * false for 0. */
+RMK40_API bool rmk40_port_exists_despite(int error);
 RMK40_API int rmk40_reconnect(rmk40_t* ctx);
 RMK40_API void rmk40_close(rmk40_t* ctx);
 RMK40_API int rmk40_last_status(const rmk40_t* ctx);

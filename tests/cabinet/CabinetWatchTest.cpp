@@ -36,7 +36,8 @@ const AlarmSource& Named(std::string_view name)
 }
 
 // The outcome as words: "answered", "lost", "regained", "begins:<source>",
-// "stands:<source>", "ends:<source>", "react:<command line>",
+// "stands:<source>", "ends:<source>", "react:<command line>" (the arguments
+// joined by blanks), "react-end:<...>" for a reaction to the end,
 // "fan=on|off", "security=...", "digital1=...", "record", "problem:silent"
 // or "problem:<errno>".
 std::string Describe(const WatchOutcome& o)
@@ -56,8 +57,12 @@ std::string Describe(const WatchOutcome& o)
                                                               : "ends:";
         words.push_back(kind + std::string(e.Source->MachineName));
     }
-    for (const DueReaction& r : o.Reactions)
-        words.push_back("react:" + r.CommandLine);
+    for (const DueReaction& r : o.Reactions) {
+        std::string program = r.CommandLine;
+        for (const std::string& argument : r.Arguments)
+            program += (program.empty() ? "" : " ") + argument;
+        words.push_back((r.What == AlarmEvent::Kind::Ends ? "react-end:" : "react:") + program);
+    }
     for (const OutputChange& c : o.Outputs) {
         const char* name = c.Which == Output::Fan ? "fan" : c.Which == Output::SecurityAlarm ? "security" : "digital1";
         words.push_back(std::string(name) + (c.On ? "=on" : "=off"));
@@ -108,10 +113,12 @@ TEST_P(CabinetWatchTest, EachTickYieldsItsOutcome)
 {
     const Sequence& sequence = GetParam();
     watch_.SetReactions({
-        {&Named("temperature"), "/usr/local/bin/temp-alarm", true},
-        {&Named("humidity"), "/usr/local/bin/hum-alarm", false},
-        {&Named("phase1"), "", true},
-        {&Named("phase2"), "/usr/local/bin/phase-alarm -n 2", true},
+        {&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false},
+        {&Named("humidity"), "/usr/local/bin/hum-alarm", false, {}, false},
+        {&Named("phase1"), "", true, {}, false},
+        {&Named("phase2"), "/usr/local/bin/phase-alarm -n 2", true, {}, false},
+        {&Named("phase3"), "", true, {"/usr/bin/page", "phase3"}, true},
+        {&Named("digital1"), "", false, {"/usr/bin/page", "digital1"}, true},
     });
     watch_.SetRecording(sequence.recording);
     Play({kQuiet, ""});
@@ -156,6 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
                    {"111100000000000",
                     "answered stands:humidity stands:temperature stands:phase1 begins:phase2 "
                     "react:/usr/local/bin/phase-alarm -n 2"}}},
+        Sequence {"ARowWithArgumentsThatAsksForTheEndReactsToBoth",
+                  {{"000010000001000", "answered begins:phase3 begins:digital1 react:/usr/bin/page phase3"},
+                   {"000010000000000", "answered stands:phase3 ends:digital1"},
+                   {"000000000000000", "answered ends:phase3 react-end:/usr/bin/page phase3"}}},
         Sequence {"OutputChangesAgainstTheLastAnsweredTick",
                   {{kQuiet, "answered fan=on", true},
                    {kQuiet, "answered", true},
@@ -194,7 +205,7 @@ TEST_F(CabinetWatchTest, TheProblemOfAFailedInitialisationIsProbedWithThePortLet
 
 TEST_F(CabinetWatchTest, ForgettingTheAlarmsMakesAStandingOneBeginAndReactAnew)
 {
-    watch_.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true}});
+    watch_.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
     Play({"010000000000000", ""});
     ASSERT_EQ(watch_.Connect(), std::nullopt);
     EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
@@ -209,7 +220,7 @@ TEST_F(CabinetWatchTest, AlarmsKeptInTheFrontEndsMemoryBeginAnewWhenItIsReset)
 {
     AlarmMemory memory;
     CabinetWatch watch(device_, memory, 1, [this] { return now_; });
-    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true}});
+    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
     Play({"010000000000000", ""});
     ASSERT_EQ(watch.Connect(), std::nullopt);
     EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
@@ -244,7 +255,7 @@ TEST(CabinetWatchDemoTest, TheDemonstrationCycleTicksLikeACabinet)
     DemoDevice demo(cycle, [](int) { return 0; });
     CabinetWatch::Time now {0};
     CabinetWatch watch(demo, 0, [&] { return now; });
-    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true}});
+    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
     watch.SetRecording({true, RecordingPlan::PollingCycleInterval});
     ASSERT_EQ(watch.Connect(), std::nullopt);
     std::vector<std::string> outcomes;

@@ -109,6 +109,22 @@ TEST_F(LibraryDeviceTest, WritesAndIdentityReachTheDevice)
     EXPECT_EQ(device_.ReadName(NamedInput::Digital1), "Rauchgas-Melder");
 }
 
+// Each input's name reaches the device's slot of that input and no other:
+// the library's call and index come from the catalogue's kind and number.
+TEST_F(LibraryDeviceTest, EachInputsNameGoesToItsOwnSlot)
+{
+    ASSERT_TRUE(device_.Poll().StatusAnswered());
+    const NamedInput inputs[]
+        = {NamedInput::Phase1,      NamedInput::Phase2,    NamedInput::Ups1Battery, NamedInput::Ups1Mains,
+           NamedInput::Ups2Battery, NamedInput::Ups2Mains, NamedInput::Digital1,    NamedInput::Digital2,
+           NamedInput::Digital3,    NamedInput::Security,  NamedInput::Door};  // phase 3 is unwired here
+    const auto nameOf = [](NamedInput input) { return "Eingang " + std::to_string(static_cast<int>(input)); };
+    for (const NamedInput input : inputs)
+        EXPECT_EQ(device_.WriteName(input, nameOf(input)), nameOf(input)) << static_cast<int>(input);
+    for (const NamedInput input : inputs)
+        EXPECT_EQ(device_.ReadName(input), nameOf(input)) << static_cast<int>(input);
+}
+
 TEST_F(LibraryDeviceTest, CloseAndOpenOnTheSamePortReinitialises)
 {
     device_.Close();

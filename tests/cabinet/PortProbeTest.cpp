@@ -19,13 +19,13 @@
 namespace rmk40::cabinet {
 namespace {
 
+// Which errors say the device is there is the library's rule, tested with it.
 TEST(PortProbe, ExistsDespiteFailureOnlyForADeviceThatIsThere)
 {
     const struct {
         int error;
         bool exists;
-    } cases[] = {{EACCES, true},  {EBUSY, true},  {EWOULDBLOCK, true}, {ENOTTY, true}, {EINVAL, true},
-                 {ENOENT, false}, {ENXIO, false}, {ENODEV, false},     {EIO, false},   {ENOTDIR, false}};
+    } cases[] = {{EACCES, true}, {ENOENT, false}, {ECONNREFUSED, false}};
     for (const auto& c : cases) {
         const PortProbe probe {"/dev/ttyUSB0", c.error, "why"};
         EXPECT_EQ(probe.ExistsDespiteFailure(), c.exists) << c.error;

@@ -57,6 +57,9 @@ TEST(PortFailure, ReasonCarriesThePathTheSystemTextAndOneHint)
         {EINVAL, "", true},
         {EIO, "", false},
         {ENOTDIR, "", false},
+        {ECONNREFUSED, "", false},
+        {EHOSTUNREACH, "", false},
+        {ETIMEDOUT, "", false},
     };
     for (const auto& c : cases) {
         const std::string reason = std::string("/dev/ttyUSB0: ") + std::strerror(c.error);

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace rmk40 {
@@ -37,7 +39,7 @@ protected:
 
 TEST_F(EventLogTest, ClearInAFreshDirectoryWritesTheOneLineInWindows1252)
 {
-    EXPECT_EQ(log_.Clear(), QString());
+    EXPECT_TRUE(log_.Clear().Ok());
     // The acute accent is the byte 180, the line ends with CR LF.
     EXPECT_EQ(ReadLog(),
               QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
@@ -47,7 +49,7 @@ TEST_F(EventLogTest, ClearInAFreshDirectoryWritesTheOneLineInWindows1252)
 TEST_F(EventLogTest, ClearTruncatesAnOldLog)
 {
     ASSERT_TRUE(WriteLog(QByteArray(5000, 'x') + "\r\n"));
-    EXPECT_EQ(log_.Clear(), QString());
+    EXPECT_TRUE(log_.Clear().Ok());
     EXPECT_EQ(ReadLog(),
               QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
                          "clock !\r\n"));
@@ -55,14 +57,13 @@ TEST_F(EventLogTest, ClearTruncatesAnOldLog)
 
 TEST_F(EventLogTest, TickLinesFollowTheClearLineInOrder)
 {
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
     clock_.now = clock_.now.addSecs(2);
-    const EventLog::AppendResult first
-        = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
-    EXPECT_TRUE(first.written);
-    EXPECT_TRUE(first.reportOnce.isEmpty());
+    const FileResult first = log_.Append({log_.EndLine(0, {}), log_.EndLine(13, QString::fromUtf8("Containertür"))});
+    EXPECT_TRUE(first.Ok());
+    EXPECT_TRUE(first.Text().empty());
     clock_.now = clock_.now.addSecs(2);
-    EXPECT_TRUE(log_.Append({log_.BeginLine(14, {})}).written);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(14, {})}).Ok());
 
     EXPECT_EQ(ReadLog(),
               QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
@@ -75,14 +76,14 @@ TEST_F(EventLogTest, TickLinesFollowTheClearLineInOrder)
 
 TEST_F(EventLogTest, AppendCreatesAMissingLog)
 {
-    EXPECT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(1, {})}).Ok());
     EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: Temperatur - Alarm !\r\n"));
 }
 
 TEST_F(EventLogTest, AppendKeepsWhatIsThere)
 {
     ASSERT_TRUE(WriteLog("old line\r\n"));
-    EXPECT_TRUE(log_.Append({log_.BeginLine(2, "Phase 1")}).written);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(2, "Phase 1")}).Ok());
     EXPECT_EQ(ReadLog(), QByteArray("old line\r\n21.12.99 at 14:05:09: Phase 1 - Alarm !\r\n"));
 }
 
@@ -90,51 +91,63 @@ TEST_F(EventLogTest, TickWithoutLinesLeavesTheContentAlone)
 {
     // Positions 9 and 10 changing alone: the file is opened and closed only.
     ASSERT_TRUE(WriteLog("old line\r\n"));
-    EXPECT_TRUE(log_.Append({log_.BeginLine(9, "x"), log_.EndLine(10, "y")}).written);
-    EXPECT_TRUE(log_.Append({}).written);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(9, "x"), log_.EndLine(10, "y")}).Ok());
+    EXPECT_TRUE(log_.Append({}).Ok());
     EXPECT_EQ(ReadLog(), QByteArray("old line\r\n"));
 }
 
 TEST_F(EventLogTest, CharactersOutsideTheCodePageBecomeQuestionMarks)
 {
-    EXPECT_TRUE(log_.Append({log_.BeginLine(11, QString::fromUtf8("Tür €→"))}).written);
+    EXPECT_TRUE(log_.Append({log_.BeginLine(11, QString::fromUtf8("Tür €→"))}).Ok());
     EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: T\xFCr \x80? - Alarm !\r\n"));
 }
 
-TEST_F(EventLogTest, UnopenableLogIsReportedOnceUntilItWorksAgain)
+// Every failed write says which file and why, at each tick of a lasting
+// fault (the main window tells it once); the file keeps what it had.
+TEST_F(EventLogTest, AFailedWriteNamesTheFileAndTheSystemsReason)
 {
-    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    const EventLog::AppendResult first = log_.Append({log_.BeginLine(1, {})});
-    EXPECT_FALSE(first.written);
-    EXPECT_TRUE(first.reportOnce.contains("RMK40ERR.LOG")) << first.reportOnce.toStdString();
-    for (int tick = 0; tick < 3; ++tick) {
-        const EventLog::AppendResult later = log_.Append({log_.EndLine(1, {})});
-        EXPECT_FALSE(later.written);
-        EXPECT_TRUE(later.reportOnce.isEmpty()) << tick;
+    test::SmallTmpfs disk(directory_.Path());
+    RMK40_REQUIRE_MOUNTED(disk);
+    ASSERT_TRUE(WriteLog("old line\r\n"));
+    ASSERT_TRUE(QDir().mkdir("sub"));
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        const char* path;
+        const char* text;
+    } cases[] = {
+        {"missing folder", [] { return QDir("sub").removeRecursively(); }, "sub/RMK40ERR.LOG",
+         "Kann nicht nach sub/RMK40ERR.LOG schreiben: Datei oder Ordner nicht gefunden"},
+        {"folder in the file's place", [] { return QDir().mkdir("RMK40ERR.LOG.d"); }, "RMK40ERR.LOG.d",
+         "Kann nicht nach RMK40ERR.LOG.d schreiben: ist ein Ordner"},
+        {"read-only disk", [&disk] { return disk.SetReadOnly(true); }, "RMK40ERR.LOG",
+         "Kann nicht nach RMK40ERR.LOG schreiben: Datentr\xc3\xa4ger ist schreibgesch\xc3\xbctzt"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        EventLog log(clock_, DateTimeFormat(QLocale(QLocale::German, QLocale::Germany)), c.path);
+        for (int tick = 0; tick < 2; ++tick)
+            EXPECT_EQ(log.Append({log.BeginLine(1, {})}).Text(), c.text) << c.what;
+        EXPECT_EQ(log.Clear().Text(), c.text) << c.what;
+        EXPECT_EQ(log.PendingLines(), 2u) << c.what;
+        EXPECT_EQ(ReadLog(), QByteArray("old line\r\n")) << c.what;
     }
-
-    ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    EXPECT_TRUE(log_.Append({log_.BeginLine(0, {})}).written);
-
-    // A new fault after a success is told again.
-    ASSERT_TRUE(QFile::remove("RMK40ERR.LOG"));
-    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    EXPECT_FALSE(log_.Append({log_.EndLine(0, {})}).reportOnce.isEmpty());
+    ASSERT_TRUE(disk.SetReadOnly(false));
 }
 
 TEST_F(EventLogTest, LinesThatCannotBeWrittenWaitAndFollowInOrder)
 {
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    EXPECT_FALSE(log_.Append({log_.BeginLine(0, {})}).written);
+    EXPECT_FALSE(log_.Append({log_.BeginLine(0, {})}).Ok());
     clock_.now = clock_.now.addSecs(2);
-    EXPECT_FALSE(log_.Append({log_.EndLine(0, {}), log_.BeginLine(1, {})}).written);
-    EXPECT_FALSE(log_.WritePending().written);
+    EXPECT_FALSE(log_.Append({log_.EndLine(0, {}), log_.BeginLine(1, {})}).Ok());
+    EXPECT_FALSE(log_.WritePending().Ok());
     EXPECT_EQ(log_.PendingLines(), 3u);
 
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    const EventLog::AppendResult later = log_.WritePending();
-    EXPECT_TRUE(later.written);
-    EXPECT_TRUE(later.reportOnce.isEmpty());
+    const FileResult later = log_.WritePending();
+    EXPECT_TRUE(later.Ok());
+    EXPECT_EQ(later.Text(), "");
     EXPECT_EQ(log_.PendingLines(), 0u);
     EXPECT_EQ(ReadLog(),
               QByteArray("21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
@@ -143,7 +156,7 @@ TEST_F(EventLogTest, LinesThatCannotBeWrittenWaitAndFollowInOrder)
 
     // Nothing waiting: the file is not even opened.
     ASSERT_TRUE(QFile::remove("RMK40ERR.LOG"));
-    EXPECT_TRUE(log_.WritePending().written);
+    EXPECT_TRUE(log_.WritePending().Ok());
     EXPECT_FALSE(QFile::exists("RMK40ERR.LOG"));
 }
 
@@ -152,10 +165,10 @@ TEST_F(EventLogTest, AtMostTheLastThousandLinesWait)
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
     const int lines = static_cast<int>(EventLog::PendingLimit) + 5;
     for (int i = 0; i < lines; ++i)
-        log_.Append({log_.BeginLine(2, QString::number(i))});
+        EXPECT_FALSE(log_.Append({log_.BeginLine(2, QString::number(i))}).Ok());
     EXPECT_EQ(log_.PendingLines(), EventLog::PendingLimit);
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    EXPECT_TRUE(log_.WritePending().written);
+    EXPECT_TRUE(log_.WritePending().Ok());
     const QList<QByteArray> written = ReadLog().split('\n');
     ASSERT_EQ(written.size(), lines - 5 + 1);
     EXPECT_EQ(written.first(), "21.12.99 at 14:05:09: 5 - Alarm !\r");
@@ -165,11 +178,11 @@ TEST_F(EventLogTest, AtMostTheLastThousandLinesWait)
 TEST_F(EventLogTest, AClearDropsTheLinesThatWaited)
 {
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    log_.Append({log_.BeginLine(1, {})});
+    EXPECT_FALSE(log_.Append({log_.BeginLine(1, {})}).Ok());
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
     EXPECT_EQ(log_.PendingLines(), 0u);
-    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).written);
+    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).Ok());
     EXPECT_EQ(ReadLog(),
               QByteArray("Cleared on 21.12.99 at 14:05:09 o\xB4"
                          "clock !\r\n"
@@ -184,15 +197,14 @@ TEST_F(EventLogTest, AFullDiskKeepsWholeLinesAndTheLinesFollowLater)
     const QByteArray old = QByteArray(4088, 'x') + "\r\n";
     ASSERT_TRUE(WriteLog(old));
     ASSERT_TRUE(disk.Fill());
-    const EventLog::AppendResult first = log_.Append({log_.BeginLine(0, {}), log_.BeginLine(1, {})});
-    EXPECT_FALSE(first.written);
-    EXPECT_TRUE(first.reportOnce.startsWith("Kann nicht nach RMK40ERR.LOG schreiben"))
-        << first.reportOnce.toStdString();
+    const FileResult first = log_.Append({log_.BeginLine(0, {}), log_.BeginLine(1, {})});
+    EXPECT_EQ(first.Text(),
+              "Kann nicht nach RMK40ERR.LOG schreiben: kein Speicherplatz mehr auf dem Datentr\xc3\xa4ger");
     EXPECT_EQ(ReadLog(), old);
-    EXPECT_TRUE(log_.Append({log_.EndLine(0, {})}).reportOnce.isEmpty());
+    EXPECT_FALSE(log_.Append({log_.EndLine(0, {})}).Ok());
 
     ASSERT_TRUE(disk.Free());
-    EXPECT_TRUE(log_.WritePending().written);
+    EXPECT_TRUE(log_.WritePending().Ok());
     EXPECT_EQ(ReadLog(),
               old
                   + "21.12.99 at 14:05:09: Feuchtigkeit - Alarm !\r\n"
@@ -200,18 +212,11 @@ TEST_F(EventLogTest, AFullDiskKeepsWholeLinesAndTheLinesFollowLater)
                     "21.12.99 at 14:05:09: Feuchtigkeit - OK !\r\n");
 }
 
-TEST_F(EventLogTest, ClearThatCannotWriteGivesTheErrorText)
-{
-    ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    const QString error = log_.Clear();
-    EXPECT_TRUE(error.startsWith("Kann nicht nach RMK40ERR.LOG schreiben")) << error.toStdString();
-}
-
 TEST_F(EventLogTest, LoadAfterClearShowsTheClearLine)
 {
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
     const EventLog::LoadResult loaded = log_.Load();
-    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.result.Ok());
     EXPECT_EQ(loaded.text, QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n"));
 }
 
@@ -225,21 +230,19 @@ TEST_F(EventLogTest, LoadOfAnEmptyLogGivesEmptyText)
 {
     ASSERT_TRUE(WriteLog({}));
     const EventLog::LoadResult loaded = log_.Load();
-    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.result.Ok());
     EXPECT_TRUE(loaded.text.isEmpty());
 }
 
 TEST_F(EventLogTest, MissingOrUnreadableLogCannotBeOpened)
 {
-    const QString expected = QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen");
-    EventLog::LoadResult missing = log_.Load();
-    EXPECT_FALSE(missing.loaded);
-    EXPECT_EQ(missing.error, expected);
-
+    EXPECT_EQ(log_.Load().result.Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: Datei oder Ordner nicht gefunden");
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));
-    EventLog::LoadResult directory = log_.Load();
-    EXPECT_FALSE(directory.loaded);
-    EXPECT_EQ(directory.error, expected);
+    EXPECT_EQ(log_.Load().result.Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: ist ein Ordner");
 }
 
 TEST_F(EventLogTest, OversizedLogShowsItsEndFromAWholeLine)
@@ -247,18 +250,18 @@ TEST_F(EventLogTest, OversizedLogShowsItsEndFromAWholeLine)
     ASSERT_TRUE(WriteLog("first line\r\nsecond line\r\nthird\r\n"));
     // The last 20 bytes begin inside "second line".
     const EventLog::LoadResult loaded = log_.Load(20);
-    EXPECT_TRUE(loaded.loaded);
+    EXPECT_TRUE(loaded.result.Ok());
     EXPECT_EQ(loaded.text, QStringLiteral("third\n"));
     EXPECT_EQ(log_.Load(1000).text, QStringLiteral("first line\nsecond line\nthird\n"));
 }
 
 TEST_F(EventLogTest, FileIsTakenFromTheCurrentDirectoryOfEachAccess)
 {
-    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
+    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).Ok());
     test::ScopedCurrentDirectory other;
     ASSERT_TRUE(other.IsValid());
-    EXPECT_FALSE(log_.Load().loaded);
-    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).written);
+    EXPECT_FALSE(log_.Load().result.Ok());
+    EXPECT_TRUE(log_.Append({log_.EndLine(1, {})}).Ok());
     EXPECT_EQ(ReadLog(), QByteArray("21.12.99 at 14:05:09: Temperatur - OK !\r\n"));
 }
 

@@ -63,22 +63,24 @@ TEST_F(TLOGViewTest, ScreenReaderHearsTheTitleAndTheButtonText)
 
 TEST_F(TLOGViewTest, LoadAfterClearShowsTheOneLine)
 {
-    ASSERT_EQ(log_.Clear(), QString());
-    EXPECT_EQ(view_.LoadLog(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
+    EXPECT_TRUE(view_.LoadLog().Ok());
     EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n"));
 }
 
 TEST_F(TLOGViewTest, LoadReplacesTheText)
 {
     Memo()->setPlainText("typed by the operator");
-    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).written);
-    EXPECT_EQ(view_.LoadLog(), QString());
+    ASSERT_TRUE(log_.Append({log_.BeginLine(1, {})}).Ok());
+    EXPECT_TRUE(view_.LoadLog().Ok());
     EXPECT_EQ(Memo()->toPlainText(), QStringLiteral("21.12.99 at 14:05:09: Temperatur - Alarm !\n"));
 }
 
 TEST_F(TLOGViewTest, LoadOfAMissingFileGivesTheErrorText)
 {
-    EXPECT_EQ(view_.LoadLog(), QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"));
+    EXPECT_EQ(view_.LoadLog().Text(),
+              "Kann Datei RMK40ERR.LOG nicht \xc3\xb6"
+              "ffnen: Datei oder Ordner nicht gefunden");
 }
 
 TEST_F(TLOGViewTest, ShowLogWithoutFileShowsTheErrorBoxInstead)
@@ -95,12 +97,12 @@ TEST_F(TLOGViewTest, ShowLogWithoutFileShowsTheErrorBoxInstead)
     });
     view_.ShowLog();
     EXPECT_FALSE(viewerShown);
-    EXPECT_EQ(boxText, QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"));
+    EXPECT_EQ(boxText, QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen: Datei oder Ordner nicht gefunden"));
 }
 
 TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
 {
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
     QString shownText;
     test::WhenModal([&](QWidget* modal) {
         ASSERT_EQ(modal, &view_);
@@ -115,7 +117,7 @@ TEST_F(TLOGViewTest, ShowLogIsModalAndOkClosesIt)
 
 TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
 {
-    ASSERT_EQ(log_.Clear(), QString());
+    ASSERT_TRUE(log_.Clear().Ok());
     const QByteArray before = [] {
         QFile file("RMK40ERR.LOG");
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -130,7 +132,7 @@ TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     // The next opening shows the file again.
-    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_TRUE(view_.LoadLog().Ok());
     EXPECT_FALSE(Memo()->toPlainText().contains("operator's note"));
 }
 
@@ -139,7 +141,7 @@ TEST_F(TLOGViewTest, TypedTextIsNeverSaved)
 TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
 {
     ASSERT_TRUE(QDir().mkdir("RMK40ERR.LOG"));  // takes no line
-    ASSERT_FALSE(log_.Append({log_.BeginLine(1, {}), log_.EndLine(1, {})}).written);
+    ASSERT_FALSE(log_.Append({log_.BeginLine(1, {}), log_.EndLine(1, {})}).Ok());
     ASSERT_EQ(log_.PendingLines(), 2U);
     const QString held = QStringLiteral("[noch nicht geschrieben] 21.12.99 at 14:05:09: Temperatur - Alarm !\n"
                                         "[noch nicht geschrieben] 21.12.99 at 14:05:09: Temperatur - OK !\n");
@@ -157,7 +159,7 @@ TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
     };
     test::WhenModal(answer);
     view_.ShowLog();
-    EXPECT_EQ(shown, (QStringList {QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen"), held}));
+    EXPECT_EQ(shown, (QStringList {QString::fromUtf8("Kann Datei RMK40ERR.LOG nicht öffnen: ist ein Ordner"), held}));
 
     ASSERT_TRUE(QDir().rmdir("RMK40ERR.LOG"));
     QFile file("RMK40ERR.LOG");
@@ -165,7 +167,7 @@ TEST_F(TLOGViewTest, HeldLinesAreShownMarked)
     file.write("Cleared on 21.12.99 at 14:05:09 o\xB4"
                "clock !\r\n");
     file.close();
-    EXPECT_EQ(view_.LoadLog(), QString());
+    EXPECT_TRUE(view_.LoadLog().Ok());
     EXPECT_EQ(Memo()->toPlainText(), QString::fromUtf8("Cleared on 21.12.99 at 14:05:09 o´clock !\n") + held);
     EXPECT_EQ(log_.PendingLines(), 2U);  // showing writes nothing
 }

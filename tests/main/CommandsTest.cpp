@@ -241,8 +241,9 @@ TEST_F(Recording, AStepThatCannotBeWrittenIsToldOnceAndRecordingGoesOn)
     EXPECT_TRUE(h.window->Timer1().isActive());
     ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
     const QString told = h.OpenMessageBoxes().first()->text();
-    EXPECT_TRUE(told.startsWith("Kann nicht nach " + h.dir.FilePath(RecordingFile::FileName()) + " schreiben\n"))
-        << told.toStdString();
+    EXPECT_EQ(told,
+              "Kann nicht nach " + h.dir.FilePath(RecordingFile::FileName())
+                  + QString::fromUtf8(" schreiben: kein Speicherplatz mehr auf dem Datenträger"));
     EXPECT_FALSE(QFile::exists(h.dir.FilePath(RecordingFile::FileName())));  // no file without its header
     EXPECT_EQ(h.window->MessInterval(), RecordingStep::Outcome::Failed);
     h.OpenMessageBoxes().first()->accept();

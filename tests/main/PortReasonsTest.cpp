@@ -2,6 +2,7 @@
 // the library's English.
 
 #include "app/main/PortReasons.h"
+#include "cabinet/SystemReason.h"
 #include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
@@ -36,14 +37,14 @@ TEST(PortReasons, AServedCabinetsRefusalNamesWhatItsLoginNeeds)
                   + QStringLiteral(": Keine Berechtigung \u2014 Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder "
                                    "~/.config/rmk40/nut-credentials)"));
     EXPECT_EQ(PortReasonText(port, EINVAL),
-              QString::fromStdString(port)
-                  + QStringLiteral(": Ungültiger Name \u2014 nut://[Benutzer@]Host[:Port]/Schrank"));
+              QString::fromStdString(port) + QStringLiteral(": ") + QString::fromStdString(SystemReasonText(EINVAL))
+                  + QStringLiteral(" \u2014 nut://[Benutzer@]Host[:Port]/Schrank"));
 }
 
 TEST(PortReasons, AnotherErrorKeepsTheSystemsText)
 {
-    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EMFILE),
-              QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(EMFILE)));
+    EXPECT_EQ(PortReasonText("/dev/ttyUSB0", EXDEV),
+              QStringLiteral("/dev/ttyUSB0: ") + QString::fromLocal8Bit(std::strerror(EXDEV)));
 }
 
 }  // namespace

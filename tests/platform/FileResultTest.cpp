@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <cstring>
 
 namespace rmk40 {
 namespace {
@@ -27,7 +26,7 @@ TEST(FileResultTest, FailureAddsTheSystemsReasonInGerman)
     for (const Case& c : {Case {ENOSPC,
                                 "Kann nicht nach /srv/RMK40.INI schreiben: kein Speicherplatz mehr auf dem "
                                 "Datentr\xc3\xa4ger"},
-                          Case {EACCES, "Kann nicht nach /srv/RMK40.INI schreiben: Zugriff verweigert"},
+                          Case {EACCES, "Kann nicht nach /srv/RMK40.INI schreiben: Keine Berechtigung"},
                           Case {EROFS,
                                 "Kann nicht nach /srv/RMK40.INI schreiben: Datentr\xc3\xa4ger ist "
                                 "schreibgesch\xc3\xbctzt"},
@@ -37,11 +36,6 @@ TEST(FileResultTest, FailureAddsTheSystemsReasonInGerman)
         EXPECT_EQ(result.Text(), c.Text);
         EXPECT_EQ(result.SystemError(), c.Error);
     }
-}
-
-TEST(FileResultTest, ReasonWithoutGermanTextIsTheSystemsOwn)
-{
-    EXPECT_EQ(SystemReasonText(EXDEV), std::strerror(EXDEV));
 }
 
 }  // namespace

@@ -105,7 +105,8 @@ protected:
     ScratchDir scratch;
     MonitorSettings settings;
     QStringList reports;
-    TMessTab viewer {settings, [this](const QString& m) { reports << m; }, scratch.FilePath()};
+    TMessTab viewer {settings, [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
+                     scratch.FilePath()};
     QStringList prompts;
     QString promptAnswer;
 };
@@ -347,7 +348,8 @@ TEST_F(ChartTest, AlsBildSpeichernWritesAPng)
 
     promptAnswer = scratch.FilePath(QStringLiteral("missing/dir/chart.png"));
     QTest::mouseClick(Control<QPushButton>("AlsBild"), Qt::LeftButton);
-    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports,
+              QStringList {"Kann nicht nach " + promptAnswer + " schreiben: Datei oder Ordner nicht gefunden"});
     promptAnswer.clear();  // cancelled: nothing happens
     QTest::mouseClick(Control<QPushButton>("AlsBild"), Qt::LeftButton);
     EXPECT_EQ(reports.size(), 1);

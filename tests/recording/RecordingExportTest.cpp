@@ -7,8 +7,14 @@
 #include "app/recording/RecordingSample.h"
 #include "app/recording/RecordingTimeSearch.h"
 
-#include <QBuffer>
+#include "tests/support/SmallTmpfs.h"
+
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string_view>
 
 namespace rmk40::test {
 namespace {
@@ -112,10 +118,14 @@ TEST_F(ExportTest, FindsTheFirstLineOfATime)
 
 TEST_F(ExportTest, TheRangeShownAsUtf8CsvWithIsoTimes)
 {
-    QBuffer out;
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    EXPECT_EQ(WriteRecordingExport(lines, At(1999, 12, 21, 23, 59, 59), At(1999, 12, 22, 0, 0, 2), out), QString());
-    EXPECT_EQ(out.data(),
+    QByteArray out;
+    const auto sink = [&out](std::string_view part) {
+        out.append(part.data(), static_cast<qsizetype>(part.size()));
+        return true;
+    };
+    EXPECT_EQ(WriteRecordingExport(lines, At(1999, 12, 21, 23, 59, 59), At(1999, 12, 22, 0, 0, 2), sink),
+              ExportEnd::Written);
+    EXPECT_EQ(out,
               QByteArray("\xEF\xBB\xBFZeitpunkt,Temperatur in \xC2\xB0"
                          "C,Feuchtigkeit in %,Phase 1 in V,Phase 2 in V,Phase 3 in V\r\n"
                          "1999-12-22T00:00:00,21,,231,232,233\r\n"
@@ -126,13 +136,48 @@ TEST_F(ExportTest, AFileIsReplacedOnlyWhenWholly)
 {
     const QString path = scratch.FilePath(QStringLiteral("export.csv"));
     scratch.Write("old", QStringLiteral("export.csv"));
-    EXPECT_EQ(ExportRecording(lines, 0, At(2030, 1, 1, 0, 0, 0), path), QString());
+    EXPECT_TRUE(ExportRecording(lines, 0, At(2030, 1, 1, 0, 0, 0), path).Ok());
     const QByteArray all = scratch.Read(QStringLiteral("export.csv"));
     EXPECT_EQ(all.count("\r\n"), 5);  // header and the four lines with a time
     EXPECT_TRUE(all.endsWith("1999-12-22T00:00:04,22,41,,,\r\n"));
+}
 
-    const QString blocked = scratch.FilePath(QStringLiteral("no/such/dir/export.csv"));
-    EXPECT_FALSE(ExportRecording(lines, 0, At(2030, 1, 1, 0, 0, 0), blocked).isEmpty());
+// A full disk, a read-only disk or a folder that is gone: the failure names
+// the file and the system's reason, and the file that was there stays whole
+// with no temporary file beside it.
+TEST_F(ExportTest, AFailedExportNamesTheFileAndTheSystemsReason)
+{
+    const QString folder = scratch.FilePath(QStringLiteral("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SmallTmpfs disk(folder, 16);
+    RMK40_REQUIRE_MOUNTED(disk);
+    const QString path = folder + "/export.csv";
+    ASSERT_TRUE(QDir().mkpath(folder + "/sub"));
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+    }
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"full disk", [&disk] { return disk.Fill(); }, path,
+         QString::fromUtf8("kein Speicherplatz mehr auf dem Datenträger")},
+        {"read-only disk", [&disk] { return disk.Free() && disk.SetReadOnly(true); }, path,
+         QString::fromUtf8("Datenträger ist schreibgeschützt")},
+        {"missing folder", [&] { return disk.SetReadOnly(false) && QDir(folder + "/sub").removeRecursively(); },
+         folder + "/sub/export.csv", QStringLiteral("Datei oder Ordner nicht gefunden")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        const FileResult exported = ExportRecording(lines, 0, At(2030, 1, 1, 0, 0, 0), c.path);
+        EXPECT_EQ(QString::fromStdString(exported.Text()), "Kann nicht nach " + c.path + " schreiben: " + c.reason)
+            << c.what;
+        EXPECT_EQ(scratch.Read(QStringLiteral("out/export.csv")), "old") << c.what;
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList {"export.csv"}) << c.what;
+    }
 }
 
 TEST(CsvQuotedTest, QuotesOnlyWhatNeedsIt)

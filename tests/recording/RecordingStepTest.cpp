@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace rmk40::test {
 namespace {
 
@@ -36,7 +38,9 @@ protected:
     MonitorSettings settings;
     FakeReadings readings;
     QStringList reports;
-    RecordingStep step {settings, readings, [this](const QString& m) { reports << m; }, scratch.FilePath()};
+    RecordingStep step {settings, readings,
+                        [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
+                        scratch.FilePath()};
 };
 
 TEST_F(RecordingStepTest, WritesTheColumnsOfTheChosenChannels)
@@ -172,7 +176,7 @@ TEST_F(RecordingStepTest, AFileErrorIsReportedOnceUntilAStepSucceeds)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
     ASSERT_EQ(reports.size(), 1);
-    EXPECT_FALSE(reports[0].isEmpty());
+    EXPECT_EQ(reports[0], "Kann nicht nach " + scratch.FilePath() + " schreiben: ist ein Ordner");
     EXPECT_TRUE(step.FailureReported());
 
     ASSERT_TRUE(QDir().rmdir(scratch.FilePath()));
@@ -190,7 +194,7 @@ TEST(RecordingFileTest, ClearLeavesTheHeaderLineOnly)
 {
     ScratchDir scratch;
     scratch.Write("old contents\r\n");
-    EXPECT_EQ(RecordingFile(scratch.FilePath()).Clear(), QString());
+    EXPECT_TRUE(RecordingFile(scratch.FilePath()).Clear().Ok());
     EXPECT_EQ(scratch.Read(), Header());
     EXPECT_EQ(scratch.Read().size(), 103);
     EXPECT_EQ(RecordingFile::HeaderLine().size(), 101);
@@ -207,12 +211,53 @@ TEST_F(RecordingStepTest, AFullDiskKeepsWholeLinesAndTheRecordingGoesOnAfter)
     ASSERT_TRUE(disk.Fill());
     EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
     EXPECT_EQ(Step(), RecordingStep::Outcome::Failed);
-    EXPECT_EQ(reports.size(), 1);
+    EXPECT_EQ(reports,
+              QStringList {"Kann nicht nach " + scratch.FilePath()
+                           + QString::fromUtf8(" schreiben: kein Speicherplatz mehr auf dem Datenträger")});
     EXPECT_EQ(scratch.Read(), old);
 
     ASSERT_TRUE(disk.Free());
     EXPECT_EQ(Step(), RecordingStep::Outcome::Written);
     EXPECT_EQ(scratch.Read(), old + "\"21.12.99\",\"14:03:07\",23,,,,,\r\n");
+}
+
+// A read-only disk refuses the line and the viewer's clear; a folder that
+// is gone refuses the file's creation. The file keeps what it had.
+TEST_F(RecordingStepTest, AFailedStepOrClearNamesTheFileAndTheSystemsReason)
+{
+    const QString folder = QFileInfo(scratch.FilePath()).absolutePath();
+    SmallTmpfs disk(folder);
+    RMK40_REQUIRE_MOUNTED(disk);
+    settings.Temp = true;
+    scratch.Write(Header());
+    ASSERT_TRUE(QDir(folder).mkdir("sub"));
+    const QString gone = folder + "/sub/RMK40MES.DBL";
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+        QString path;
+        QString reason;
+    } cases[] = {
+        {"read-only disk", [&disk] { return disk.SetReadOnly(true); }, scratch.FilePath(),
+         QString::fromUtf8("Datenträger ist schreibgeschützt")},
+        {"missing folder", [&] { return disk.SetReadOnly(false) && QDir(folder + "/sub").removeRecursively(); }, gone,
+         QStringLiteral("Datei oder Ordner nicht gefunden")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.make()) << c.what;
+        QStringList told;
+        RecordingStep failing {settings, readings,
+                               [&told](const FileResult& failure) { told << QString::fromStdString(failure.Text()); },
+                               c.path};
+        EXPECT_EQ(failing.MessInterval(false, StatusBuffer(AllPresent).data(), QStringLiteral("21.12.99"),
+                                       QStringLiteral("14:03:07")),
+                  RecordingStep::Outcome::Failed)
+            << c.what;
+        const QString text = "Kann nicht nach " + c.path + " schreiben: " + c.reason;
+        EXPECT_EQ(told, QStringList {text}) << c.what;
+        EXPECT_EQ(QString::fromStdString(RecordingFile(c.path).Clear().Text()), text) << c.what;
+        EXPECT_EQ(scratch.Read(), Header()) << c.what;
+    }
 }
 
 TEST_F(RecordingStepTest, AfterACutOffLastLineTheNewLineStartsALineOfItsOwn)

@@ -76,7 +76,8 @@ protected:
     ScratchDir scratch;
     MonitorSettings settings;
     QStringList reports;
-    TMessTab viewer {settings, [this](const QString& m) { reports << m; }, scratch.FilePath()};
+    TMessTab viewer {settings, [this](const FileResult& failure) { reports << QString::fromStdString(failure.Text()); },
+                     scratch.FilePath()};
 };
 
 TEST_F(ViewerTest, HeaderOnlyFillsTheFixedRowAndTwoEmptyRows)

@@ -32,7 +32,7 @@ protected:
     void start()
     {
         cabinet = std::make_unique<WatchedCabinet>(
-            CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000)}, std::move(owned));
+            CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000), {}}, std::move(owned), launcher);
         ASSERT_TRUE(waitFor([&] { return cabinet->report()->answering; }));
     }
 
@@ -61,6 +61,7 @@ protected:
         return true;
     }
 
+    ReactionLauncher launcher;
     std::unique_ptr<FakeDevice> owned = std::make_unique<FakeDevice>();
     FakeDevice* device = owned.get();
     std::unique_ptr<WatchedCabinet> cabinet;

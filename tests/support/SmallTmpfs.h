@@ -1,7 +1,7 @@
 #pragma once
 // A small tmpfs mounted over a test's directory, to fill the disk and free it
-// again. Mounting needs root (CI runs as root); elsewhere the test is
-// skipped, but never under CI.
+// again, or to make it read-only. Mounting needs root (CI runs as root);
+// elsewhere the test is skipped, but never under CI.
 
 #include <QDir>
 #include <QString>
@@ -66,6 +66,13 @@ public:
 
     // Gives the blocks back.
     bool Free() const { return ::unlink(FillerPath().c_str()) == 0; }
+
+    // Mounts the disk again read-only, or writable again: its files stay.
+    bool SetReadOnly(bool readOnly) const
+    {
+        const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
+        return ::mount("tmpfs", directory_.c_str(), "tmpfs", flags, nullptr) == 0;
+    }
 
 private:
     std::string FillerPath() const { return directory_ + "/.filler"; }

@@ -1,0 +1,135 @@
+// rmk40d's reactions on a simulated cabinet whose alarms the test sets
+// through the simulator's control commands: a program that records what it
+// was given, at the begin and at the end; a program that does not exist, or
+// fails, is logged and the daemon goes on; a re-read configuration changes the
+// reactions without restarting the cabinet.
+
+#include "ChildProcess.h"
+#include "LocalHttp.h"
+
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace rmk40::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::chrono::seconds kDeadline {60};
+
+// Writes its arguments and the RMK40_ variables, '|'-separated, to the file
+// its first argument names (whole, so that the test never reads half of it).
+constexpr const char* kRecorder = "#!/bin/sh\n"
+                                  "out=\"$1\"; shift\n"
+                                  "printf '%s|' \"$@\" \"$RMK40_CABINET\" \"$RMK40_SOURCE\" \"$RMK40_EVENT\" "
+                                  "\"$RMK40_TEXT\" \"$RMK40_NAME\" > \"$out.part\"\n"
+                                  "mv \"$out.part\" \"$out\"\n";
+
+class DaemonReactions : public SimulatorFixture {
+protected:
+    void SetUp() override
+    {
+        SimulatorFixture::SetUp();
+        WriteBytes(dir_.File("record"), kRecorder);
+        ::chmod(dir_.File("record").c_str(), 0755);
+    }
+    void TearDown() override
+    {
+        daemon_.stop();
+        SimulatorFixture::TearDown();
+    }
+
+    void writeConfig(const std::string& reactions)
+    {
+        WriteBytes(dir_.File("rmk40d.toml"),
+                   "[nut]\nlisten = \"127.0.0.1:" + std::to_string(nutPort_) + "\"\n[http]\nlisten = \"127.0.0.1:"
+                       + std::to_string(httpPort_) + "\"\n[cabinet.cab1]\nport = \"" + sim_->slavePath()
+                       + "\"\ninterval = 1\n[cabinet.cab1.reactions]\n" + reactions);
+    }
+    std::string recorder(const std::string& out) const
+    {
+        return "[\"" + dir_.File("record") + "\", \"" + dir_.File(out) + "\", \"{cabinet}\", \"{source}\", \"{text}\"]";
+    }
+    // Started, and its first poll answered.
+    void startDaemon()
+    {
+        ASSERT_TRUE(daemon_.start({RMK40D_PROGRAM, "--config", dir_.File("rmk40d.toml")}, dir_.File("rmk40d.log")));
+        ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.log();
+    }
+    bool logged(const std::string& line)
+    {
+        return WaitFor([&] { return daemon_.log().find(line + "\n") != std::string::npos; }, kDeadline);
+    }
+    std::string recorded(const std::string& out)
+    {
+        WaitFor([&] { return fs::exists(dir_.File(out)); }, kDeadline);
+        return fs::exists(dir_.File(out)) ? ReadBytes(dir_.File(out)) : "(" + out + " not written)";
+    }
+
+    TemporaryDirectory dir_;
+    const int nutPort_ = FreePort();
+    const int httpPort_ = FreePort();
+    ChildProcess daemon_;
+};
+
+TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumentsAndEnvironment)
+{
+    writeConfig("ups1_battery = " + recorder("{event}") + "\n");
+    startDaemon();
+    Sim("input ups1_battery on");
+    EXPECT_EQ(recorded("begin"),
+              "cab1|ups1_battery|USV 1 Batterie - Alarm !|"
+              "cab1|ups1_battery|begin|USV 1 Batterie - Alarm !|USV 1 Batterie|");
+    EXPECT_FALSE(fs::exists(dir_.File("end")));
+    Sim("input ups1_battery off");
+    EXPECT_EQ(recorded("end"),
+              "cab1|ups1_battery|USV 1 Batterie - OK !|"
+              "cab1|ups1_battery|end|USV 1 Batterie - OK !|USV 1 Batterie|");
+    EXPECT_TRUE(logged("cab1: USV 1 Batterie - Alarm !"));
+    EXPECT_TRUE(logged("cab1: USV 1 Batterie - OK !"));
+}
+
+TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesOn)
+{
+    const std::string missing = dir_.File("no-such-program");
+    writeConfig("temperature = [\"" + missing + "\"]\nups1_battery = " + recorder("{event}")
+                + "\nups2_mains = [\"/bin/sh\", \"-c\", \"exit 4\"]\n");
+    startDaemon();
+    Sim("raise 1");
+    EXPECT_TRUE(
+        logged("cab1: Temperatur - Alarm !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
+        << daemon_.log();
+    Sim("clear 1");
+    EXPECT_TRUE(logged("cab1: Temperatur - OK !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
+        << daemon_.log();
+    Sim("input ups2_mains on");
+    EXPECT_TRUE(logged("cab1: reaction /bin/sh (ups2_mains, begin) exited with status 4")) << daemon_.log();
+    Sim("input ups1_battery on");
+    EXPECT_EQ(recorded("begin").rfind("cab1|ups1_battery|", 0), 0u);
+    EXPECT_TRUE(daemon_.running());
+}
+
+TEST_F(DaemonReactions, SighupTakesChangedReactionsWithoutRestartingTheCabinet)
+{
+    writeConfig("ups1_battery = " + recorder("first-{event}") + "\n");
+    startDaemon();
+    writeConfig("ups1_battery = " + recorder("second-{event}") + "\ndigital1 = " + recorder("digital-{event}") + "\n");
+    ::kill(daemon_.pid(), SIGHUP);
+    ASSERT_TRUE(logged("cab1: reactions changed")) << daemon_.log();
+    Sim("input ups1_battery on");
+    Sim("input digital1 on");
+    EXPECT_EQ(recorded("second-begin").rfind("cab1|ups1_battery|", 0), 0u);
+    EXPECT_EQ(recorded("digital-begin").rfind("cab1|digital1|", 0), 0u);
+    EXPECT_FALSE(fs::exists(dir_.File("first-begin")));
+    EXPECT_EQ(daemon_.log().find("cab1: stopped"), std::string::npos) << daemon_.log();
+}
+
+}  // namespace
+}  // namespace rmk40::test
