@@ -10,6 +10,7 @@
 #include "service/NutServer.h"
 #include "service/PasswordHash.h"
 #include "service/ReactionLauncher.h"
+#include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 
 #include "exporter/MetricsServer.h"
@@ -179,6 +180,13 @@ int main(int argc, char** argv)
         return kConfigExit;
     }
     if (options.checkOnly) {
+        const DaemonConfig& config = std::get<DaemonConfig>(read);
+        if (!config.certificate.empty())
+            if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
+                std::holds_alternative<std::string>(loaded)) {
+                std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
+                return kConfigExit;
+            }
         std::printf("%s: %zu cabinets, configuration good\n", options.configPath.c_str(),
                     std::get<DaemonConfig>(read).cabinets.size());
         return 0;

@@ -6,6 +6,7 @@
 //   bench_device_server [exchanges] [cabinets]
 
 #include "sim/PtyServer.h"
+#include "tests/support/Ser2net.h"
 
 #include <rmk40.h>
 
@@ -37,33 +38,6 @@ std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
     options.drift = false;
     auto sim = std::make_unique<rmk40sim::PtyServer>(options);
     return sim->start() ? std::move(sim) : nullptr;
-}
-
-// ser2net in the foreground with one raw accepter at a fixed speed; its pid.
-pid_t StartSer2net(const std::string& device, int port, int baud, bool chardelay, const std::string& dir)
-{
-    const std::string config = dir + "/ser2net-" + std::to_string(port) + ".yaml";
-    std::ofstream(config) << "connection: &c\n  accepter: tcp(nodelay),127.0.0.1," << port
-                          << "\n  connector: serialdev," << device << "," << baud
-                          << "n81,local\n  options:\n    kickolduser: false\n"
-                          << (chardelay ? "" : "    chardelay: false\n");
-    const std::string pidFile = dir + "/ser2net-" + std::to_string(port) + ".pid";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::freopen("/dev/null", "w", stdout);
-        ::freopen("/dev/null", "w", stderr);
-        ::execl("/usr/sbin/ser2net", "ser2net", "-n", "-u", "-c", config.c_str(), "-P", pidFile.c_str(), nullptr);
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(500ms);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
 }
 
 // Mean time of one humidity query, in microseconds; minus the number of
@@ -117,10 +91,6 @@ int main(int argc, char** argv)
 {
     const int exchanges = argc > 1 ? std::atoi(argv[1]) : 50;
     const int cabinets = argc > 2 ? std::atoi(argv[2]) : 100;
-    char pattern[] = "/tmp/rmk40-bench-XXXXXX";
-    const std::string dir = ::mkdtemp(pattern);
-    int port = 47100 + static_cast<int>(::getpid() % 500) * 4;
-
     std::printf("%-6s %10s %14s %8s %14s %8s\n", "baud", "pty us", "ser2net us", "ratio", "chardelay us", "ratio");
     for (const int baud : {2400, 9600, 19200}) {
         auto sim = Simulator(baud);
@@ -129,10 +99,10 @@ int main(int argc, char** argv)
         const double local = MeanExchange(sim->slavePath(), exchanges);
         double over[2] = {};
         for (const bool chardelay : {false, true}) {
-            const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, chardelay, dir);
-            over[chardelay]
-                = MeanExchange("tcp://127.0.0.1:" + std::to_string(port) + "?baud=" + std::to_string(baud), exchanges);
-            Stop(server);
+            // One raw accepter at the device's speed.
+            rmk40::test::Ser2net server(
+                {{rmk40::test::Ser2netLine::Accepter::Raw, sim->slavePath(), baud, true, chardelay}});
+            over[chardelay] = server.start() ? MeanExchange(server.Address(0), exchanges) : -1;
         }
         std::printf("%-6d %10.0f %14.0f %8.3f %14.0f %8.3f\n", baud, local, over[0], over[0] / local, over[1],
                     over[1] / local);
@@ -172,7 +142,5 @@ int main(int argc, char** argv)
     std::printf("%d handles, %d ticks each at 9600: worst tick %.0f ms, %d over 2 s, %d failed; CPU %.2f s in %.1f s "
                 "(%.1f %% of one core) in the polling threads\n",
                 cabinets, kTicks, worstMicros.load() / 1000.0, late.load(), failed.load(), cpu, wall, 100 * cpu / wall);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     return failed.load() == 0 ? 0 : 1;
 }

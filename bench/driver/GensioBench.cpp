@@ -10,6 +10,7 @@
 
 #include "sim/Frame.h"
 #include "sim/PtyServer.h"
+#include "tests/support/Ser2net.h"
 
 #include <rmk40.h>
 
@@ -45,32 +46,6 @@ std::unique_ptr<rmk40sim::PtyServer> Simulator(int baud)
     options.drift = false;
     auto sim = std::make_unique<rmk40sim::PtyServer>(options);
     return sim->start() ? std::move(sim) : nullptr;
-}
-
-// ser2net in the foreground with one Telnet (COM-PORT) accepter; its pid.
-pid_t StartSer2net(const std::string& device, int port, int baud, const std::string& dir)
-{
-    const std::string config = dir + "/ser2net-" + std::to_string(port) + ".yaml";
-    std::ofstream(config) << "connection: &c\n  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << port
-                          << "\n  connector: serialdev," << device << "," << baud
-                          << "n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n";
-    const std::string pidFile = dir + "/ser2net-" + std::to_string(port) + ".pid";
-    std::fflush(stdout);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::freopen("/dev/null", "w", stdout);
-        ::freopen("/dev/null", "w", stderr);
-        ::execl("/usr/sbin/ser2net", "ser2net", "-n", "-u", "-c", config.c_str(), "-P", pidFile.c_str(), nullptr);
-        ::_exit(127);
-    }
-    std::this_thread::sleep_for(500ms);
-    return pid;
-}
-
-void Stop(pid_t pid)
-{
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
 }
 
 // The simulators run in this process too, so only the calling thread counts.
@@ -335,9 +310,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_gensio: no gensio os handler\n");
         return 1;
     }
-    char pattern[] = "/tmp/rmk40-bench-XXXXXX";
-    const std::string dir = ::mkdtemp(pattern);
-    int port = 47100 + static_cast<int>(::getpid() % 500) * 4;
     int failures = 0;
 
     std::printf("%-6s %9s | %10s %7s %8s %5s | %10s %7s %8s %5s\n", "baud", "line us", "own us", "ratio", "CPU us",
@@ -346,8 +318,12 @@ int main(int argc, char** argv)
         auto sim = Simulator(baud);
         if (!sim)
             return 1;
-        const pid_t server = StartSer2net(sim->slavePath(), ++port, baud, dir);
-        const Figures own = OwnCode("rfc2217://127.0.0.1:" + std::to_string(port), exchanges);
+        // One Telnet (COM-PORT) accepter.
+        rmk40::test::Ser2net server({{rmk40::test::Ser2netLine::Accepter::Rfc2217, sim->slavePath(), baud}});
+        if (!server.start())
+            return 1;
+        const int port = server.Port(0);
+        const Figures own = OwnCode(server.Address(0), exchanges);
         std::this_thread::sleep_for(200ms);
         const Figures lib = Gensio(o, port, baud, exchanges);
         const double line = LineMicros(baud);
@@ -357,10 +333,7 @@ int main(int argc, char** argv)
         failures += own.failures + lib.failures + (own.micros < 0) + (lib.micros < 0);
         if (baud == 9600)
             PortOperations(o, port);
-        Stop(server);
     }
     gensio_os_funcs_free(o);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
     return failures == 0 ? 0 : 1;
 }

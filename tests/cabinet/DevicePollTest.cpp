@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace rmk40 {
 namespace {
 
@@ -25,6 +28,18 @@ TEST(DevicePoll, AsksInThePollingCyclesOrderAndSkipsAbsentPhases)
     EXPECT_EQ(device.TakeRequests().size(), 14u) << "all three phases in use: 14 requests";
 }
 
+std::string Shown(const Answer<int>& answer)
+{
+    return answer ? std::to_string(*answer) : "none";
+}
+
+std::string Shown(bool on)
+{
+    return on ? "on" : "off";
+}
+
+// Which answer of the tick lands in which field: every answer the fake gives
+// is distinct from the others, so a field filled from the wrong request shows.
 TEST(DevicePoll, TheSnapshotCarriesEveryAnswerAndACopyOfTheStatus)
 {
     FakeDevice device;
@@ -40,23 +55,34 @@ TEST(DevicePoll, TheSnapshotCarriesEveryAnswerAndACopyOfTheStatus)
 
     const Snapshot snapshot = device.Poll();
     device.SetStatus("111111111111111");  // the device's next answer changes nothing taken
-    EXPECT_EQ(snapshot.Status.Text, "0100X0000000000");
-    EXPECT_TRUE(snapshot.StatusAnswered());
-    EXPECT_TRUE(snapshot.Status.Alarm(1));
-    EXPECT_TRUE(snapshot.Status.PhaseAbsent(2));
-    EXPECT_EQ(snapshot.Temperature, 31);
-    EXPECT_EQ(snapshot.EarlierTemperature, NoAnswer);
-    EXPECT_EQ(snapshot.Humidity, 47);
-    EXPECT_EQ(snapshot.Phases[0], 231);
-    EXPECT_EQ(snapshot.Phases[1], 229);
-    EXPECT_EQ(snapshot.Phases[2], NoAnswer);
-    EXPECT_TRUE(snapshot.Outputs.Fan);
-    EXPECT_FALSE(snapshot.Outputs.SecurityAlarm);
-    EXPECT_TRUE(snapshot.Outputs.Digital1);
-    EXPECT_TRUE(snapshot.OutputsAtStatus.Digital1);
-    EXPECT_EQ(snapshot.ThresholdOf(Threshold::Fan), 2);
-    EXPECT_EQ(snapshot.ThresholdOf(Threshold::TemperatureAlarm), 0);
-    EXPECT_EQ(snapshot.ThresholdOf(Threshold::HumidityAlarm), NoAnswer);
+
+    const struct {
+        const char* field;
+        std::string shown;
+        const char* expected;
+    } fields[] = {
+        {"Status.Text", snapshot.Status.Text.value_or("none"), "0100X0000000000"},
+        {"StatusAnswered", Shown(snapshot.StatusAnswered()), "on"},
+        {"Status alarm at 1", Shown(snapshot.Status.Alarm(1)), "on"},
+        {"Status alarm at 0", Shown(snapshot.Status.Alarm(0)), "off"},
+        {"Status phase 3 absent", Shown(snapshot.Status.PhaseAbsent(2)), "on"},
+        {"Temperature", Shown(snapshot.Temperature), "31"},
+        {"EarlierTemperature", Shown(snapshot.EarlierTemperature), "none"},
+        {"Humidity", Shown(snapshot.Humidity), "47"},
+        {"Phases[0]", Shown(snapshot.Phases[0]), "231"},
+        {"Phases[1]", Shown(snapshot.Phases[1]), "229"},
+        {"Phases[2] (absent, not asked)", Shown(snapshot.Phases[2]), "none"},
+        {"Outputs.Fan", Shown(snapshot.Outputs.Fan), "on"},
+        {"Outputs.SecurityAlarm", Shown(snapshot.Outputs.SecurityAlarm), "off"},
+        {"Outputs.Digital1", Shown(snapshot.Outputs.Digital1), "on"},
+        {"OutputsAtStatus.SecurityAlarm", Shown(snapshot.OutputsAtStatus.SecurityAlarm), "off"},
+        {"OutputsAtStatus.Digital1", Shown(snapshot.OutputsAtStatus.Digital1), "on"},
+        {"Threshold Fan", Shown(snapshot.ThresholdOf(Threshold::Fan)), "2"},
+        {"Threshold TemperatureAlarm", Shown(snapshot.ThresholdOf(Threshold::TemperatureAlarm)), "0"},
+        {"Threshold HumidityAlarm", Shown(snapshot.ThresholdOf(Threshold::HumidityAlarm)), "none"},
+    };
+    for (const auto& f : fields)
+        EXPECT_EQ(f.shown, f.expected) << f.field;
 }
 
 TEST(DevicePoll, AnUnansweredStatusKeepsThePreviousMarksPastPosition0)

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <rmk40.h>
 
+#include <string>
+
 namespace rmk40 {
 namespace {
 
@@ -13,7 +15,20 @@ protected:
     LibraryDevice& device_ = cabinet_;
 };
 
-TEST_F(LibraryDeviceTest, OneTickFillsEveryFieldOfTheSnapshot)
+std::string Shown(const Answer<int>& answer)
+{
+    return answer ? std::to_string(*answer) : "none";
+}
+
+std::string Shown(bool on)
+{
+    return on ? "on" : "off";
+}
+
+// Each request the polling cycle makes, as the device answers it: the
+// library's units and steps in the core's terms. Which answer fills which
+// field of the snapshot is Device::Poll's, tested in DevicePollTest.
+TEST_F(LibraryDeviceTest, EachRequestOfTheTickGivesTheDevicesAnswer)
 {
     Sim("temp 31C");
     Sim("hum 47");
@@ -25,27 +40,34 @@ TEST_F(LibraryDeviceTest, OneTickFillsEveryFieldOfTheSnapshot)
     Sim("threshold 2404 122");  // temperature alarm step 3
     Sim("threshold 2402 091");  // no step of the humidity alarm
     ASSERT_TRUE(device_.ToggleOutput(Output::SecurityAlarm));
+    const std::string fan = Dumped("output.fan") == "1" ? "on" : "off";
 
-    const Snapshot s = device_.Poll();
-    ASSERT_TRUE(s.StatusAnswered());
-    EXPECT_EQ(s.Status.Text->size(), 15u) << *s.Status.Text;
-    EXPECT_TRUE(s.Status.Alarm(0));
-    EXPECT_TRUE(s.Status.Alarm(12));
-    EXPECT_FALSE(s.Status.Alarm(1));
-    EXPECT_FALSE(s.Status.PhaseAbsent(2));
-    EXPECT_EQ(s.Temperature, 31);
-    EXPECT_EQ(s.EarlierTemperature, NoAnswer);
-    EXPECT_EQ(s.Humidity, 47);
-    EXPECT_EQ(s.Phases[0], 231);
-    EXPECT_EQ(s.Phases[1], 228);
-    EXPECT_EQ(s.Phases[2], 0);
-    EXPECT_TRUE(s.Outputs.SecurityAlarm);
-    EXPECT_TRUE(s.OutputsAtStatus.SecurityAlarm);
-    EXPECT_FALSE(s.Outputs.Digital1);
-    EXPECT_EQ(s.Outputs.Fan, Dumped("output.fan") == "1");
-    EXPECT_EQ(s.ThresholdOf(Threshold::Fan), 2);
-    EXPECT_EQ(s.ThresholdOf(Threshold::TemperatureAlarm), 3);
-    EXPECT_EQ(s.ThresholdOf(Threshold::HumidityAlarm), NoAnswer) << "read back as 9";
+    const AlarmStatus status = device_.ReadAlarmStatus();
+    ASSERT_TRUE(status.Text);
+    const struct {
+        const char* request;
+        std::string shown;
+        std::string expected;
+    } requests[] = {
+        {"status marks", std::to_string(status.Text->size()), "15"},
+        {"status alarm at 0 (humidity, raised)", Shown(status.Alarm(0)), "on"},
+        {"status alarm at 1", Shown(status.Alarm(1)), "off"},
+        {"status alarm at 12 (digital input 2)", Shown(status.Alarm(12)), "on"},
+        {"status phase 3 absent (in use again)", Shown(status.PhaseAbsent(2)), "off"},
+        {"temperature", Shown(device_.Temperature()), "31"},
+        {"humidity", Shown(device_.Humidity()), "47"},
+        {"phase 1", Shown(device_.Phase(0)), "231"},
+        {"phase 2", Shown(device_.Phase(1)), "228"},
+        {"phase 3 (0 V is an answer)", Shown(device_.Phase(2)), "0"},
+        {"security alarm output (forced on)", Shown(device_.OutputOn(Output::SecurityAlarm)), "on"},
+        {"digital output 1", Shown(device_.OutputOn(Output::Digital1)), "off"},
+        {"fan output", Shown(device_.OutputOn(Output::Fan)), fan},
+        {"fan threshold", Shown(device_.ReadThreshold(Threshold::Fan)), "2"},
+        {"temperature alarm threshold", Shown(device_.ReadThreshold(Threshold::TemperatureAlarm)), "3"},
+        {"humidity alarm threshold (read back as 9)", Shown(device_.ReadThreshold(Threshold::HumidityAlarm)), "none"},
+    };
+    for (const auto& r : requests)
+        EXPECT_EQ(r.shown, r.expected) << r.request;
 }
 
 TEST_F(LibraryDeviceTest, AnAbsentPhaseIsNotAskedAndItsNameIsTheNotInUseText)

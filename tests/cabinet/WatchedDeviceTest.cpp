@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -30,12 +29,6 @@ protected:
     }
 
     WatchedTick TickAt(int n) { return watched_.Tick(kTick * n); }
-
-    int Count(const std::string& request)
-    {
-        const auto requests = device_.TakeRequests();
-        return static_cast<int>(std::count(requests.begin(), requests.end(), request));
-    }
 
     test::FakeDevice device_;
     WatchedDevice watched_ {device_, 2};
@@ -117,7 +110,10 @@ TEST_F(WatchedDeviceTest, ALostCabinetIsClosedAndOpenedAgainOnTheSamePortThenPol
     EXPECT_TRUE(watched_.Answering());
 }
 
-TEST_F(WatchedDeviceTest, AttemptsEveryTickForTenSecondsThenEveryTenSeconds)
+// The schedule of the attempts is AnswerWatch's (tested there); the watched
+// device adds that it attempts on exactly the ticks its watch says, closing
+// first and opening on the same port, and asks nothing in between.
+TEST_F(WatchedDeviceTest, AttemptsWhenTheWatchSaysEachClosingFirstAndAsksNothingBetween)
 {
     Answer(true);
     ASSERT_TRUE(watched_.Connect(0ms));
@@ -127,23 +123,34 @@ TEST_F(WatchedDeviceTest, AttemptsEveryTickForTenSecondsThenEveryTenSeconds)
     ASSERT_EQ(TickAt(2).Change, AnswerChange::Lost);  // at 4 s
     device_.TakeRequests();
 
+    // The same history told to a watch of its own.
+    AnswerWatch watch;
+    watch.reinitialised(true, 0ms);
+    watch.tickEnded(TickOutcome::Unanswered, kTick * 1);
+    watch.tickEnded(TickOutcome::Unanswered, kTick * 2);
+
     std::string attempts;  // one mark per tick from 6 s to 40 s
+    std::string due;
     for (int n = 3; n <= 20; ++n) {
+        const bool attemptDue = watch.reinitialiseDue(kTick * n);
+        if (attemptDue)
+            watch.reinitialised(false, kTick * n);
+        due += attemptDue ? 'o' : '.';
+
         const WatchedTick tick = TickAt(n);
         EXPECT_FALSE(tick.Answered.has_value());
         EXPECT_EQ(tick.Change, AnswerChange::None);
+        EXPECT_EQ(tick.Reinitialising, attemptDue) << "tick " << n;
         const auto requests = device_.TakeRequests();
-        const bool attempted = std::count(requests.begin(), requests.end(), "Open 2") == 1;
+        const bool attempted = !requests.empty();
         attempts += attempted ? 'o' : '.';
         // A failed open may leave the port held: each attempt closes first.
         if (attempted) {
-            EXPECT_EQ(requests, (std::vector<std::string> {"Close", "Open 2"}));
+            EXPECT_EQ(requests, (std::vector<std::string> {"Close", "Open 2"})) << "tick " << n;
         }
     }
-    // Every tick until 10 s after the loss (6 to 12 s), then 10 s apart.
-    EXPECT_EQ(attempts, "oooo....o....o....");
-    // A silent port is not polled between attempts.
-    EXPECT_EQ(Count("Status"), 0);
+    EXPECT_EQ(attempts, due);
+    EXPECT_NE(due.find('.'), std::string::npos) << "the watch backs off within the ticks looked at";
 }
 
 TEST_F(WatchedDeviceTest, AFailedFirstConnectRetriesWithTheSameBackOff)

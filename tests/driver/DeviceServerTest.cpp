@@ -2,10 +2,13 @@
 // a Telnet (RFC 2217) and a raw TCP accepter in front of the simulator's
 // pseudo-terminal, each test with its own free ports and configuration.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
 #include "sim/PtyServer.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 #include <rmk40.h>
 
 #include <gtest/gtest.h>
@@ -13,8 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -23,37 +24,19 @@
 namespace rmk40::test {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using rmk40sim::PtyServer;
 using rmk40sim::PtyServerOptions;
 
-template <typename Condition>
-bool WaitFor(Condition condition, std::chrono::seconds deadline = 30s)
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
-
 std::string Dumped(PtyServer& sim, const std::string& key)
 {
-    std::istringstream lines(sim.command("dump"));
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind(key + "=", 0) == 0)
-            return line.substr(key.size() + 1);
-    return {};
+    return Dump(sim)[key];
 }
 
 std::unique_ptr<PtyServer> Simulator(int baud)
 {
-    PtyServerOptions options;
+    PtyServerOptions options = SteadySimulator();
     options.baud = baud;
-    options.drift = false;
     auto sim = std::make_unique<PtyServer>(options);
     return sim->start() ? std::move(sim) : nullptr;
 }
@@ -205,21 +188,20 @@ TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
     ASSERT_TRUE(otherServer.start()) << otherServer.log();
     Handle h(rmk40_open(otherServer.Raw().c_str()));
     ASSERT_EQ(rmk40_last_status(h.get()), RMK40_OK) << rmk40_strerror(h.get());
-    char dir[] = "/tmp/rmk40-watch-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
-    const std::string log = std::string(dir) + "/ctl.log";
-    ::setenv("RMK40_COM1", server.Rfc2217().c_str(), 1);
-    ChildProcess watch;
-    ASSERT_TRUE(watch.start({RMK40CTL_PROGRAM, "--watch", "--json"}, log));
+    const TemporaryDirectory dir;
+    ChildOptions options = LogTo(dir.File("ctl.log"));
+    options.set = {"RMK40_COM1=" + server.Rfc2217()};
+    ChildProgram watch({RMK40CTL_PROGRAM, "--watch", "--json"}, options);
+    ASSERT_TRUE(watch.Started());
     auto answeredLines = [&] {
-        std::istringstream lines(watch.log());
+        std::istringstream lines(watch.Log());
         int answered = 0;
         for (std::string line; std::getline(lines, line);)
             answered += line.find("\"answered\":true") != std::string::npos;
         return answered;
     };
-    auto unansweredSeen = [&] { return watch.log().find("\"answered\":false") != std::string::npos; };
-    ASSERT_TRUE(WaitFor([&] { return answeredLines() >= 1; }, 60s)) << watch.log();
+    auto unansweredSeen = [&] { return watch.Log().find("\"answered\":false") != std::string::npos; };
+    ASSERT_TRUE(WaitFor([&] { return answeredLines() >= 1; }, 60s)) << watch.Log();
 
     server.kill();
     otherServer.kill();
@@ -230,16 +212,14 @@ TEST(DeviceServer, AKilledServerFailsAtOnceAndTheWatchReadsAgainWhenItIsBack)
         EXPECT_EQ(rmk40_get_temp(h.get(), &value), RMK40_HUNG_UP);
     // Every later call fails at once, instead of waiting for its deadlines.
     EXPECT_LT(std::chrono::steady_clock::now() - before, 5s);
-    ASSERT_TRUE(WaitFor(unansweredSeen, 60s)) << watch.log();
+    ASSERT_TRUE(WaitFor(unansweredSeen, 60s)) << watch.Log();
 
     const int before_restart = answeredLines();
     ASSERT_TRUE(server.start()) << server.log();
     ASSERT_TRUE(otherServer.start()) << otherServer.log();
-    EXPECT_TRUE(WaitFor([&] { return answeredLines() > before_restart; }, 90s)) << watch.log();
+    EXPECT_TRUE(WaitFor([&] { return answeredLines() > before_restart; }, 90s)) << watch.Log();
     EXPECT_EQ(rmk40_reconnect(h.get()), RMK40_OK) << rmk40_strerror(h.get());
-    watch.stop();
-    ::unsetenv("RMK40_COM1");
-    fs::remove_all(dir);
+    watch.Stop();
 }
 
 // rmk40ctl with the device server's address as its port, in both modes.
@@ -251,18 +231,12 @@ TEST(DeviceServer, RmkCtlReadsThroughEitherAddressGivenAsItsPort)
     sim->command("temp 77F");  // 25 °C
     Ser2net server(sim->slavePath());
     ASSERT_TRUE(server.start()) << server.log();
-    char dir[] = "/tmp/rmk40-ctl-XXXXXX";
-    ASSERT_NE(::mkdtemp(dir), nullptr);
     for (const std::string& port : {server.Rfc2217(), server.Raw()}) {
-        const std::string log = std::string(dir) + "/ctl.log";
-        fs::remove(log);
-        ChildProcess ctl;
-        ASSERT_TRUE(ctl.start({RMK40CTL_PROGRAM, "--port", port, "--json"}, log));
-        EXPECT_EQ(ctl.waitForExit(60s), 0) << port << ": " << ctl.log();
-        EXPECT_NE(ctl.log().find("\"temperature\":25"), std::string::npos) << port << ": " << ctl.log();
-        EXPECT_NE(ctl.log().find("\"model\":\"RMK40\""), std::string::npos) << port << ": " << ctl.log();
+        const ProgramRun ctl = RunProgram({RMK40CTL_PROGRAM, "--port", port, "--json"});
+        EXPECT_EQ(ctl.status, 0) << port << ": " << ctl.errors;
+        EXPECT_NE(ctl.output.find("\"temperature\":25"), std::string::npos) << port << ": " << ctl.output;
+        EXPECT_NE(ctl.output.find("\"model\":\"RMK40\""), std::string::npos) << port << ": " << ctl.output;
     }
-    fs::remove_all(dir);
 }
 
 TEST(ManyHandles, TwentyCabinetsPolledFromTwentyThreadsEachGetTheirOwn)

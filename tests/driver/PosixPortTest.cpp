@@ -4,6 +4,7 @@
 
 #include "driver/PosixPort.h"
 #include "tests/support/PseudoTerminal.h"
+#include "tests/support/TestFiles.h"
 
 #include "driver/FrameTrace.h"
 
@@ -101,14 +102,13 @@ TEST_F(PosixPortOnPty, UnusablePorts)
     EXPECT_FALSE(port.PortAvailable(-1));
     ::setenv("RMK40_COM4", "/nonexistent/tty", 1);
     EXPECT_FALSE(port.PortAvailable(3));
-    char plainFile[] = "/tmp/rmk40-notatty-XXXXXX";
-    const int fd = ::mkstemp(plainFile);
-    ::setenv("RMK40_COM4", plainFile, 1);
+    const TemporaryDirectory dir;
+    const std::string plainFile = dir.File("notatty");
+    WriteBytes(plainFile, "");
+    ::setenv("RMK40_COM4", plainFile.c_str(), 1);
     EXPECT_FALSE(port.PortAvailable(3));
     EXPECT_EQ(port.OpenPort(3, 128, 128), -1);
     EXPECT_FALSE(port.ConfigurePort(-1, 2400));
-    ::close(fd);
-    ::unlink(plainFile);
     ::unsetenv("RMK40_COM4");
 }
 
@@ -205,14 +205,6 @@ TEST_F(PosixPortOnPty, RefusesAPortHeldByAnotherProgram)
     EXPECT_TRUE(port.PortAvailable(1));
 }
 
-std::string ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
-
 TEST(FrameTrace, EscapesWhatIsNotPrintable)
 {
     const std::string bytes = ">01\\\xfc\r";
@@ -223,9 +215,10 @@ TEST(FrameTrace, EscapesWhatIsNotPrintable)
 
 TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
 {
-    char tracePath[] = "/tmp/rmk40-trace-XXXXXX";
-    ::close(::mkstemp(tracePath));
-    ::setenv("RMK40_TRACE", tracePath, 1);
+    const TemporaryDirectory dir;
+    const std::string tracePath = dir.File("trace");
+    WriteBytes(tracePath, "");
+    ::setenv("RMK40_TRACE", tracePath.c_str(), 1);
     const int32_t handle = port.OpenPort(1, 128, 128);
     ASSERT_TRUE(port.ConfigurePort(handle, 9600));
     port.PortWrite(handle, ">01Q0040184", 11);
@@ -237,7 +230,7 @@ TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
     ::unsetenv("RMK40_TRACE");
     TraceFrame(TraceDirection::Sent, "x", 1);  // trace off: nothing more is added
 
-    std::istringstream lines(ReadAll(tracePath));
+    std::istringstream lines(ReadBytes(tracePath));
     std::string sent, received, extra;
     ASSERT_TRUE(std::getline(lines, sent));
     ASSERT_TRUE(std::getline(lines, received));
@@ -249,7 +242,6 @@ TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
     EXPECT_EQ(sent[26], 'Z');
     EXPECT_EQ(sent.substr(27), " TX >01Q0040184");
     EXPECT_EQ(received.substr(27), " RX >011");
-    ::unlink(tracePath);
 }
 
 TEST_F(PosixPortOnPty, TraceThatCannotBeOpenedLeavesTheExchangeAlone)

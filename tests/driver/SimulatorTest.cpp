@@ -5,15 +5,15 @@
 #include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
 #include "sim/PtyServer.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <thread>
-#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
@@ -21,27 +21,13 @@ namespace {
 using rmk40sim::PtyServer;
 using rmk40sim::PtyServerOptions;
 
-std::map<std::string, std::string> Dump(PtyServer& sim)
+// A steady simulator named as COM1.
+std::unique_ptr<PtyServer> SimulatorAt(int baud = 2400, const char* firmware = "2.1")
 {
-    std::map<std::string, std::string> values;
-    std::istringstream lines(sim.command("dump"));
-    for (std::string line; std::getline(lines, line);)
-        if (const auto eq = line.find('='); eq != std::string::npos)
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-    return values;
-}
-
-std::unique_ptr<PtyServer> StartSimulator(int baud = 2400, const char* firmware = "2.1")
-{
-    PtyServerOptions options;
+    PtyServerOptions options = SteadySimulator();
     options.baud = baud;
     options.firmware = firmware;
-    options.drift = false;
-    auto sim = std::make_unique<PtyServer>(options);
-    if (!sim->start())
-        return nullptr;
-    ::setenv("RMK40_COM1", sim->slavePath().c_str(), 1);
-    return sim;
+    return StartSimulator(options);
 }
 
 TEST(SpeedNegotiation, FindsTheDeviceAtEverySpeed)
@@ -55,7 +41,7 @@ TEST(SpeedNegotiation, FindsTheDeviceAtEverySpeed)
         {2400, "2.1", 9600}, {2400, "1.0", 4800}, {4800, "1.0", 4800}, {9600, "2.1", 9600}, {19200, "2.1", 19200},
     };
     for (const Case& c : cases) {
-        auto sim = StartSimulator(c.deviceBaud, c.firmware);
+        auto sim = SimulatorAt(c.deviceBaud, c.firmware);
         ASSERT_TRUE(sim);
         EXPECT_TRUE(RMK40Init(0)) << c.deviceBaud << " " << c.firmware;
         EXPECT_EQ(Driver().Baud, c.endBaud);
@@ -67,7 +53,7 @@ TEST(SpeedNegotiation, FindsTheDeviceAtEverySpeed)
 
 TEST(SpeedNegotiation, SilentDeviceGivesUpAtTheLastSpeed)
 {
-    auto sim = StartSimulator();
+    auto sim = SimulatorAt();
     ASSERT_TRUE(sim);
     sim->command("fault silence on");
     EXPECT_FALSE(RMK40Init(0));
@@ -81,7 +67,7 @@ class Connected : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        sim = StartSimulator().release();
+        sim = SimulatorAt().release();
         ASSERT_NE(sim, nullptr);
         ASSERT_TRUE(RMK40Init(0));
     }
@@ -99,10 +85,8 @@ protected:
     static void LetLateRepliesPass()
     {
         using namespace std::chrono_literals;
+        EXPECT_TRUE(WaitFor([] { return !sim->sending(); })) << "the simulator is still sending";
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (sim->sending() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
-        EXPECT_FALSE(sim->sending()) << "the simulator is still sending";
         int32_t last = -1;
         auto since = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() < deadline) {
@@ -253,12 +237,10 @@ TEST(DeviceGone, HangUpIsSeenAtOnceAndTheSameLinkIsFoundAgain)
 {
     // RMK40_COM1 names a link that the test re-points, as a by-id name of a
     // USB adapter that was pulled and plugged in again.
-    char directory[] = "/tmp/rmk40-gone-XXXXXX";
-    ASSERT_NE(::mkdtemp(directory), nullptr);
-    const std::string link = std::string(directory) + "/com1";
-    PtyServerOptions options;
+    const TemporaryDirectory directory;
+    const std::string link = directory.File("com1");
+    PtyServerOptions options = SteadySimulator();
     options.baud = 9600;
-    options.drift = false;
     options.linkPath = link;
     auto sim = std::make_unique<PtyServer>(options);
     ASSERT_TRUE(sim->start());
@@ -279,14 +261,13 @@ TEST(DeviceGone, HangUpIsSeenAtOnceAndTheSameLinkIsFoundAgain)
     EXPECT_STREQ(RMK40GetSoftVer(), "2.1");
     RMK40Close();
     sim.reset();
-    ::rmdir(directory);
 }
 
 TEST(LongRequests, FullLengthNameIsAcknowledgedAt2400)
 {
     // At 2400 baud a 63-character frame takes 262 ms on the line, longer
     // than 50 polls of 4 ms: the wait has to allow for the request itself.
-    auto sim = StartSimulator(2400);
+    auto sim = SimulatorAt(2400);
     ASSERT_TRUE(sim);
     PosixPort port;
     DriverState s;

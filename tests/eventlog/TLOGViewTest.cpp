@@ -2,7 +2,9 @@
 
 #include "app/eventlog/EventLog.h"
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "tests/support/ModalDialogs.h"
@@ -27,8 +31,8 @@ class TLOGViewTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(directory_.IsValid()); }
 
-    QPlainTextEdit* Memo() const { return view_.findChild<QPlainTextEdit*>("LOGMemo"); }
-    QPushButton* Ok() const { return view_.findChild<QPushButton*>("BitBtn1"); }
+    QPlainTextEdit* Memo() const { return test::FindControl<QPlainTextEdit>(view_, "LOGMemo"); }
+    QPushButton* Ok() const { return test::FindControl<QPushButton>(view_, "BitBtn1"); }
 
     test::ScopedCurrentDirectory directory_;
     test::FixedClock clock_ {QDateTime(QDate(1999, 12, 21), QTime(14, 5, 9))};
@@ -36,21 +40,68 @@ protected:
     TLOGView view_ {log_};
 };
 
-TEST_F(TLOGViewTest, Design)
+TEST_F(TLOGViewTest, TitleAndAWindowThatKeepsItsSize)
 {
     EXPECT_EQ(view_.windowTitle(), QStringLiteral("RMK40 - LOGView"));
-    ASSERT_NE(Memo(), nullptr);
-    ASSERT_NE(Ok(), nullptr);
-    EXPECT_EQ(Memo()->geometry(), QRect(8, 8, 409, 233));
-    EXPECT_EQ(Ok()->pos(), QPoint(336, 248));
     EXPECT_EQ(Ok()->text(), QStringLiteral("OK"));
-    EXPECT_EQ(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_EQ(Memo()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    EXPECT_FALSE(Memo()->isReadOnly());
-    // The client area of the 435 x 300 window; the button's lower edge meets it.
-    EXPECT_EQ(view_.minimumSize(), QSize(427, 273));
-    EXPECT_EQ(view_.maximumSize(), QSize(427, 273));
-    EXPECT_EQ(Ok()->geometry().bottom() + 1, 273);
+    EXPECT_EQ(view_.minimumSize(), view_.maximumSize());
+}
+
+// Not the design's numbers again, but what they are for: the button shows
+// whole beside the text, a long line wraps instead of scrolling sideways, the
+// scroll bar is there even for a short log, and scrolling reaches every line.
+TEST_F(TLOGViewTest, ALongLogWrapsAndScrollsFromItsFirstLineToItsLast)
+{
+    QByteArray bytes = "first line\r\n" + QByteArray(300, 'w') + "\r\n";
+    for (int line = 0; line < 40; ++line)
+        bytes += "21.12.99 at 14:05:09: Temperatur - Alarm !\r\n";
+    bytes += "last line\r\n";
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", bytes));
+    ASSERT_TRUE(view_.LoadLog().Ok());
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view_));
+
+    const QRect button = Ok()->geometry();
+    EXPECT_TRUE(view_.rect().contains(button)) << "the button lies outside the window";
+    EXPECT_FALSE(button.intersects(Memo()->geometry())) << "the button covers the text";
+    EXPECT_LE(Ok()->fontMetrics().horizontalAdvance(Ok()->text()), button.width());
+    EXPECT_TRUE(view_.rect().contains(Memo()->geometry()));
+
+    EXPECT_EQ(Memo()->horizontalScrollBar()->maximum(), 0) << "the long line does not wrap";
+    QScrollBar* scroll = Memo()->verticalScrollBar();
+    ASSERT_TRUE(scroll->isVisible());
+    ASSERT_GT(scroll->maximum(), 0);
+    const auto lineShown = [this](QTextCursor::MoveOperation where) {
+        QTextCursor cursor(Memo()->document());
+        cursor.movePosition(where);
+        cursor.movePosition(QTextCursor::StartOfBlock);
+        if (where == QTextCursor::End)
+            cursor.movePosition(QTextCursor::PreviousBlock);
+        return Memo()->viewport()->rect().contains(Memo()->cursorRect(cursor).center());
+    };
+    EXPECT_TRUE(lineShown(QTextCursor::Start));
+    EXPECT_FALSE(lineShown(QTextCursor::End));
+    scroll->setValue(scroll->maximum());
+    EXPECT_FALSE(lineShown(QTextCursor::Start));
+    EXPECT_TRUE(lineShown(QTextCursor::End)) << "scrolled down, the last line shows";
+
+    // A short log keeps the bar: the text does not jump sideways.
+    const int textWidth = Memo()->viewport()->width();
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
+    ASSERT_TRUE(view_.LoadLog().Ok());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(scroll->isVisible());
+    EXPECT_EQ(Memo()->viewport()->width(), textWidth);
+}
+
+TEST_F(TLOGViewTest, TheOperatorCanTypeIntoTheText)
+{
+    ASSERT_TRUE(test::WriteFileBytes("RMK40ERR.LOG", "one line\r\n"));
+    ASSERT_TRUE(view_.LoadLog().Ok());
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), "Notiz");
+    EXPECT_TRUE(Memo()->toPlainText().endsWith("Notiz"));
 }
 
 TEST_F(TLOGViewTest, ScreenReaderHearsTheTitleAndTheButtonText)

@@ -2,22 +2,20 @@
 // ser2net's Telnet (RFC 2217) or raw TCP address as its port, in front of the
 // simulator's pseudo-terminal.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
 #include "sim/PtyServer.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
 #include "tests/support/Ser2net.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <optional>
-
-#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 struct Mode {
     const char* name;
@@ -36,8 +34,7 @@ class ExporterDeviceServer : public ::testing::TestWithParam<Mode> { };
 TEST_P(ExporterDeviceServer, MetricsShowTheCabinetReadThroughTheServer)
 {
     RMK40_REQUIRE_SER2NET();
-    rmk40sim::PtyServerOptions options;
-    options.drift = false;
+    rmk40sim::PtyServerOptions options = SteadySimulator();
     options.baud = GetParam().baud;
     rmk40sim::PtyServer sim(options);
     ASSERT_TRUE(sim.start());
@@ -45,13 +42,11 @@ TEST_P(ExporterDeviceServer, MetricsShowTheCabinetReadThroughTheServer)
     Ser2net server(sim.slavePath());
     ASSERT_TRUE(server.start()) << server.log();
 
-    char pattern[] = "/tmp/rmk40-exporter-XXXXXX";
-    const fs::path dir = ::mkdtemp(pattern);
+    const TemporaryDirectory dir;
     const int port = FreePort();
-    ChildProcess exporter;
-    ASSERT_TRUE(exporter.start({RMK40_EXPORTER_PROGRAM, "--port", (server.*GetParam().address)(), "--listen",
-                                "127.0.0.1:" + std::to_string(port), "--interval", "1"},
-                               (dir / "log").string()));
+    ChildProgram exporter({RMK40_EXPORTER_PROGRAM, "--port", (server.*GetParam().address)(), "--listen",
+                           "127.0.0.1:" + std::to_string(port), "--interval", "1"},
+                          LogTo(dir.File("log")));
     std::string page;
     const bool up = WaitFor(
         [&] {
@@ -60,11 +55,9 @@ TEST_P(ExporterDeviceServer, MetricsShowTheCabinetReadThroughTheServer)
             return page.find("\nrmk40_up 1\n") != std::string::npos;
         },
         std::chrono::seconds(60));
-    EXPECT_TRUE(up) << page << exporter.log() << server.log();
+    EXPECT_TRUE(up) << page << exporter.Log() << server.log();
     EXPECT_NE(page.find("\nrmk40_temperature_celsius 25\n"), std::string::npos) << page;
-    EXPECT_EQ(exporter.stop(), 0) << exporter.log();
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    EXPECT_EQ(exporter.Stop(), 0) << exporter.Log();
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, ExporterDeviceServer,

@@ -3,7 +3,7 @@
 // cannot listen on given back as a reason.
 
 #include "exporter/MetricsServer.h"
-#include "LocalHttp.h"
+#include "tests/support/LocalHttp.h"
 
 #include <prometheus/counter.h>
 #include <prometheus/registry.h>

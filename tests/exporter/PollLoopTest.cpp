@@ -1,4 +1,5 @@
 #include "exporter/PollLoop.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using cabinet::AnswerChange;
+using test::WaitFor;
 
 // A cabinet played from a script of the watch's outcomes; when the script
 // runs out its last entry repeats.
@@ -80,17 +82,6 @@ struct Recorder {
         return published.size();
     }
 };
-
-bool WaitFor(const std::function<bool()>& condition)
-{
-    const auto end = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return condition();
-}
 
 TEST(PollLoop, LogsEachChangeOfStateOnceAndCountsFailures)
 {

@@ -3,8 +3,12 @@
 // sending to a webhook of the test. Prometheus and Alertmanager run with
 // their own configuration, data directories and free ports.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/RealPeer.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -25,57 +29,15 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a program to its end, with `input` on its standard input.
-RunResult RunToEnd(const std::vector<std::string>& argv, const fs::path& dir, const std::string& input = "")
+// Runs a program to its end, with `input` on its standard input; both its
+// outputs.
+ProgramRun RunToEnd(const std::vector<std::string>& argv, const fs::path& dir, const std::string& input = "")
 {
     static int runs = 0;
-    const fs::path inputPath = dir / ("input-" + std::to_string(++runs));
-    const fs::path outputPath = dir / ("output-" + std::to_string(runs));
-    WriteFile(inputPath, input);
-    RunResult result;
-    // The child reads the input file through a descriptor of its own.
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int in = ::open(inputPath.c_str(), O_RDONLY);
-        const int out = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        ::dup2(in, 0);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execvp(args[0], args.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.output = ReadFile(outputPath);
-    return result;
-}
-
-bool InCi()
-{
-    return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
+    ChildOptions options;
+    options.input = dir / ("input-" + std::to_string(++runs));
+    WriteBytes(options.input, input);
+    return RunProgram(argv, options);
 }
 
 bool Installed(const char* program)
@@ -90,42 +52,39 @@ bool Installed(const char* program)
 // no minute per alert.
 std::string RulesWithShortFor()
 {
-    return std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"), std::regex(R"(for: \S+)"),
+    return std::regex_replace(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"), std::regex(R"(for: \S+)"),
                               "for: 1s");
 }
 
 class Site {
 public:
-    fs::path dir;
+    TemporaryDirectory scratch;
+    fs::path dir = scratch.Path();
     int exporterPort = FreePort();
     int prometheusPort = FreePort();
     int alertmanagerPort = FreePort();
     WebhookReceiver webhook;
-    ChildProcess simulator, exporter, prometheus, alertmanager;
+    ChildProgram simulator, exporter, prometheus, alertmanager;
 
-    Site()
-    {
-        char pattern[] = "/tmp/rmk40-site-XXXXXX";
-        dir = ::mkdtemp(pattern);
-    }
     ~Site()
     {
-        prometheus.stop();
-        alertmanager.stop();
-        exporter.stop();
-        simulator.stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        prometheus.Stop();
+        alertmanager.Stop();
+        exporter.Stop();
+        simulator.Stop();
     }
+
+    // Both outputs of a server to a log in the site's directory.
+    ChildOptions Logged(const std::string& name) const { return LogTo(dir / (name + ".log")); }
 
     fs::path link() const { return dir / "com1"; }
     fs::path controlSocket() const { return dir / "sim.sock"; }
 
     bool startSimulator()
     {
-        const bool started = simulator.start(
+        const bool started = simulator.Start(
             {RMK40SIM_PROGRAM, "--link", link().string(), "--control", controlSocket().string(), "--no-drift"},
-            (dir / "sim.log").string());
+            Logged("sim"));
         return started && WaitFor([this] { return fs::exists(link()) && send("dump").rfind("OK", 0) == 0; });
     }
 
@@ -135,21 +94,13 @@ public:
     }
 
     // The simulator's state as key=value lines.
-    std::map<std::string, std::string> dump()
-    {
-        std::map<std::string, std::string> values;
-        std::istringstream lines(send("dump"));
-        for (std::string line; std::getline(lines, line);)
-            if (const auto equals = line.find('='); equals != std::string::npos)
-                values[line.substr(0, equals)] = line.substr(equals + 1);
-        return values;
-    }
+    std::map<std::string, std::string> dump() { return ParseDump(send("dump")); }
 
     bool startExporter()
     {
-        return exporter.start({RMK40_EXPORTER_PROGRAM, "--port", link().string(), "--listen",
+        return exporter.Start({RMK40_EXPORTER_PROGRAM, "--port", link().string(), "--listen",
                                "127.0.0.1:" + std::to_string(exporterPort), "--interval", "1"},
-                              (dir / "exporter.log").string())
+                              Logged("exporter"))
             && WaitFor([this] {
                    const auto page = HttpRequest(exporterPort, "GET", "/metrics");
                    return page && page->body.find("\nrmk40_up 1") != std::string::npos;
@@ -158,17 +109,17 @@ public:
 
     bool startAlertmanager()
     {
-        WriteFile(dir / "alertmanager.yml",
-                  "route:\n  receiver: hook\n  group_by: [alertname]\n  group_wait: 1s\n  group_interval: 1s\n"
-                  "  repeat_interval: 1h\nreceivers:\n  - name: hook\n    webhook_configs:\n"
-                  "      - url: http://127.0.0.1:"
-                      + std::to_string(webhook.port()) + "/\n        send_resolved: true\n");
+        WriteBytes(dir / "alertmanager.yml",
+                   "route:\n  receiver: hook\n  group_by: [alertname]\n  group_wait: 1s\n  group_interval: 1s\n"
+                   "  repeat_interval: 1h\nreceivers:\n  - name: hook\n    webhook_configs:\n"
+                   "      - url: http://127.0.0.1:"
+                       + std::to_string(webhook.port()) + "/\n        send_resolved: true\n");
         fs::create_directories(dir / "alertmanager-data");
-        return alertmanager.start(
+        return alertmanager.Start(
                    {"/usr/bin/prometheus-alertmanager", "--config.file=" + (dir / "alertmanager.yml").string(),
                     "--storage.path=" + (dir / "alertmanager-data").string(),
                     "--web.listen-address=127.0.0.1:" + std::to_string(alertmanagerPort), "--cluster.listen-address="},
-                   (dir / "alertmanager.log").string())
+                   Logged("alertmanager"))
             && WaitFor([this] {
                    const auto ready = HttpRequest(alertmanagerPort, "GET", "/-/ready");
                    return ready && ready->status == 200;
@@ -188,13 +139,13 @@ public:
 
     bool startPrometheus()
     {
-        WriteFile(dir / "rules.yml", RulesWithShortFor());
-        WriteFile(dir / "prometheus.yml", prometheusConfig());
+        WriteBytes(dir / "rules.yml", RulesWithShortFor());
+        WriteBytes(dir / "prometheus.yml", prometheusConfig());
         fs::create_directories(dir / "prometheus-data");
-        return prometheus.start({"/usr/bin/prometheus", "--config.file=" + (dir / "prometheus.yml").string(),
+        return prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (dir / "prometheus.yml").string(),
                                  "--storage.tsdb.path=" + (dir / "prometheus-data").string(),
                                  "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort)},
-                                (dir / "prometheus.log").string())
+                                Logged("prometheus"))
             && WaitFor([this] {
                    const auto ready = HttpRequest(prometheusPort, "GET", "/-/ready");
                    return ready && ready->status == 200;
@@ -279,15 +230,13 @@ protected:
     void SetUp() override
     {
         if (!missing_.empty()) {
-            if (InCi())
-                FAIL() << missing_;
-            GTEST_SKIP() << missing_;
+            RMK40_REQUIRE_PEER(false, missing_);
         }
         ASSERT_TRUE(ready_) << "the site did not start; logs in " << site_->dir << "\nexporter:\n"
-                            << site_->exporter.log() << "\nprometheus:\n"
-                            << site_->prometheus.log() << "\nalertmanager:\n"
-                            << site_->alertmanager.log();
-        ASSERT_TRUE(site_->valueBecomes("rmk40_up", 1)) << site_->exporter.log();
+                            << site_->exporter.Log() << "\nprometheus:\n"
+                            << site_->prometheus.Log() << "\nalertmanager:\n"
+                            << site_->alertmanager.Log();
+        ASSERT_TRUE(site_->valueBecomes("rmk40_up", 1)) << site_->exporter.Log();
     }
 
     static std::unique_ptr<Site> site_;
@@ -335,13 +284,13 @@ TEST_F(RealServers, ARaisedTemperatureAlarmFiresAndResolvesThroughAlertmanager)
     EXPECT_TRUE(site.valueBecomes(R"(rmk40_alarm_active{source="temperature"})", 1));
     EXPECT_TRUE(WaitFor([&] { return site.alertState("RMK40TemperatureAlarm") == "firing"; }));
     EXPECT_TRUE(WaitFor([&] { return site.webhookGot("RMK40TemperatureAlarm", "firing"); }, std::chrono::seconds(60)))
-        << site.alertmanager.log();
+        << site.alertmanager.Log();
     EXPECT_GE(site.value(R"(rmk40_alarm_begins_total{source="temperature"})").value_or(0), 1);
 
     ASSERT_EQ(site.send("clear temperature").rfind("OK", 0), 0u);
     EXPECT_TRUE(site.valueBecomes(R"(rmk40_alarm_active{source="temperature"})", 0));
     EXPECT_TRUE(WaitFor([&] { return site.webhookGot("RMK40TemperatureAlarm", "resolved"); }, std::chrono::seconds(60)))
-        << site.alertmanager.log();
+        << site.alertmanager.Log();
 }
 
 // A comparison keeps only the series that meet it; with "bool" it keeps
@@ -354,11 +303,11 @@ std::string EveryComparisonAsBool(const std::string& expression)
 std::vector<std::string> ShippedExpressions()
 {
     std::vector<std::string> expressions;
-    std::istringstream rules(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"));
+    std::istringstream rules(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "rmk40-alerts.yml"));
     for (std::string line; std::getline(rules, line);)
         if (const auto at = line.find("expr: "); at != std::string::npos)
             expressions.push_back(line.substr(at + 6));
-    const json dashboard = json::parse(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "grafana-rmk40.json"));
+    const json dashboard = json::parse(ReadBytes(fs::path(RMK40_PACKAGING_DIR) / "grafana-rmk40.json"));
     for (const json& panel : dashboard["panels"])
         for (const json& target : panel["targets"])
             expressions.push_back(
@@ -383,16 +332,16 @@ TEST_F(RealServers, EveryShippedExpressionFindsData)
 TEST_F(RealServers, AStoppedSimulatorGivesUpZeroAndItsRestartBringsItBack)
 {
     Site& site = *site_;
-    site.simulator.stop();
-    EXPECT_TRUE(site.valueBecomes("rmk40_up", 0)) << site.exporter.log();
+    site.simulator.Stop();
+    EXPECT_TRUE(site.valueBecomes("rmk40_up", 0)) << site.exporter.Log();
     EXPECT_TRUE(WaitFor([&] { return site.query("rmk40_temperature_celsius").empty(); }))
         << "no stale reading while the cabinet does not answer";
     EXPECT_TRUE(site.query("rmk40_alarm_active").empty());
 
     ASSERT_TRUE(site.startSimulator());
-    EXPECT_TRUE(site.valueBecomes("rmk40_up", 1)) << site.exporter.log();
+    EXPECT_TRUE(site.valueBecomes("rmk40_up", 1)) << site.exporter.Log();
     EXPECT_TRUE(WaitFor([&] { return !site.query("rmk40_temperature_celsius").empty(); }));
-    const std::string log = site.exporter.log();
+    const std::string log = site.exporter.Log();
     EXPECT_NE(log.find("stopped answering"), std::string::npos) << log;
     EXPECT_NE(log.find("answers again"), std::string::npos) << log;
 }
@@ -401,29 +350,29 @@ TEST_F(RealServers, PromtoolAcceptsTheConfigurationsRulesAndMetrics)
 {
     Site& site = *site_;
     const fs::path packaging = RMK40_PACKAGING_DIR;
-    const RunResult config
+    const ProgramRun config
         = RunToEnd({"promtool", "check", "config", (site.dir / "prometheus.yml").string()}, site.dir);
-    EXPECT_EQ(config.status, 0) << config.output;
+    EXPECT_EQ(config.status, 0) << config.output << config.errors;
     // The shipped scrape job, with its rule file where this tree has it.
-    WriteFile(site.dir / "shipped-prometheus.yml",
-              std::regex_replace(ReadFile(packaging / "prometheus-rmk40.yml"),
-                                 std::regex("/etc/prometheus/rmk40-alerts.yml"),
-                                 (packaging / "rmk40-alerts.yml").string()));
-    const RunResult shipped
+    WriteBytes(site.dir / "shipped-prometheus.yml",
+               std::regex_replace(ReadBytes(packaging / "prometheus-rmk40.yml"),
+                                  std::regex("/etc/prometheus/rmk40-alerts.yml"),
+                                  (packaging / "rmk40-alerts.yml").string()));
+    const ProgramRun shipped
         = RunToEnd({"promtool", "check", "config", (site.dir / "shipped-prometheus.yml").string()}, site.dir);
-    EXPECT_EQ(shipped.status, 0) << shipped.output;
-    const RunResult rules
+    EXPECT_EQ(shipped.status, 0) << shipped.output << shipped.errors;
+    const ProgramRun rules
         = RunToEnd({"promtool", "check", "rules", (packaging / "rmk40-alerts.yml").string()}, site.dir);
-    EXPECT_EQ(rules.status, 0) << rules.output;
-    const RunResult unitTests
+    EXPECT_EQ(rules.status, 0) << rules.output << rules.errors;
+    const ProgramRun unitTests
         = RunToEnd({"promtool", "test", "rules", (packaging / "rmk40-alerts.test.yml").string()}, site.dir);
-    EXPECT_EQ(unitTests.status, 0) << unitTests.output;
+    EXPECT_EQ(unitTests.status, 0) << unitTests.output << unitTests.errors;
 
     const auto page = HttpRequest(site.exporterPort, "GET", "/metrics");
     ASSERT_TRUE(page && page->status == 200);
-    const RunResult metrics = RunToEnd({"promtool", "check", "metrics"}, site.dir, page->body);
-    EXPECT_EQ(metrics.status, 0) << metrics.output;
-    EXPECT_EQ(metrics.output, "") << "no lint remarks";
+    const ProgramRun metrics = RunToEnd({"promtool", "check", "metrics"}, site.dir, page->body);
+    EXPECT_EQ(metrics.status, 0) << metrics.output << metrics.errors;
+    EXPECT_EQ(metrics.output + metrics.errors, "") << "no lint remarks";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/main/uber.h"
 
 #include "ProgramVersion.h"
+#include "tests/support/FindControl.h"
 
 #include <QLabel>
 
@@ -14,7 +15,7 @@ namespace {
 TEST(AboutVersionTest, AboutBoxShowsTheProgramVersion)
 {
     Tueber about;
-    const auto* version = about.findChild<QLabel*>(QStringLiteral("Version"));
+    const auto* version = test::FindControl<QLabel>(about, "Version");
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->text(), QStringLiteral("Version ") + QString::fromLatin1(kProgramVersion));
 }

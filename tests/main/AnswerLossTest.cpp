@@ -11,7 +11,6 @@
 #include "components/sled.h"
 #include "tests/support/FakeDevice.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 
 #include <cstdio>
@@ -39,9 +38,7 @@ protected:
     // A fresh simulated device behind the link, set up by the commands.
     void StartSimulator(const std::vector<std::string>& commands)
     {
-        rmk40sim::PtyServerOptions options;
-        options.drift = false;
-        sim_ = std::make_unique<rmk40sim::PtyServer>(options);
+        sim_ = std::make_unique<rmk40sim::PtyServer>(SteadySimulator());
         ASSERT_TRUE(sim_->start()) << sim_->lastError();
         for (const std::string& command :
              {std::string("temp 25C"), std::string("hum 40"), std::string("phases 230 229 0")})
@@ -65,13 +62,7 @@ protected:
         h.window->Timer1().setInterval(1000);
     }
 
-    bool TickUntil(const std::function<bool()>& done)
-    {
-        const QDeadlineTimer deadline(kDeadlineMs);
-        while (!done() && !deadline.hasExpired())
-            h.Tick();
-        return done();
-    }
+    bool TickUntil(const std::function<bool()>& done) { return h.TickUntil(done, kDeadlineMs); }
 
     QStringList LogLines() const
     {

@@ -21,7 +21,7 @@ namespace {
 
 void Click(QWidget* dialog, const char* button)
 {
-    auto* target = dialog->findChild<QPushButton*>(QString::fromLatin1(button));
+    auto* target = FindControl<QPushButton>(*dialog, button);
     ASSERT_NE(target, nullptr) << button;
     QTest::mouseClick(target, Qt::LeftButton);
 }
@@ -29,9 +29,7 @@ void Click(QWidget* dialog, const char* button)
 template <typename T>
 T* In(QWidget* dialog, const char* name)
 {
-    T* child = dialog->findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(child, nullptr) << name;
-    return child;
+    return FindControl<T>(*dialog, name);
 }
 
 QAction* Action(MainWindowHarness& h, const char* name)
@@ -98,14 +96,14 @@ TEST(InputNames, DeviceNamesAreReadAgainAfterTheDialog)
     h.Start(QStringLiteral("COM1"));
     // The board reads the names once after the dialog; on a busy machine a
     // reply can be lost, and the operator would open the dialog again.
-    QDeadlineTimer deadline(30000);
-    do {
+    const auto setTheName = [&h] {
         WhenModal([](QWidget* dialog) {
             In<QLineEdit>(dialog, "M2Name")->setText(QStringLiteral("USV 2 Netz Süd"));
             Click(dialog, "NameSet");
         });
         h.window->MName();
-    } while (h.Text("ATMain2") != QString::fromUtf8("USV 2 Netz Süd") && !deadline.hasExpired());
+    };
+    WaitFor([&h] { return h.Text("ATMain2") == QString::fromUtf8("USV 2 Netz Süd"); }, kGenerousDeadline, setTheName);
     EXPECT_EQ(h.Dump()["name.1207"],
               "USV 2 Netz S\xfc"
               "d");
@@ -278,7 +276,7 @@ TEST(Keyboard, F10OpensTheFirstMenu)
     h.window->activateWindow();
     // The shortcut needs the window to be the application's active one,
     // which a busy machine can make late.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == h.window.get(); }, 30000));
+    ASSERT_TRUE(WaitWithEvents([&] { return QApplication::activeWindow() == h.window.get(); }));
     QMenuBar* bar = h.window->menuBar();
     ASSERT_FALSE(bar->actions().isEmpty());
     QAction* first = bar->actions().first();
@@ -287,7 +285,7 @@ TEST(Keyboard, F10OpensTheFirstMenu)
     QTest::keyClick(h.window.get(), Qt::Key_F10);
     EXPECT_EQ(bar->activeAction(), first);
     ASSERT_NE(first->menu(), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([first] { return first->menu()->isVisible(); }, 10000));
+    EXPECT_TRUE(WaitWithEvents([first] { return first->menu()->isVisible(); }));
     EXPECT_EQ(first->text(), caption);
     first->menu()->close();
 }

@@ -28,11 +28,10 @@ class DeviceServerBoard : public ::testing::TestWithParam<Mode> { };
 TEST_P(DeviceServerBoard, ShowsTheCabinetsTemperatureAndNames)
 {
     RMK40_REQUIRE_SER2NET();
-    rmk40sim::PtyServerOptions options;
-    options.drift = false;
+    rmk40sim::PtyServerOptions options = SteadySimulator();
     options.baud = GetParam().baud;
     auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-    ASSERT_TRUE(sim->start());
+    ASSERT_TRUE(sim->start()) << sim->lastError();
     sim->command("temp 25C");
     sim->command("name 1210 Brandmelder");
     Ser2net server(sim->slavePath());

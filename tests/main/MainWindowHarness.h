@@ -3,20 +3,21 @@
 // fresh current directory, and optionally the simulated device on a port.
 
 #include "tests/support/FakeFileChooser.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/ModalDialogs.h"
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
+#include "tests/support/QtWaitFor.h"
 #include "tests/support/ScopedCurrentDirectory.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/main/ND1.h"
 #include "app/main/Unit2.h"
 #include "app/platform/HelpViewer.h"
 #include "sim/PtyServer.h"
 
-#include "cabinet/LibraryDevice.h"
-
 #include <QApplication>
 #include <QComboBox>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -28,25 +29,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
-#include <sstream>
 
 namespace rmk40::test {
-
-inline QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-inline bool WriteFileBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 class MainWindowHarness {
 public:
@@ -59,10 +48,8 @@ public:
         for (int n = 1; n <= 4; ++n)
             ::setenv(("RMK40_COM" + std::to_string(n)).c_str(), "/nonexistent/rmk40-test-port", 1);
         if (com != NoDevice) {
-            rmk40sim::PtyServerOptions options;
-            options.drift = false;
-            sim = std::make_unique<rmk40sim::PtyServer>(options);
-            EXPECT_TRUE(sim->start());
+            sim = std::make_unique<rmk40sim::PtyServer>(SteadySimulator());
+            EXPECT_TRUE(sim->start()) << sim->lastError();
             if (silent)
                 sim->command("fault silence on");
             ::setenv(("RMK40_COM" + std::to_string(com)).c_str(), sim->slavePath().c_str(), 1);
@@ -71,25 +58,21 @@ public:
             MonitorPlatform {launcher, beeper, screenSaver, help, clock, notifier, &fileChooser});
     }
 
-    ~MainWindowHarness()
-    {
-        window.reset();
-        LibraryDevice().Close();  // the library has one module state
-    }
+    ~MainWindowHarness() { window.reset(); }
 
     // Runs the start-up with the port dialog closed by its close box
     // (portName empty) or confirmed with the named port.
     void Start(const QString& portName = {})
     {
         WhenModal([portName](QWidget* modal) {
-            auto* box = modal->findChild<QComboBox*>(QStringLiteral("ComBox"));
+            auto* box = FindControl<QComboBox>(*modal, "ComBox");
             ASSERT_NE(box, nullptr);
             if (portName.isEmpty()) {
                 modal->close();
                 return;
             }
             box->setCurrentIndex(box->findText(portName));
-            QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("BitBtn1")), Qt::LeftButton);
+            QTest::mouseClick(FindControl<QPushButton>(*modal, "BitBtn1"), Qt::LeftButton);
         });
         window->Create();
         window->Timer2().stop();  // the tests run the ticks themselves
@@ -125,14 +108,10 @@ public:
     // simulator can miss an exchange, and a tick then sees no news.
     bool TickUntil(const std::function<bool()>& condition, int timeoutMs = 30000)
     {
-        QDeadlineTimer deadline(timeoutMs);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
+        return WaitFor(condition, std::chrono::milliseconds(timeoutMs), [this] {
             Tick();
             QCoreApplication::processEvents();
-        }
-        return true;
+        });
     }
 
     // The message boxes now open over the window.
@@ -148,24 +127,14 @@ public:
     template <typename T>
     T* Child(const char* name) const
     {
-        T* child = window->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(child, nullptr) << name;
-        return child;
+        return FindControl<T>(*window, name);
     }
 
     QString Text(const char* label) const { return Child<QLabel>(label)->text(); }
     QString Status() const { return Child<QStatusBar>("StatusBar1")->currentMessage(); }
     QByteArray Log() const { return FileBytes(dir.FilePath(QStringLiteral("RMK40ERR.LOG"))); }
 
-    std::map<std::string, std::string> Dump() const
-    {
-        std::map<std::string, std::string> values;
-        std::istringstream lines(sim->command("dump"));
-        for (std::string line; std::getline(lines, line);)
-            if (const auto eq = line.find('='); eq != std::string::npos)
-                values[line.substr(0, eq)] = line.substr(eq + 1);
-        return values;
-    }
+    std::map<std::string, std::string> Dump() const { return test::Dump(*sim); }
 
     ScopedCurrentDirectory dir;
     RecordingProcessLauncher launcher;

@@ -180,8 +180,8 @@ TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
     h.sim->command("temp 31C");
     h.sim->command("raise temperature");
     h.window->Timer2().start();
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->State().AlarmState[1] == 1; }, 30000));
+    EXPECT_TRUE(WaitWithEvents(
+        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->State().AlarmState[1] == 1; }));
     h.window->Timer2().stop();
     EXPECT_EQ(Led("LEDTemp"), TLED::Ein);
     ASSERT_EQ(h.launcher.starts.size(), 1);
@@ -309,7 +309,7 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
     h.Tick(2);  // the alarm lasts: no second start
     // The detached program runs in its own time; a busy machine may take long.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return FileBytes(out).endsWith('\n'); }, 30000));
+    EXPECT_TRUE(WaitWithEvents([&] { return FileBytes(out).endsWith('\n'); }));
     EXPECT_EQ(FileBytes(out), "Sicherheit\n");
 }
 

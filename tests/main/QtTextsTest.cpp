@@ -2,6 +2,7 @@
 // program sets itself up.
 
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/FindControl.h"
 #include "tests/support/ModalDialogs.h"
 
 #include "app/setup/QtFileChooser.h"
@@ -33,8 +34,8 @@ TEST(QtTexts, TheProgramsFileChooserIsGerman)
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         for (const char* label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-            shown[QString::fromLatin1(label)] = dialog->findChild<QLabel*>(QString::fromLatin1(label))->text();
-        auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            shown[QString::fromLatin1(label)] = FindControl<QLabel>(*dialog, label)->text();
+        auto* buttons = FindControl<QDialogButtonBox>(*dialog, "buttonBox");
         shown[QStringLiteral("open")] = buttons->button(QDialogButtonBox::Open)->text();
         shown[QStringLiteral("cancel")] = buttons->button(QDialogButtonBox::Cancel)->text();
         dialog->reject();

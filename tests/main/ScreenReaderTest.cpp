@@ -6,7 +6,6 @@
 
 #include "components/sled.h"
 
-#include <QDeadlineTimer>
 #include <QFocusFrame>
 #include <QMap>
 #include <QSlider>
@@ -193,9 +192,7 @@ TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
     h.sim->command("name 1211 Tor & Zaun");  // an "&" is no shortcut mark in a device name
     h.Start(QStringLiteral("COM2"));
     h.sim->command("raise temperature");
-    const QDeadlineTimer deadline(30000);
-    while (h.Child<TLED>("LEDTemp")->LEDEinAus() != TLED::Ein && !deadline.hasExpired())
-        h.Tick();
+    ASSERT_TRUE(h.TickUntil([&h] { return h.Child<TLED>("LEDTemp")->LEDEinAus() == TLED::Ein; }));
     for (QWidget* window : ProgramWindows(*h.window))
         ExpectNamesFromTheScreen(*window);
     ExpectBoard(h,
@@ -213,10 +210,10 @@ TEST(ScreenReader, DeviceModeReadsDeviceNamesAndAlarms)
     // The reaction rows read as the device's names the dialog shows.
     QString edit, box, chooser;
     WhenModal([&](QWidget* modal) {
-        edit = Read(modal->findChild<QWidget*>(QStringLiteral("D2Reaktio")), QAccessible::Name);
-        box = Read(modal->findChild<QWidget*>(QStringLiteral("D2A")), QAccessible::Name);
-        chooser = Read(modal->findChild<QWidget*>(QStringLiteral("Button7")), QAccessible::Name);
-        modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        edit = Read(FindControl<QWidget>(*modal, "D2Reaktio"), QAccessible::Name);
+        box = Read(FindControl<QWidget>(*modal, "D2A"), QAccessible::Name);
+        chooser = Read(FindControl<QWidget>(*modal, "Button7"), QAccessible::Name);
+        FindControl<QPushButton>(*modal, "BitBtn1")->click();
     });
     h.window->AlarmReaktionen1Click();
     EXPECT_EQ(edit, QStringLiteral("Tor & Zaun"));
@@ -277,8 +274,8 @@ TEST(ScreenReader, ChoosersAndNameFieldsSayWhatTheyAreFor)
     QMap<QString, QString> read;
     const auto readAll = [&read](QWidget* modal, const QStringList& controls, const QString& abort) {
         for (const QString& control : controls)
-            read[control] = Read(modal->findChild<QWidget*>(control), QAccessible::Name);
-        modal->findChild<QPushButton*>(abort)->click();
+            read[control] = Read(FindControl<QWidget>(*modal, control.toLatin1().constData()), QAccessible::Name);
+        FindControl<QPushButton>(*modal, abort.toLatin1().constData())->click();
     };
     WhenModal([&](QWidget* modal) { readAll(modal, {"Button1", "Button3", "Button9", "Button13"}, "BitBtn1"); });
     h.window->AlarmReaktionen1Click();

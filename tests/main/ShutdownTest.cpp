@@ -27,7 +27,7 @@ void AnswerSavePrompt(const char* button)
 {
     WhenModal([button](QWidget* prompt) {
         ASSERT_EQ(prompt->objectName(), "TForm5");
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*prompt, button), Qt::LeftButton);
     });
 }
 
@@ -88,7 +88,7 @@ TEST(Shutdown, ReadOnlySettingsFileKeepsTheProgramOpen)
     QString error;
     WhenModal([&error](QWidget* prompt) {
         AnswerMessageBox(&error);  // the error box that follows the prompt
-        QTest::mouseClick(prompt->findChild<QPushButton*>(QStringLiteral("Ja")), Qt::LeftButton);
+        QTest::mouseClick(FindControl<QPushButton>(*prompt, "Ja"), Qt::LeftButton);
     });
     h.window->Closed();
     EXPECT_TRUE(error.startsWith("Kann nicht nach ")) << error.toStdString();

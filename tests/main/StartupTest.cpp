@@ -157,7 +157,7 @@ TEST(Startup, PortDialogListsOnlyOpenablePortsAndRefusesTypedEntries)
     MainWindowHarness h(3);
     TForm2& dialog = h.window->PortDialog();
     dialog.GetComAvail();
-    auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComBox"));
+    auto* box = FindControl<QComboBox>(dialog, "ComBox");
     ASSERT_EQ(box->count(), 1);
     EXPECT_EQ(box->itemText(0), "COM3");
     box->setEditText(QStringLiteral("COM7"));
@@ -185,7 +185,7 @@ TEST(Startup, PortDialogShowsAPortThatDoesNotOpenDisabledWithItsReason)
 
     TForm2& dialog = h.window->PortDialog();
     dialog.GetComAvail();
-    auto* box = dialog.findChild<QComboBox*>(QStringLiteral("ComBox"));
+    auto* box = FindControl<QComboBox>(dialog, "ComBox");
     ASSERT_EQ(box->count(), 2);
     EXPECT_EQ(box->itemText(0), "COM2");
     EXPECT_EQ(box->itemText(1), "COM3");

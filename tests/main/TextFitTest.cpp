@@ -271,7 +271,7 @@ void ExpectEveryTextFits(MainWindowHarness& h)
     QStringList reactionMisfits {QStringLiteral("the reactions dialog did not open")};
     WhenModal([&reactionMisfits](QWidget* modal) {
         reactionMisfits = Misfits(*modal);
-        modal->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        FindControl<QPushButton>(*modal, "BitBtn1")->click();
     });
     h.window->AlarmReaktionen1Click();
     EXPECT_TRUE(reactionMisfits.isEmpty()) << reactionMisfits.join(QLatin1Char('\n')).toStdString();
@@ -317,7 +317,7 @@ TEST(TextFit, DeviceMode)
     // dialog asks the device again and shows this one.
     h.sim->command("name 1201 Phase 1 Hauptverteiler Ost");
     ExpectEveryTextFits(h);
-    EXPECT_EQ(h.window->ReactionsDialog().findChild<QLabel*>(QStringLiteral("P1Label"))->text(),
+    EXPECT_EQ(FindControl<QLabel>(h.window->ReactionsDialog(), "P1Label")->text(),
               QStringLiteral("Phase 1 Hauptverteiler Ost"));
 }
 

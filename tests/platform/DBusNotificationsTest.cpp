@@ -2,6 +2,7 @@
 
 #include "tests/platform/FakeNotificationService.h"
 #include "tests/platform/PrivateSessionBus.h"
+#include "tests/support/QtWaitFor.h"
 #include "tests/support/RealPeer.h"
 
 #include <QTest>
@@ -53,7 +54,7 @@ protected:
 
     bool WaitForIdle()
     {
-        return QTest::qWaitFor([this] { return notifications_->Idle(); }, kDeadlineMs);
+        return test::WaitWithEvents([this] { return notifications_->Idle(); }, std::chrono::milliseconds(kDeadlineMs));
     }
 
     test::PrivateSessionBus bus_;

@@ -1,20 +1,19 @@
 #include "app/platform/HelpViewer.h"
 
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtWaitFor.h"
 #include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include "app/platform/DetachedProcessLauncher.h"
 #include "app/platform/HelpWindow.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QTextBrowser>
-#include <QThread>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -37,48 +36,45 @@ bool PutHelpFile(const QString& directory)
 
 class HelpViewerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(first_.isValid());
-        ASSERT_TRUE(second_.isValid());
-    }
+    void SetUp() override { }
 
     HelpViewer Viewer()
     {
         return HelpViewer(
             launcher_,
             [this] {
-                return QStringList {first_.path(), second_.path()};
+                return QStringList {first_.Path(), second_};
             },
             [this] { return viewer_; });
     }
 
     test::RecordingProcessLauncher launcher_;
     QString viewer_ = QStringLiteral("xdg-open");
-    QTemporaryDir first_;
-    QTemporaryDir second_ {QDir::tempPath() + "/help dir with blanks-XXXXXX"};
+    test::TemporaryFolder first_;
+    test::TemporaryFolder blanks_;
+    const QString second_ = blanks_.SubFolder(QStringLiteral("help dir with blanks"));
 };
 
 TEST_F(HelpViewerTest, OpensTheDocumentWithTheDesktopViewer)
 {
-    ASSERT_TRUE(PutHelpFile(second_.path()));
+    ASSERT_TRUE(PutHelpFile(second_));
     HelpViewer viewer = Viewer();
     EXPECT_TRUE(viewer.Open());
     ASSERT_EQ(launcher_.starts.size(), 1);
     EXPECT_EQ(launcher_.starts[0].program, "xdg-open");
     // The path, blanks included, is one argument: no quoting, no length limit.
-    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
+    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_).filePath("Rmk40.html")});
     EXPECT_TRUE(launcher_.starts[0].quiet);
     EXPECT_EQ(viewer.Window(), nullptr);
 }
 
 TEST_F(HelpViewerTest, FirstDirectoryWins)
 {
-    ASSERT_TRUE(PutHelpFile(first_.path()));
-    ASSERT_TRUE(PutHelpFile(second_.path()));
+    ASSERT_TRUE(PutHelpFile(first_.Path()));
+    ASSERT_TRUE(PutHelpFile(second_));
     EXPECT_TRUE(Viewer().Open());
     ASSERT_EQ(launcher_.starts.size(), 1);
-    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(first_.path()).filePath("Rmk40.html")});
+    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(first_.Path()).filePath("Rmk40.html")});
 }
 
 TEST_F(HelpViewerTest, MissingDocumentStartsNothing)
@@ -91,7 +87,7 @@ TEST_F(HelpViewerTest, MissingDocumentStartsNothing)
 // program's own window, which does not block: Open returns with it open.
 TEST_F(HelpViewerTest, NoViewerShowsTheDocumentInTheHelpWindow)
 {
-    ASSERT_TRUE(PutHelpFile(first_.path()));
+    ASSERT_TRUE(PutHelpFile(first_.Path()));
     const struct {
         const char* name;
         QString viewer;
@@ -119,7 +115,7 @@ TEST_F(HelpViewerTest, NoViewerShowsTheDocumentInTheHelpWindow)
 // The viewer started, but its end tells whether it showed anything.
 TEST_F(HelpViewerTest, ViewerEndingWithAFailureGivesWayToTheHelpWindow)
 {
-    ASSERT_TRUE(PutHelpFile(first_.path()));
+    ASSERT_TRUE(PutHelpFile(first_.Path()));
     for (const bool succeeded : {true, false}) {
         launcher_.starts.clear();
         HelpViewer viewer = Viewer();
@@ -141,31 +137,27 @@ TEST_F(HelpViewerTest, ViewerEndingWithAFailureGivesWayToTheHelpWindow)
 // The desktop's xdg-open as it is without a browser: it exits with 3.
 TEST(HelpViewerDesktop, XdgOpenWithoutABrowserOpensTheHelpWindow)
 {
-    QTemporaryDir bin;
-    QTemporaryDir help;
-    ASSERT_TRUE(bin.isValid());
-    ASSERT_TRUE(help.isValid());
-    ASSERT_TRUE(PutHelpFile(help.path()));
+    test::TemporaryFolder bin;
+    test::TemporaryFolder help;
+    ASSERT_TRUE(PutHelpFile(help.Path()));
     const struct {
         const char* script;
         bool window;
     } cases[] = {{"#!/bin/sh\nexit 3\n", true}, {"#!/bin/sh\nexit 0\n", false}};
     for (const auto& c : cases) {
-        QFile program(QDir(bin.path()).filePath(HelpViewer::ViewerProgram()));
+        QFile program(QDir(bin.Path()).filePath(HelpViewer::ViewerProgram()));
         program.remove();
         ASSERT_TRUE(program.open(QIODevice::WriteOnly));
         program.write(c.script);
         program.close();
         ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-        const test::ScopedEnvironment path("PATH", (bin.path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
+        const test::ScopedEnvironment path("PATH", (bin.Path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit());
         const test::ScopedEnvironment display("DISPLAY", "x:0");
 
         DetachedProcessLauncher launcher;
-        HelpViewer viewer(launcher, [&] { return QStringList {help.path()}; });
+        HelpViewer viewer(launcher, [&] { return QStringList {help.Path()}; });
         ASSERT_TRUE(viewer.Open()) << c.script;
-        QDeadlineTimer deadline(20000);
-        while (viewer.ViewersRunning() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        test::WaitWithEvents([&viewer] { return viewer.ViewersRunning() == 0; });
         EXPECT_EQ(viewer.ViewersRunning(), 0) << c.script;
         ASSERT_EQ(viewer.Window() != nullptr, c.window) << c.script;
         if (c.window) {
@@ -176,22 +168,21 @@ TEST(HelpViewerDesktop, XdgOpenWithoutABrowserOpensTheHelpWindow)
 
 TEST_F(HelpViewerTest, DirectoryNamedLikeTheDocumentIsSkipped)
 {
-    ASSERT_TRUE(QDir(first_.path()).mkdir(HelpViewer::FileName()));
-    ASSERT_TRUE(PutHelpFile(second_.path()));
+    ASSERT_TRUE(QDir(first_.Path()).mkdir(HelpViewer::FileName()));
+    ASSERT_TRUE(PutHelpFile(second_));
     EXPECT_TRUE(Viewer().Open());
     ASSERT_EQ(launcher_.starts.size(), 1);
-    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_.path()).filePath("Rmk40.html")});
+    EXPECT_EQ(launcher_.starts[0].arguments, QStringList {QDir(second_).filePath("Rmk40.html")});
 }
 
 TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
 {
-    QTemporaryDir bin;
-    ASSERT_TRUE(bin.isValid());
-    QFile program(QDir(bin.path()).filePath(HelpViewer::ViewerProgram()));
+    test::TemporaryFolder bin;
+    QFile program(QDir(bin.Path()).filePath(HelpViewer::ViewerProgram()));
     ASSERT_TRUE(program.open(QIODevice::WriteOnly));
     program.close();
     ASSERT_TRUE(program.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
-    QTemporaryDir empty;
+    test::TemporaryFolder empty;
 
     const struct {
         const char* name;
@@ -200,11 +191,11 @@ TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
         std::optional<QByteArray> wayland;
         QString expected;
     } cases[] = {
-        {"X11", bin.path(), "x:0", std::nullopt, program.fileName()},
-        {"Wayland", bin.path(), std::nullopt, "wayland-0", program.fileName()},
-        {"no session", bin.path(), std::nullopt, std::nullopt, QString()},
-        {"empty DISPLAY", bin.path(), "", std::nullopt, QString()},
-        {"not on PATH", empty.path(), "x:0", std::nullopt, QString()},
+        {"X11", bin.Path(), "x:0", std::nullopt, program.fileName()},
+        {"Wayland", bin.Path(), std::nullopt, "wayland-0", program.fileName()},
+        {"no session", bin.Path(), std::nullopt, std::nullopt, QString()},
+        {"empty DISPLAY", bin.Path(), "", std::nullopt, QString()},
+        {"not on PATH", empty.Path(), "x:0", std::nullopt, QString()},
     };
     for (const auto& c : cases) {
         const test::ScopedEnvironment path("PATH", c.path.toLocal8Bit());
@@ -217,10 +208,9 @@ TEST(HelpViewerDefaults, DesktopViewerNeedsTheProgramOnPathAndADesktopSession)
 // A viewer's complaints do not reach the monitor's standard error.
 TEST(HelpViewerDefaults, QuietStartDiscardsTheProgramsMessages)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString script = directory.filePath("klage.sh");
-    const QString done = directory.filePath("fertig");
+    test::TemporaryFolder directory;
+    const QString script = directory.FilePath("klage.sh");
+    const QString done = directory.FilePath("fertig");
     QFile file(script);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("#!/bin/sh\necho stdout-text\necho stderr-text >&2\ntouch \"$1\"\n");
@@ -229,7 +219,7 @@ TEST(HelpViewerDefaults, QuietStartDiscardsTheProgramsMessages)
 
     // Our own error and output go into a file while the program runs; it
     // writes both before it leaves its mark, so they are in when the mark is.
-    const QString capture = directory.filePath("captured");
+    const QString capture = directory.FilePath("captured");
     std::fflush(stdout);
     std::fflush(stderr);
     const int savedOut = dup(STDOUT_FILENO);
@@ -240,9 +230,8 @@ TEST(HelpViewerDefaults, QuietStartDiscardsTheProgramsMessages)
     dup2(captured, STDERR_FILENO);
     DetachedProcessLauncher launcher;
     const bool started = static_cast<bool>(launcher.StartProgramQuietly(script, {done}));
-    QDeadlineTimer deadline(20000);
-    while (started && !QFileInfo::exists(done) && !deadline.hasExpired())
-        QThread::msleep(20);
+    if (started)
+        test::WaitFor([&done] { return QFileInfo::exists(done); });
     dup2(savedOut, STDOUT_FILENO);
     dup2(savedErr, STDERR_FILENO);
     close(savedOut);
@@ -290,10 +279,9 @@ TEST(HelpViewerDefaults, ProgramDirectoryThenTheInstalledOneThenTheCurrentOneAtT
 // <prefix>/share/rmk40mon, wherever the prefix lies.
 TEST(HelpViewerDefaults, InstalledDocumentIsFoundRelativeToTheProgram)
 {
-    QTemporaryDir prefix;
-    ASSERT_TRUE(prefix.isValid());
-    const QString program = QDir(prefix.path()).filePath("bin");
-    const QString installed = QDir(prefix.path()).filePath("share/rmk40mon");
+    test::TemporaryFolder prefix;
+    const QString program = QDir(prefix.Path()).filePath("bin");
+    const QString installed = QDir(prefix.Path()).filePath("share/rmk40mon");
     ASSERT_TRUE(QDir().mkpath(program));
     ASSERT_TRUE(QDir().mkpath(installed));
     EXPECT_EQ(HelpViewer::InstalledDirectory(program), installed);

@@ -1,13 +1,13 @@
 #include "app/platform/DetachedProcessLauncher.h"
 
 #include "tests/support/PlatformFakes.h"
+#include "tests/support/QtFiles.h"
+#include "tests/support/TemporaryFolder.h"
+#include "tests/support/WaitFor.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -77,24 +77,20 @@ QString WriteArgumentEcho(const QDir& directory)
 
 QByteArray WaitForFile(const QString& path)
 {
-    QDeadlineTimer deadline(10000);
-    while (!QFileInfo::exists(path) && !deadline.hasExpired())
-        QThread::msleep(20);
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    test::WaitFor([&path] { return QFileInfo::exists(path); });
+    return test::FileBytes(path);
 }
 
 TEST(DetachedProcessLauncher, StartsTheProgramWithoutAShell)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString script = WriteArgumentEcho(QDir(directory.path()));
+    test::TemporaryFolder directory;
+    const QString script = WriteArgumentEcho(QDir(directory.Path()));
     ASSERT_FALSE(script.isEmpty());
 
     DetachedProcessLauncher launcher;
     ASSERT_TRUE(launcher.StartCommandLine("\"" + script + "\" a \"b c\" $HOME x;y"));
     // Blanks inside quotes survive, and nothing is expanded or split by a shell.
-    EXPECT_EQ(WaitForFile(directory.filePath("args.txt")), QByteArray("a\nb c\n$HOME\nx;y\n"));
+    EXPECT_EQ(WaitForFile(directory.FilePath("args.txt")), QByteArray("a\nb c\n$HOME\nx;y\n"));
 }
 
 // The three forms of a reaction's command line, on a script in a folder with
@@ -102,9 +98,8 @@ TEST(DetachedProcessLauncher, StartsTheProgramWithoutAShell)
 // it writes it now, and the quoted path with arguments.
 TEST(DetachedProcessLauncher, ScriptInAFolderWithABlank)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QDir folder(directory.filePath("Alarm Skripte"));
+    test::TemporaryFolder directory;
+    const QDir folder(directory.FilePath("Alarm Skripte"));
     ASSERT_TRUE(folder.mkpath("."));
     const QString script = WriteArgumentEcho(folder);
     ASSERT_FALSE(script.isEmpty());
@@ -130,9 +125,8 @@ TEST(DetachedProcessLauncher, ScriptInAFolderWithABlank)
 // merely begins with one, or names a file without the execute bit, is split.
 TEST(ProcessLauncher, WholeLineRuleNeedsAnExecutableFile)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString program = directory.filePath("mit blank");
+    test::TemporaryFolder directory;
+    const QString program = directory.FilePath("mit blank");
     QFile file(program);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
@@ -143,11 +137,11 @@ TEST(ProcessLauncher, WholeLineRuleNeedsAnExecutableFile)
     ASSERT_TRUE(launcher.StartCommandLine("  " + program + " "));
     ASSERT_TRUE(launcher.StartCommandLine(program + " -x"));
     ASSERT_EQ(launcher.starts.size(), 3);
-    EXPECT_EQ(launcher.starts[0].program, directory.filePath("mit"));
+    EXPECT_EQ(launcher.starts[0].program, directory.FilePath("mit"));
     EXPECT_EQ(launcher.starts[0].arguments, QStringList({"blank"}));
     EXPECT_EQ(launcher.starts[1].program, program);
     EXPECT_EQ(launcher.starts[1].arguments, QStringList());
-    EXPECT_EQ(launcher.starts[2].program, directory.filePath("mit"));
+    EXPECT_EQ(launcher.starts[2].program, directory.FilePath("mit"));
     EXPECT_EQ(launcher.starts[2].arguments, QStringList({"blank", "-x"}));
 }
 
@@ -160,13 +154,12 @@ TEST(ProcessLauncher, CommandLineOfQuotesOnlyPathsWithBlanks)
 // A start that fails says why, in words for the operator.
 TEST(DetachedProcessLauncher, FailedStartGivesTheReason)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QString plain = directory.filePath("nicht-ausfuehrbar");
+    test::TemporaryFolder directory;
+    const QString plain = directory.FilePath("nicht-ausfuehrbar");
     QFile file(plain);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    const QString missing = directory.filePath("no-such-program");
+    const QString missing = directory.FilePath("no-such-program");
 
     const struct {
         QString commandLine;

@@ -7,11 +7,11 @@
 #include "app/platform/DBusScreenSaver.h"
 
 #include "tests/support/ScopedEnvironment.h"
+#include "tests/support/TemporaryFolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -82,9 +82,7 @@ class WithoutSessionBus : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bin_.isValid());
-        ASSERT_TRUE(runtime_.isValid());
-        ASSERT_TRUE(PutStandInLauncher(QDir(bin_.path())));
+        ASSERT_TRUE(PutStandInLauncher(QDir(bin_.Path())));
         before_ = Children();
     }
 
@@ -102,12 +100,12 @@ protected:
         return started;
     }
 
-    QTemporaryDir bin_;
-    QTemporaryDir runtime_;  // holds no bus socket
+    test::TemporaryFolder bin_;
+    test::TemporaryFolder runtime_;  // holds no bus socket
     test::ScopedEnvironment address_ {"DBUS_SESSION_BUS_ADDRESS", std::nullopt};
     test::ScopedEnvironment display_ {"DISPLAY", ":rmk40-test"};  // the library launches only for a display
-    test::ScopedEnvironment runtimeDir_ {"XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit()};
-    test::ScopedEnvironment path_ {"PATH", (bin_.path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit()};
+    test::ScopedEnvironment runtimeDir_ {"XDG_RUNTIME_DIR", runtime_.Path().toLocal8Bit()};
+    test::ScopedEnvironment path_ {"PATH", (bin_.Path() + ":" + qEnvironmentVariable("PATH")).toLocal8Bit()};
     Subreaper adopting_;
     std::map<pid_t, QString> before_;
 };

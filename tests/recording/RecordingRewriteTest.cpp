@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace rmk40::test {
@@ -61,8 +62,8 @@ TEST(RecordingRewriteTest, ARecordingRewrittenShorterUnderTheOpenViewerIsShownAn
     });
     // Reads rows all over the file, the last ones above all, and lets the
     // chart draw its view again and again, while the file changes.
-    QDeadlineTimer deadline(120000);
-    for (int pass = 0; !written && !deadline.hasExpired(); ++pass) {
+    int pass = 0;
+    const auto readAndDraw = [&] {
         const int rows = viewer.Model().GridRowCount();
         for (int row = std::max(1, rows - 40); row < rows; ++row)
             for (int column = 0; column < RecordingTableModel::ColumnCount; ++column)
@@ -73,7 +74,9 @@ TEST(RecordingRewriteTest, ARecordingRewrittenShorterUnderTheOpenViewerIsShownAn
         if (pass % 4 == 0)
             chart.ShowAll();
         QCoreApplication::processEvents();
-    }
+        ++pass;
+    };
+    WaitFor([&written] { return written.load(); }, std::chrono::milliseconds(120000), readAndDraw);
     writer.join();
     ASSERT_TRUE(written);
 

@@ -4,9 +4,8 @@
 // fails, is logged and the daemon goes on; a re-read configuration changes the
 // reactions without restarting the cabinet.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
-
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
@@ -42,7 +41,7 @@ protected:
     }
     void TearDown() override
     {
-        daemon_.stop();
+        daemon_.Stop();
         SimulatorFixture::TearDown();
     }
 
@@ -60,12 +59,13 @@ protected:
     // Started, and its first poll answered.
     void startDaemon()
     {
-        ASSERT_TRUE(daemon_.start({RMK40D_PROGRAM, "--config", dir_.File("rmk40d.toml")}, dir_.File("rmk40d.log")));
-        ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.log();
+        ASSERT_TRUE(
+            daemon_.Start({RMK40D_PROGRAM, "--config", dir_.File("rmk40d.toml")}, LogTo(dir_.File("rmk40d.log"))));
+        ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.Log();
     }
     bool logged(const std::string& line)
     {
-        return WaitFor([&] { return daemon_.log().find(line + "\n") != std::string::npos; }, kDeadline);
+        return WaitFor([&] { return daemon_.Log().find(line + "\n") != std::string::npos; }, kDeadline);
     }
     std::string recorded(const std::string& out)
     {
@@ -76,7 +76,7 @@ protected:
     TemporaryDirectory dir_;
     const int nutPort_ = FreePort();
     const int httpPort_ = FreePort();
-    ChildProcess daemon_;
+    ChildProgram daemon_;
 };
 
 TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumentsAndEnvironment)
@@ -105,15 +105,15 @@ TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesO
     Sim("raise 1");
     EXPECT_TRUE(
         logged("cab1: Temperatur - Alarm !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
-        << daemon_.log();
+        << daemon_.Log();
     Sim("clear 1");
     EXPECT_TRUE(logged("cab1: Temperatur - OK !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
-        << daemon_.log();
+        << daemon_.Log();
     Sim("input ups2_mains on");
-    EXPECT_TRUE(logged("cab1: reaction /bin/sh (ups2_mains, begin) exited with status 4")) << daemon_.log();
+    EXPECT_TRUE(logged("cab1: reaction /bin/sh (ups2_mains, begin) exited with status 4")) << daemon_.Log();
     Sim("input ups1_battery on");
     EXPECT_EQ(recorded("begin").rfind("cab1|ups1_battery|", 0), 0u);
-    EXPECT_TRUE(daemon_.running());
+    EXPECT_TRUE(daemon_.Running());
 }
 
 TEST_F(DaemonReactions, SighupTakesChangedReactionsWithoutRestartingTheCabinet)
@@ -121,14 +121,14 @@ TEST_F(DaemonReactions, SighupTakesChangedReactionsWithoutRestartingTheCabinet)
     writeConfig("ups1_battery = " + recorder("first-{event}") + "\n");
     startDaemon();
     writeConfig("ups1_battery = " + recorder("second-{event}") + "\ndigital1 = " + recorder("digital-{event}") + "\n");
-    ::kill(daemon_.pid(), SIGHUP);
-    ASSERT_TRUE(logged("cab1: reactions changed")) << daemon_.log();
+    ::kill(daemon_.Pid(), SIGHUP);
+    ASSERT_TRUE(logged("cab1: reactions changed")) << daemon_.Log();
     Sim("input ups1_battery on");
     Sim("input digital1 on");
     EXPECT_EQ(recorded("second-begin").rfind("cab1|ups1_battery|", 0), 0u);
     EXPECT_EQ(recorded("digital-begin").rfind("cab1|digital1|", 0), 0u);
     EXPECT_FALSE(fs::exists(dir_.File("first-begin")));
-    EXPECT_EQ(daemon_.log().find("cab1: stopped"), std::string::npos) << daemon_.log();
+    EXPECT_EQ(daemon_.Log().find("cab1: stopped"), std::string::npos) << daemon_.Log();
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "service/PasswordHash.h"
 
 #include "FakeDirectory.h"
-#include "LocalHttp.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,13 @@
 // and upscmd, and Prometheus with HTTP service discovery, all on the
 // simulator. Missing programs fail the test in CI and skip it elsewhere.
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/RealPeer.h"
+#include "tests/support/Ser2net.h"
+#include "tests/support/SimulatorFixture.h"
+#include "tests/support/TestFiles.h"
+#include "tests/support/WaitFor.h"
 
 #include <crypt.h>
 #include <gtest/gtest.h>
@@ -23,8 +28,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSkip = 77;
-
 std::string ReadFile(const fs::path& path)
 {
     std::ifstream in(path);
@@ -40,47 +43,22 @@ void WriteFile(const fs::path& path, const std::string& text)
 
 // Runs a program to its end, with `input` on its standard input; its
 // standard output and error, and its exit status.
-std::string RunProgram(const std::vector<std::string>& argv, const std::string& input, int& status)
+std::string RunWithInput(const std::vector<std::string>& argv, const std::string& input, int& status)
 {
-    int pipe[2], in[2];
-    if (::pipe(pipe) != 0 || ::pipe(in) != 0)
-        return "";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::dup2(pipe[1], 1);
-        ::dup2(pipe[1], 2);
-        ::dup2(in[0], 0);
-        ::close(pipe[0]);
-        ::close(in[1]);
-        std::vector<char*> args;
-        for (const std::string& a : argv)
-            args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    ::close(pipe[1]);
-    ::close(in[0]);
-    [[maybe_unused]] const auto written = ::write(in[1], input.data(), input.size());
-    ::close(in[1]);
-    std::string output;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        output.append(buffer, static_cast<std::size_t>(n));
-    ::close(pipe[0]);
-    ::waitpid(pid, &status, 0);
-    return output;
+    ChildOptions options;
+    const fs::path file = fs::temp_directory_path() / ("rmk40d-input-" + std::to_string(::getpid()));
+    std::ofstream(file) << input;
+    options.input = file;
+    const ProgramRun run = RunProgram(argv, options);
+    fs::remove(file);
+    status = run.status;
+    return run.output + run.errors;
 }
 
 std::string Output(const std::vector<std::string>& argv)
 {
-    int status = 0;
-    return RunProgram(argv, "", status);
-}
-
-bool InCi()
-{
-    return std::getenv("CI") && std::string(std::getenv("CI")) == "true";
+    const ProgramRun run = RunProgram(argv);
+    return run.output + run.errors;
 }
 
 // One simulated cabinet on a pseudo-terminal, with its control socket.
@@ -91,26 +69,19 @@ public:
     fs::path link() const { return dir_ / "com"; }
     bool start()
     {
-        return process.start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
+        return process.Start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
                               "--no-drift", "--baud", "9600"},
-                             (dir_ / "sim.log").string())
+                             LogTo(dir_ / "sim.log"))
             && WaitFor([this] { return send("dump").rfind("OK", 0) == 0; });
     }
-    void stop() { process.stop(); }
+    void stop() { process.Stop(); }
     std::string send(const std::string& command)
     {
         return Output({RMK40SIM_PROGRAM, "--control", (dir_ / "sim.sock").string(), "--send", command});
     }
-    std::string dumped(const std::string& key)
-    {
-        const std::string dump = send("dump");
-        const auto at = dump.find("\n" + key + "=");
-        return at == std::string::npos
-            ? ""
-            : dump.substr(at + key.size() + 2, dump.find('\n', at + 1) - at - key.size() - 2);
-    }
+    std::string dumped(const std::string& key) { return ParseDump(send("dump"))[key]; }
 
-    ChildProcess process;
+    ChildProgram process;
 
 private:
     fs::path dir_;
@@ -118,26 +89,23 @@ private:
 
 class Site {
 public:
-    fs::path dir;
+    TemporaryDirectory scratch;
+    fs::path dir = scratch.Path();
     int nutPort = FreePort();
     int httpPort = FreePort();
     std::vector<std::unique_ptr<SimulatedCabinet>> simulators;
-    ChildProcess daemon;
+    ChildProgram daemon;
 
     explicit Site(int cabinets = 1)
     {
-        char pattern[] = "/tmp/rmk40d-site-XXXXXX";
-        dir = ::mkdtemp(pattern);
         for (int i = 1; i <= cabinets; ++i)
             simulators.push_back(std::make_unique<SimulatedCabinet>(dir / ("sim" + std::to_string(i))));
     }
     ~Site()
     {
-        daemon.stop();
+        daemon.Stop();
         for (auto& simulator : simulators)
             simulator->stop();
-        std::error_code ignored;
-        fs::remove_all(dir, ignored);
     }
 
     std::string nut() const { return "127.0.0.1:" + std::to_string(nutPort); }
@@ -166,7 +134,7 @@ public:
 
     bool startDaemon()
     {
-        return daemon.start({RMK40D_PROGRAM, "--config", (dir / "rmk40d.toml").string()}, (dir / "rmk40d.log").string())
+        return daemon.Start({RMK40D_PROGRAM, "--config", (dir / "rmk40d.toml").string()}, LogTo(dir / "rmk40d.log"))
             && WaitFor([this] { return upsc("cab1", "ups.status").empty() == false && answers(); });
     }
     bool answers() { return upsc("cab1", "device.mfr") == "Talvorn\n"; }
@@ -190,7 +158,7 @@ public:
 std::string HashOf(const std::string& password)
 {
     int status = -1;
-    std::string hash = RunProgram({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
+    std::string hash = RunWithInput({RMK40D_PROGRAM, "--hash-password"}, password + "\n", status);
     if (!hash.empty() && hash.back() == '\n')
         hash.pop_back();
     return status == 0 ? hash : "";
@@ -204,12 +172,7 @@ std::string UserTable(const std::string& name, const std::string& password, cons
     return "[user." + name + "]\npassword = \"" + hashes[password] + "\"\n" + rights;
 }
 
-#define REQUIRE_PROGRAM(path)                                                                                          \
-    if (::access(path, X_OK) != 0) {                                                                                   \
-        if (InCi())                                                                                                    \
-            FAIL() << path << " is missing";                                                                           \
-        GTEST_SKIP() << path << " is missing";                                                                         \
-    }
+#define REQUIRE_PROGRAM(path) RMK40_REQUIRE_PEER(::access(path, X_OK) == 0, path)
 
 TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
 {
@@ -217,7 +180,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     EXPECT_EQ(site.upsc("-l").substr(0, 0), "");
     EXPECT_EQ(Output({"/usr/bin/upsc", "-l", site.nut()}).find("cab1\ncab1-ups1\ncab1-ups2\n") != std::string::npos,
               true);
@@ -236,7 +199,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     EXPECT_NE(site.upsc("cab1-ups1", "ups.status").find("Data stale"), std::string::npos);
     ASSERT_TRUE(site.startSimulator());
     EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature") == "24\n"; }, std::chrono::seconds(60)));
-    EXPECT_NE(site.daemon.log().find("cab1: Verbindung zur RMK40 unterbrochen !"), std::string::npos);
+    EXPECT_NE(site.daemon.Log().find("cab1: Verbindung zur RMK40 unterbrochen !"), std::string::npos);
 }
 
 TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
@@ -247,7 +210,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     ASSERT_TRUE(site.startSimulator());
     site.users = UserTable("monuser", "secret", "upsmon = \"primary\"\n");
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const fs::path marker = site.dir / "shutdown-ran";
     WriteFile(site.dir / "upsmon.conf",
               "MONITOR cab1-ups1@" + site.nut()
@@ -258,33 +221,33 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     fs::permissions(site.dir / "upsmon.conf", fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
-    ChildProcess upsmon;
-    ASSERT_TRUE(upsmon.start({"/lib/nut/upsmon", "-D", "-u", "root"}, (site.dir / "upsmon.log").string()));
-    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.running(); }))
-        << upsmon.log();
+    ChildProgram upsmon;
+    ASSERT_TRUE(upsmon.Start({"/lib/nut/upsmon", "-D", "-u", "root"}, LogTo(site.dir / "upsmon.log")));
+    ASSERT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n" && upsmon.Running(); }))
+        << upsmon.Log();
     EXPECT_TRUE(WaitFor([&] {
         return Output({"/usr/bin/upsc", "-c", "cab1-ups1@" + site.nut()}).find("127.0.0.1") != std::string::npos;
-    })) << upsmon.log();
+    })) << upsmon.Log();
 
     // On battery, then back on mains: no shutdown.
     site.send("input ups1_mains on");
-    EXPECT_TRUE(WaitFor([&] { return upsmon.log().find("on battery") != std::string::npos; })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return upsmon.Log().find("on battery") != std::string::npos; })) << upsmon.Log();
     site.send("input ups1_mains off");
-    EXPECT_TRUE(WaitFor([&] { return upsmon.log().find("on line power") != std::string::npos; })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return upsmon.Log().find("on line power") != std::string::npos; })) << upsmon.Log();
     EXPECT_FALSE(fs::exists(marker));
 
     // On battery and the battery low: upsmon shuts the server down.
     site.send("input ups1_mains on");
     site.send("input ups1_battery on");
-    EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.log();
+    EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.Log();
     EXPECT_EQ(site.upsc("cab1-ups1", "ups.status"), "FSD OB LB\n");
-    upsmon.stop();
+    upsmon.Stop();
 }
 
 TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
 {
     REQUIRE_PROGRAM("/usr/bin/prometheus");
-    REQUIRE_PROGRAM("/usr/sbin/ser2net");
+    RMK40_REQUIRE_SER2NET();
     constexpr int kCabinets = 10;
     Site site(kCabinets);
     for (auto& simulator : site.simulators)
@@ -292,39 +255,29 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
     // Eight cabinets on local ports, the last two behind a serial device
     // server, one through its RFC 2217 and one through its raw TCP accepter:
     // every kind of port at once, each cabinet on a connection of its own.
-    const int telnetPort = FreePort(), rawPort = FreePort();
-    WriteFile(site.dir / "ser2net.yaml",
-              "connection: &telnet\n  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," + std::to_string(telnetPort)
-                  + "\n  connector: serialdev," + site.simulators[8]->link().string()
-                  + ",2400n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n"
-                    "connection: &raw\n  accepter: tcp,127.0.0.1,"
-                  + std::to_string(rawPort) + "\n  connector: serialdev," + site.simulators[9]->link().string()
-                  + ",9600n81,local\n  options:\n    kickolduser: false\n    chardelay: false\n");
-    ChildProcess ser2net;
-    ASSERT_TRUE(ser2net.start({"/usr/sbin/ser2net", "-n", "-u", "-c", (site.dir / "ser2net.yaml").string(), "-P",
-                               (site.dir / "ser2net.pid").string()},
-                              (site.dir / "ser2net.log").string()));
+    Ser2net ser2net({{Ser2netLine::Accepter::Rfc2217, site.simulators[8]->link().string(), 2400},
+                     {Ser2netLine::Accepter::Raw, site.simulators[9]->link().string(), 9600, false}});
+    ASSERT_TRUE(ser2net.start()) << ser2net.log();
     std::string cabinets;
     for (int i = 1; i <= kCabinets; ++i) {
-        const std::string port = i == 9 ? "rfc2217://127.0.0.1:" + std::to_string(telnetPort)
-            : i == 10                   ? "tcp://127.0.0.1:" + std::to_string(rawPort) + "?baud=9600"
+        const std::string port = i >= 9 ? ser2net.Address(static_cast<std::size_t>(i - 9))
                                         : site.simulators[static_cast<std::size_t>(i - 1)]->link().string();
         cabinets += site.cabinet("cab" + std::to_string(i), port);
     }
     site.writeConfig(cabinets);
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const std::string http = "127.0.0.1:" + std::to_string(site.httpPort);
     std::string config = std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml"),
                                             std::regex("127\\.0\\.0\\.1:9746"), http);
     config = std::regex_replace(config, std::regex("refresh_interval: \\S+"), "refresh_interval: 1s");
     WriteFile(site.dir / "prometheus.yml", "global:\n  scrape_interval: 1s\n" + config);
     const int prometheusPort = FreePort();
-    ChildProcess prometheus;
+    ChildProgram prometheus;
     fs::create_directories(site.dir / "data");
-    ASSERT_TRUE(prometheus.start({"/usr/bin/prometheus", "--config.file=" + (site.dir / "prometheus.yml").string(),
+    ASSERT_TRUE(prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (site.dir / "prometheus.yml").string(),
                                   "--storage.tsdb.path=" + (site.dir / "data").string(),
                                   "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort)},
-                                 (site.dir / "prometheus.log").string()));
+                                 LogTo(site.dir / "prometheus.log")));
     const auto value = [&](const std::string& expression) -> std::optional<double> {
         const auto reply = HttpRequest(prometheusPort, "GET", "/api/v1/query?query=" + UrlEncoded(expression));
         if (!reply || reply->status != 200)
@@ -335,14 +288,14 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
         return std::stod(answer["data"]["result"][0]["value"][1].get<std::string>());
     };
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets; }, std::chrono::seconds(90)))
-        << prometheus.log() << site.daemon.log() << ser2net.log();
+        << prometheus.Log() << site.daemon.Log() << ser2net.log();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_temperature_celsius{instance=\"cab10\"}") == 24.0; }));
     EXPECT_TRUE(WaitFor([&] { return value("rmk40d_cabinet_up{cabinet=\"cab9\"}") == 1.0; }));
     site.simulators[3]->stop();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab4\"}") == 0.0; }, std::chrono::seconds(60)));
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets - 1; }));
     EXPECT_EQ(value("rmk40_up{instance=\"cab5\"}"), 1.0);
-    prometheus.stop();
+    prometheus.Stop();
     ser2net.stop();
 }
 
@@ -352,20 +305,20 @@ TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
     Site site;
     ASSERT_TRUE(site.startSimulator());
     site.writeConfig(site.cabinet("cab1", site.link().string()) + site.cabinet("old", "/dev/null"));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const std::string wrongSpeedBytes = site.dumped("bytes.wrongspeed");
     const std::string received = site.dumped("frames.received");
     site.writeConfig(site.cabinet("cab1", site.link().string()) + site.cabinet("new", "/dev/null"));
-    ::kill(site.daemon.pid(), SIGHUP);
+    ::kill(site.daemon.Pid(), SIGHUP);
     EXPECT_TRUE(WaitFor([&] {
         const std::string list = Output({"/usr/bin/upsc", "-l", site.nut()});
         return list.find("new\n") != std::string::npos && list.find("old\n") == std::string::npos;
-    })) << site.daemon.log();
+    })) << site.daemon.Log();
     // cab1 polls on, on its connection of before: no new speed negotiation.
     EXPECT_TRUE(WaitFor([&] { return std::stol(site.dumped("frames.received")) > std::stol(received) + 20; }));
     EXPECT_EQ(site.dumped("bytes.wrongspeed"), wrongSpeedBytes);
     EXPECT_TRUE(site.answers());
-    const std::string log = site.daemon.log();
+    const std::string log = site.daemon.Log();
     EXPECT_NE(log.find("old: stopped"), std::string::npos) << log;
     EXPECT_NE(log.find("new: started"), std::string::npos) << log;
     EXPECT_EQ(log.find("cab1: stopped"), std::string::npos) << log;
@@ -381,7 +334,7 @@ TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
     EXPECT_NE(std::string(::crypt_r("geheim", hash.c_str(), &data)), hash);
     EXPECT_NE(HashOf("geheim wort"), hash) << "each hash has a salt of its own";
     int status = 0;
-    RunProgram({RMK40D_PROGRAM, "--hash-password"}, "", status);
+    RunWithInput({RMK40D_PROGRAM, "--hash-password"}, "", status);
     EXPECT_NE(status, 0) << "no password, no hash";
 }
 
@@ -474,11 +427,11 @@ TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
     ASSERT_TRUE(site.startSimulator());
     site.users = kWriters;
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
 
     // The thresholds go to the device in its own units (degrees Fahrenheit).
     Upsrw(site, "board", "secret", "ambient.temperature.high=45");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.2404") == "113"; })) << site.daemon.Log();
     EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "ambient.temperature.high") == "45\n"; }));
     const std::string waited = Upsrw(site, "board", "secret", "rmk40.fan.temperature=30", true);
     EXPECT_NE(waited.find("SUCCESS"), std::string::npos) << waited;
@@ -489,7 +442,7 @@ TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
         return site.dumped("name.1210")
             == "Rauchmelder S\xfc"
                "d";
-    })) << site.daemon.log();
+    })) << site.daemon.Log();
     EXPECT_TRUE(WaitFor([&] {
         return RawNutClient(site.nutPort).ask("GET VAR cab1 rmk40.digital1.name")
             == "VAR cab1 rmk40.digital1.name \"Rauchmelder S\u00fcd\"";
@@ -499,7 +452,7 @@ TEST(RealClients, UpsrwAndUpscmdWriteOnlyForAUserWithTheRight)
 
     EXPECT_EQ(site.dumped("forced.fan"), "off");
     Upscmd(site, "board", "secret", "rmk40.output.fan.force");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("forced.fan") == "on"; })) << site.daemon.Log();
     EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1", "rmk40.output.fan.forced") == "1\n"; }));
     EXPECT_EQ(site.upsc("cab1", "rmk40.output.fan"), "on\n");
     Upscmd(site, "board", "secret", "rmk40.output.fan.auto");
@@ -527,7 +480,7 @@ TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
     ASSERT_TRUE(site.startSimulator());
     site.users = kWriters;
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     std::vector<std::chrono::steady_clock::duration> taken;
     for (int i = 0; i < 3; ++i) {
         const auto start = std::chrono::steady_clock::now();
@@ -541,14 +494,14 @@ TEST(RealClients, WrongPasswordsAreAnsweredLaterEachTimeWithoutHoldingUpOthers)
     EXPECT_EQ(site.dumped("threshold.2404"), "095");
 
     // While one client waits for its late answer, the others are served.
-    ChildProcess slow;
-    ASSERT_TRUE(slow.start(
+    ChildProgram slow;
+    ASSERT_TRUE(slow.Start(
         {"/usr/bin/upsrw", "-s", "ambient.temperature.high=50", "-u", "board", "-p", "wrong", "cab1@" + site.nut()},
-        (site.dir / "upsrw.log").string()));
-    EXPECT_TRUE(WaitFor([&] { return site.daemon.log().find("wrong user name or password", 0) != std::string::npos; }));
+        LogTo(site.dir / "upsrw.log")));
+    EXPECT_TRUE(WaitFor([&] { return site.daemon.Log().find("wrong user name or password", 0) != std::string::npos; }));
     EXPECT_TRUE(site.answers());
-    EXPECT_TRUE(slow.running()) << "the fourth failure waits eight seconds";
-    EXPECT_TRUE(WaitFor([&] { return !slow.running(); }));
+    EXPECT_TRUE(slow.Running()) << "the fourth failure waits eight seconds";
+    EXPECT_TRUE(WaitFor([&] { return !slow.Running(); }));
 }
 
 TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
@@ -560,30 +513,30 @@ TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
     int status = 0;
     const std::string refused
-        = RunProgram({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()}, "", status);
+    EXPECT_EQ(status, 1);
     EXPECT_NE(refused.find("rmk40d.toml: holds password hashes but group or others may access it (mode 0644)"),
               std::string::npos)
         << refused;
 
     // At a re-read the running configuration stays, with the reason logged.
     site.writeConfig(site.cabinet("cab1", "/dev/null"));
-    ASSERT_TRUE(site.daemon.start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
-                                  (site.dir / "rmk40d.log").string()));
-    ASSERT_TRUE(WaitFor([&] { return site.daemon.log().find("NUT protocol on") != std::string::npos; }))
-        << site.daemon.log();
+    ASSERT_TRUE(site.daemon.Start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
+                                  LogTo(site.dir / "rmk40d.log")));
+    ASSERT_TRUE(WaitFor([&] { return site.daemon.Log().find("NUT protocol on") != std::string::npos; }))
+        << site.daemon.Log();
     WriteFile(site.dir / "users.toml", kWriters);
     fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     site.users.clear();
     site.topLevel = "users = \"users.toml\"\n";
     site.writeConfig(site.cabinet("cab1", "/dev/null") + site.cabinet("cab2", "/dev/null"));
-    ::kill(site.daemon.pid(), SIGHUP);
+    ::kill(site.daemon.Pid(), SIGHUP);
     EXPECT_TRUE(WaitFor([&] {
-        return site.daemon.log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
+        return site.daemon.Log().find("users.toml: holds password hashes but group or others may access it (mode 0604)")
             != std::string::npos;
-    })) << site.daemon.log();
-    EXPECT_NE(site.daemon.log().find("keeping the configuration in force"), std::string::npos);
-    EXPECT_EQ(site.daemon.log().find("cab2: started"), std::string::npos);
+    })) << site.daemon.Log();
+    EXPECT_NE(site.daemon.Log().find("keeping the configuration in force"), std::string::npos);
+    EXPECT_EQ(site.daemon.Log().find("cab2: started"), std::string::npos);
 }
 
 TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
@@ -599,8 +552,21 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     site.nutExtra
         = "certificate = \"" + certificate.string() + "\"\nkey = \"" + key.string() + "\"\nrequire_tls = true\n";
     site.users = kWriters;
+    // A key that does not load is found by the check already.
     site.writeConfig(site.cabinet("cab1", site.link().string()));
-    ASSERT_TRUE(site.startDaemon()) << site.daemon.log();
+    int status = 0;
+    std::ofstream(site.dir / "other.pem") << "not a key\n";
+    const std::string good
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_EQ(status, 0) << good;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("key\\.pem"), "other.pem");
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    const std::string bad
+        = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
+    EXPECT_NE(bad.find("other.pem: cannot load the key"), std::string::npos) << bad;
+    site.nutExtra = std::regex_replace(site.nutExtra, std::regex("other\\.pem"), "key.pem");
+    site.writeConfig(site.cabinet("cab1", site.link().string()));
+    ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
 
     RawNutClient plain(site.nutPort);
     EXPECT_EQ(plain.ask("USERNAME board"), "ERR ACCESS-DENIED");
@@ -611,7 +577,7 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     EXPECT_EQ(plain.ask("USERNAME board"), "OK");
     EXPECT_EQ(plain.ask("PASSWORD secret"), "OK");
     EXPECT_EQ(plain.ask("SET VAR cab1 rmk40.fan.temperature 35"), "OK");
-    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.log();
+    EXPECT_TRUE(WaitFor([&] { return site.dumped("threshold.1011") == "095"; })) << site.daemon.Log();
 
     // upsc goes over to TLS by itself; Debian's upsrw stays in clear, and so
     // may not write.

@@ -117,12 +117,13 @@ TEST_F(WatchedCabinetTest, ASilentCabinetTakesNoWrite)
     device->SetStatus("");
     device->temperature = device->humidity = NoAnswer;
     device->thresholds.clear();
+    device->opens = false;
     // Between ticks the poll thread waits: the fake is the test's now.
     ASSERT_TRUE(waitFor([&] {
         // Each write brings a tick; the watch's rule lets the cabinet go after a few.
         return !write({OutputWrite {Output::Digital1, true}, {}}).taken;
     }));
-    EXPECT_FALSE(cabinet->report()->answering);
+    EXPECT_TRUE(waitFor([&] { return !cabinet->report()->answering; }));
 }
 
 }  // namespace

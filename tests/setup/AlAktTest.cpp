@@ -4,6 +4,7 @@
 #include "DialogControls.h"
 #include "tests/support/FakeFileChooser.h"
 #include "tests/support/ModalDialogs.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/SourceSettings.h"
 
@@ -14,7 +15,6 @@
 #include "cabinet/LibraryDevice.h"
 
 #include <QDir>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -163,18 +163,14 @@ class BrowseReactions : public DemoReactions {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(workingDirectory.isValid() && elsewhere.isValid());
-        previous = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(workingDirectory.path()));
+        ASSERT_TRUE(workingDirectory.IsValid());
         CopyText(test::CachedName(settings, test::Kind::DigitalInput, 1), "Rauchgas-Melder");
         CopyText(test::CachedName(settings, test::Kind::UpsMains, 2), "Phase 2 mit FI-Schutz");
-        chooser.wanderTo = elsewhere.path();  // a real chooser may move the process
+        chooser.wanderTo = elsewhere.Path();  // a real chooser may move the process
     }
-    void TearDown() override { QDir::setCurrent(previous); }
 
-    QTemporaryDir workingDirectory;
-    QTemporaryDir elsewhere;
-    QString previous;
+    ScopedCurrentDirectory workingDirectory;
+    TemporaryFolder elsewhere;
 };
 
 TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
@@ -195,7 +191,7 @@ TEST_F(BrowseReactions, ChosenPathGoesIntoTheRowAndTheWorkingDirectoryStays)
     const QString here = QDir::currentPath();
     WhileModal steps(form, [&] {
         for (const Case& c : cases) {
-            const QString path = elsewhere.filePath(c.file);
+            const QString path = elsewhere.FilePath(c.file);
             chooser.answer = path;
             Click(form, kRows[c.row].browse);
             // A path with a blank is written in quotes, so that it runs as one program.
@@ -225,10 +221,10 @@ TEST_F(BrowseReactions, EachRowsChooserFillsThatRowOnly)
         for (std::size_t row = 0; row < ReactionRowCount; ++row)
             Retype(Edit(form, kRows[row].edit), QStringLiteral("vorher"));
         for (std::size_t row = 0; row < ReactionRowCount; ++row) {
-            chooser.answer = elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(row));
+            chooser.answer = elsewhere.FilePath(QStringLiteral("zeile%1.sh").arg(row));
             Click(form, kRows[row].browse);
             for (std::size_t other = 0; other < ReactionRowCount; ++other) {
-                const QString expected = other <= row ? elsewhere.filePath(QStringLiteral("zeile%1.sh").arg(other))
+                const QString expected = other <= row ? elsewhere.FilePath(QStringLiteral("zeile%1.sh").arg(other))
                                                       : QStringLiteral("vorher");
                 EXPECT_EQ(Edit(form, kRows[other].edit).text(), expected)
                     << kRows[row].browse << " then " << kRows[other].edit;

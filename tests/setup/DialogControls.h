@@ -2,6 +2,8 @@
 // Finding a dialog's controls by their design names and working them as the
 // operator does.
 
+#include "tests/support/FindControl.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -17,7 +19,7 @@ namespace rmk40::test {
 template <typename Control>
 Control& Find(const QWidget& dialog, const char* name)
 {
-    Control* control = dialog.findChild<Control*>(QString::fromLatin1(name));
+    Control* control = FindControl<Control>(dialog, name);
     if (control == nullptr)
         qFatal("no control %s in the design", name);
     return *control;

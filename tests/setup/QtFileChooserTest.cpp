@@ -3,6 +3,9 @@
 
 #include "app/setup/QtFileChooser.h"
 #include "app/setup/ExecutableFilesFilter.h"
+#include "tests/support/FindControl.h"
+#include "tests/support/QtWaitFor.h"
+#include "tests/support/ScopedCurrentDirectory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -11,7 +14,6 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -52,7 +54,7 @@ QSet<QString> Listed(QFileDialog& dialog)
 
 void ChooseEntry(QFileDialog& dialog, const QString& entry)
 {
-    auto* combo = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    auto* combo = FindControl<QComboBox>(dialog, "fileTypeCombo");
     ASSERT_NE(combo, nullptr);
     const int index = combo->findText(entry);
     ASSERT_GE(index, 0);
@@ -64,15 +66,13 @@ void ChooseEntry(QFileDialog& dialog, const QString& entry)
 
 TEST(QtFileChooser, ExecutablesEntryListsOnlyFilesWithTheExecuteBit)
 {
-    QTemporaryDir directory;
-    ASSERT_TRUE(directory.isValid());
-    const QDir here(directory.path());
+    ScopedCurrentDirectory directory;
+    ASSERT_TRUE(directory.IsValid());
+    const QDir here(directory.Path());
     ASSERT_TRUE(here.mkdir(QStringLiteral("Skripte")));
     ASSERT_TRUE(WriteFile(here, QStringLiteral("melde"), true));
     ASSERT_TRUE(WriteFile(here, QStringLiteral("notiz.txt"), false));
     ASSERT_TRUE(WriteFile(here, QStringLiteral("ALARM.BAT"), false));
-    const QString previous = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(directory.path()));
 
     const struct {
         QString entry;
@@ -93,10 +93,10 @@ TEST(QtFileChooser, ExecutablesEntryListsOnlyFilesWithTheExecuteBit)
         ran = true;
         EXPECT_EQ(dialog->selectedNameFilter(), kExecutables);
         const QSet<QString> programs = {"Skripte", "melde"};
-        EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(*dialog) == programs; }, 20000)) << Listed(*dialog).size();
+        EXPECT_TRUE(WaitWithEvents([&] { return Listed(*dialog) == programs; })) << Listed(*dialog).size();
         for (const auto& c : cases) {
             ChooseEntry(*dialog, c.entry);
-            EXPECT_TRUE(QTest::qWaitFor([&] { return Listed(*dialog) == c.listed; }, 20000))
+            EXPECT_TRUE(WaitWithEvents([&] { return Listed(*dialog) == c.listed; }))
                 << c.entry.toStdString() << " lists " << QStringList(Listed(*dialog).values()).join(',').toStdString();
         }
         dialog->reject();
@@ -107,7 +107,6 @@ TEST(QtFileChooser, ExecutablesEntryListsOnlyFilesWithTheExecuteBit)
     const ChooserFilters filters {{kBatches, kExecutables, kAll}, kExecutables, kExecutables};
     EXPECT_FALSE(chooser.ChooseFile(nullptr, QStringLiteral("Programm"), filters).has_value());
     EXPECT_TRUE(ran);
-    QDir::setCurrent(previous);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <thread>
 
 namespace rmk40sim {
 namespace {
@@ -30,28 +29,18 @@ using test::request;
 
 constexpr auto kQuiet = 300ms;  // long enough for any answer at 2400 baud
 
-class PtyServerTest : public ::testing::Test {
+class PtyServerTest : public rmk40::test::SimulatorFixture {
 protected:
     void SetUp() override
     {
-        server = rmk40::test::StartSimulator();
-        ASSERT_NE(server, nullptr);
-        ASSERT_EQ(server->command("temp 77F").substr(0, 2), "OK");
+        SimulatorFixture::SetUp();
+        Sim("temp 77F");
     }
-
-    std::string dumped(const std::string& key)
-    {
-        const auto values = rmk40::test::Dump(*server);
-        const auto found = values.find(key);
-        return found == values.end() ? "<missing>" : found->second;
-    }
-
-    std::unique_ptr<PtyServer> server;
 };
 
 TEST_F(PtyServerTest, AnswersAHostThroughThePty)
 {
-    HostPort host(server->slavePath(), 2400);
+    HostPort host(sim_->slavePath(), 2400);
     ASSERT_TRUE(host.isOpen());
     EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
     const std::string expected = ">01A0070770215";
@@ -62,33 +51,33 @@ TEST_F(PtyServerTest, AnswersAHostThroughThePty)
 TEST_F(PtyServerTest, IgnoresFramesAtAnotherSpeed)
 {
     {
-        HostPort host(server->slavePath(), 9600);
+        HostPort host(sim_->slavePath(), 9600);
         host.write(request('Q'));
         EXPECT_EQ(host.readFor(kQuiet), "");
     }
-    EXPECT_NE(dumped("bytes.wrongspeed"), "0");
-    HostPort host(server->slavePath(), 2400);
+    EXPECT_NE(Dumped("bytes.wrongspeed"), "0");
+    HostPort host(sim_->slavePath(), 2400);
     EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
 }
 
 TEST_F(PtyServerTest, ChangesSpeedAndServesTheReopenedPort)
 {
-    HostPort host(server->slavePath(), 2400);
+    HostPort host(sim_->slavePath(), 2400);
     EXPECT_EQ(host.exchange(request('X', "3003", "5"), 4), ">011");
     host.close();
-    ASSERT_TRUE(host.open(server->slavePath(), 9600));
+    ASSERT_TRUE(host.open(sim_->slavePath(), 9600));
     EXPECT_EQ(host.exchange(request('Q'), 4), ">011");
-    ASSERT_TRUE(host.open(server->slavePath(), 2400));
+    ASSERT_TRUE(host.open(sim_->slavePath(), 2400));
     host.write(request('Q'));
     EXPECT_EQ(host.readFor(kQuiet), "");
-    EXPECT_EQ(dumped("speed"), "9600");
+    EXPECT_EQ(Dumped("speed"), "9600");
 }
 
 TEST_F(PtyServerTest, SplitReplyArrivesWholeAfterThePause)
 {
-    ASSERT_EQ(server->command("fault split 7 60"), "OK");
-    HostPort host(server->slavePath(), 19200);
-    server->command("speed 19200");
+    ASSERT_EQ(sim_->command("fault split 7 60"), "OK");
+    HostPort host(sim_->slavePath(), 19200);
+    sim_->command("speed 19200");
     const std::string expected = ">01A0070770215";
     EXPECT_EQ(host.exchange(request('G', "1603"), expected.size()), expected);
 }
@@ -96,7 +85,7 @@ TEST_F(PtyServerTest, SplitReplyArrivesWholeAfterThePause)
 TEST_F(PtyServerTest, HostCanReopenAfterTakingExclusiveAccess)
 {
     // Root may open an exclusive terminal anyway, so try it as an ordinary user.
-    const std::string path = server->slavePath();
+    const std::string path = sim_->slavePath();
     const bool root = ::geteuid() == 0;
     if (root)
         ::chmod(path.c_str(), 0666);
@@ -107,16 +96,9 @@ TEST_F(PtyServerTest, HostCanReopenAfterTakingExclusiveAccess)
             ::_exit(3);
         for (int round = 0; round < 3; ++round) {
             HostPort host;
-            bool opened = false;
             // The server frees the port once it has seen the close: on a busy
             // machine that can take a while.
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!opened && std::chrono::steady_clock::now() < deadline) {
-                opened = host.open(path, 2400);
-                if (!opened)
-                    std::this_thread::sleep_for(10ms);
-            }
-            if (!opened)
+            if (!rmk40::test::WaitFor([&] { return host.open(path, 2400); }))
                 ::_exit(1);
             if (host.exchange(request('Q'), 4) != ">011")
                 ::_exit(2);
@@ -163,11 +145,11 @@ TEST_F(PtyServerTest, ControlSocketRunsCommands)
 {
     const rmk40::test::TemporaryDirectory dir;
     const std::string path = dir.File("control");
-    ControlSocketServer control(path, [this](const std::string& line) { return server->command(line); });
+    ControlSocketServer control(path, [this](const std::string& line) { return sim_->command(line); });
     ASSERT_TRUE(control.start()) << control.lastError();
     std::string error;
     EXPECT_EQ(sendControlCommand(path, "delay 25", &error).value_or(error), "OK\n");
-    EXPECT_EQ(dumped("delay"), "25");
+    EXPECT_EQ(Dumped("delay"), "25");
     const auto reply = sendControlCommand(path, "speed 1", &error);
     ASSERT_TRUE(reply) << error;
     EXPECT_EQ(reply->substr(0, 5), "ERROR");
@@ -236,7 +218,7 @@ protected:
         PtyServerTest::SetUp();
         path = dir.File("control");
         control = std::make_unique<ControlSocketServer>(
-            path, [this](const std::string& line) { return server->command(line); });
+            path, [this](const std::string& line) { return sim_->command(line); });
         ASSERT_TRUE(control->start()) << control->lastError();
     }
     void TearDown() override { control->stop(); }
@@ -256,7 +238,7 @@ TEST_F(ControlSocketTest, TwoSilentClientsDoNotHoldUpASend)
     const auto send = rmk40::test::RunProgram({RMK40SIM_PROGRAM, "--control", path, "--send", "delay 30"});
     EXPECT_EQ(send.status, 0) << send.errors;
     EXPECT_EQ(send.output, "OK\n");
-    EXPECT_EQ(dumped("delay"), "30");
+    EXPECT_EQ(Dumped("delay"), "30");
     // Answered while both silent clients were still connected, not after the
     // server gave up on them.
     EXPECT_TRUE(first.openAndQuiet());
@@ -303,28 +285,21 @@ TEST_F(ControlSocketTest, ClientsBeyondTheLimitAreTurnedAway)
     }
     // Wait until the server has taken all of them in: one more is turned away.
     std::string refused;
-    for (int attempt = 0; attempt < 300 && refused.empty(); ++attempt) {
+    EXPECT_TRUE(rmk40::test::WaitFor([&] {
         RawClient extra(path);
         extra.send("dump\n");
         extra.endSending();
-        const std::string answer = extra.readToEnd();
-        if (answer == "ERROR too many control clients\n")
-            refused = answer;
-        else
-            std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_EQ(refused, "ERROR too many control clients\n");
+        refused = extra.readToEnd();
+        return refused == "ERROR too many control clients\n";
+    })) << refused;
     holders.pop_back();
     // A place is free again once the server has seen the client leave.
     std::string error;
     std::optional<std::string> answer;
-    for (int attempt = 0; attempt < 300; ++attempt) {
+    EXPECT_TRUE(rmk40::test::WaitFor([&] {
         answer = sendControlCommand(path, "delay 70", &error);
-        if (answer && *answer == "OK\n")
-            break;
-        std::this_thread::sleep_for(10ms);
-    }
-    EXPECT_EQ(answer.value_or(error), "OK\n");
+        return answer && *answer == "OK\n";
+    })) << answer.value_or(error);
 }
 
 TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)

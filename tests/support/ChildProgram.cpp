@@ -1,7 +1,11 @@
 #include "tests/support/ChildProgram.h"
 
+#include "tests/support/TestFiles.h"
+
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -34,46 +38,153 @@ void Drain(int& fd, std::string& into)
         CloseIfOpen(fd);
 }
 
+std::string NameOf(const std::string& entry)
+{
+    return entry.substr(0, entry.find('='));
+}
+
+// The test's environment with the options' changes.
+std::vector<std::string> Environment(const ChildOptions& options)
+{
+    std::vector<std::string> dropped = options.unset;
+    for (const std::string& entry : options.set)
+        dropped.push_back(NameOf(entry));
+    std::vector<std::string> entries;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::find(dropped.begin(), dropped.end(), NameOf(*variable)) == dropped.end())
+            entries.push_back(*variable);
+    entries.insert(entries.end(), options.set.begin(), options.set.end());
+    return entries;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& words)
+{
+    std::vector<char*> pointers;
+    for (std::string& word : words)
+        pointers.push_back(word.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+int StatusOf(int waitStatus)
+{
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
 }  // namespace
 
-ChildProgram::ChildProgram(const std::vector<std::string>& commandLine)
+ChildOptions LogTo(const std::filesystem::path& file)
 {
-    int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
-        return;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
-    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    std::vector<std::string> words = commandLine;
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-    if (words.empty() || ::posix_spawn(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), environ) != 0)
-        pid_ = -1;
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    ::close(err[1]);
-    out_ = out[0];
-    err_ = err[0];
+    ChildOptions options;
+    options.log = file;
+    return options;
+}
+
+ChildProgram::ChildProgram(const std::vector<std::string>& commandLine, const ChildOptions& options)
+{
+    Start(commandLine, options);
 }
 
 ChildProgram::~ChildProgram()
 {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    Kill();
+    CloseOutputs();
+}
+
+bool ChildProgram::Start(const std::vector<std::string>& commandLine, const ChildOptions& options)
+{
+    Kill();
+    CloseOutputs();
+    pid_ = -1;
+    status_.reset();
+    output_.clear();
+    errors_.clear();
+    lineStart_ = 0;
+    log_ = options.log;
+
+    int out[2] = {-1, -1}, err[2] = {-1, -1};
+    if (log_.empty() && (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0))
+        return false;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (log_.empty()) {
+        ::posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    } else {
+        ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ::posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    const std::string input = options.input.empty() ? "/dev/null" : options.input.string();
+    ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, input.c_str(), O_RDONLY, 0);
+    if (!options.workingDirectory.empty())
+        ::posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+    std::vector<std::string> words = commandLine;
+    std::vector<std::string> environment = Environment(options);
+    std::vector<char*> argv = Pointers(words), envp = Pointers(environment);
+    if (words.empty() || ::posix_spawnp(&pid_, words[0].c_str(), &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid_ = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    CloseIfOpen(out[1]);
+    CloseIfOpen(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    return Started();
+}
+
+void ChildProgram::CloseOutputs()
+{
     CloseIfOpen(out_);
     CloseIfOpen(err_);
 }
 
+std::optional<int> ChildProgram::Reap(Clock::time_point until)
+{
+    if (status_ || pid_ <= 0)
+        return status_;
+    for (;;) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_ || (ended < 0 && errno != EINTR)) {
+            status_ = ended == pid_ ? StatusOf(status) : -1;
+            return status_;
+        }
+        if (Clock::now() >= until)
+            return std::nullopt;
+        ::poll(nullptr, 0, 20);
+    }
+}
+
+bool ChildProgram::Running()
+{
+    return pid_ > 0 && !Reap(Clock::now());
+}
+
 void ChildProgram::Interrupt()
 {
-    if (pid_ > 0)
+    if (Running())
         ::kill(pid_, SIGINT);
+}
+
+void ChildProgram::Kill()
+{
+    if (!Running())
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    status_ = -1;
+}
+
+int ChildProgram::Stop(Deadline deadline)
+{
+    if (!Running())
+        return status_.value_or(-1);
+    ::kill(pid_, SIGTERM);
+    if (const std::optional<int> status = Reap(Clock::now() + deadline))
+        return *status;
+    Kill();
+    return -1;
 }
 
 bool ChildProgram::ReadSome(Clock::time_point until)
@@ -111,21 +222,17 @@ int ChildProgram::Finish(Deadline deadline)
     const Clock::time_point until = Clock::now() + deadline;
     while (Clock::now() < until && ReadSome(until)) {
     }
-    if (pid_ <= 0)
-        return -1;
-    int status = 0;
-    pid_t ended = 0;
-    while (Clock::now() < until && (ended = ::waitpid(pid_, &status, WNOHANG)) == 0)
-        ::poll(nullptr, 0, 50);
-    if (ended != pid_)
-        return -1;  // the destructor kills it
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Reap(until).value_or(-1);  // still running: the destructor kills it
 }
 
-ProgramRun RunProgram(const std::vector<std::string>& commandLine)
+std::string ChildProgram::Log() const
 {
-    ChildProgram program(commandLine);
+    return ReadBytesIfAny(log_.string());
+}
+
+ProgramRun RunProgram(const std::vector<std::string>& commandLine, const ChildOptions& options)
+{
+    ChildProgram program(commandLine, options);
     const int status = program.Finish();
     return {status, program.Output(), program.Errors()};
 }

@@ -1,8 +1,8 @@
 #pragma once
 // A fresh temporary directory made the current one for a test's duration:
-// the suites' TemporaryDirectory and CurrentDirectoryScope, seen with Qt's
-// strings.
+// the suites' TemporaryFolder and CurrentDirectoryScope.
 
+#include "tests/support/TemporaryFolder.h"
 #include "tests/support/TestFiles.h"
 
 #include <QDir>
@@ -13,12 +13,12 @@ namespace rmk40::test {
 class ScopedCurrentDirectory {
 public:
     bool IsValid() const { return QDir::currentPath() == QDir(Path()).canonicalPath(); }
-    QString Path() const { return QString::fromStdString(directory_.Path().string()); }
-    QString FilePath(const QString& name) const { return QString::fromStdString(directory_.File(name.toStdString())); }
+    QString Path() const { return folder_.Path(); }
+    QString FilePath(const QString& name) const { return folder_.FilePath(name); }
 
 private:
-    TemporaryDirectory directory_;
-    CurrentDirectoryScope current_ {directory_.Path()};
+    TemporaryFolder folder_;
+    CurrentDirectoryScope current_ {folder_.Path().toStdString()};
 };
 
 }  // namespace rmk40::test

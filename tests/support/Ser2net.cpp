@@ -1,9 +1,9 @@
 #include "tests/support/Ser2net.h"
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/WaitFor.h"
 
-#include <csignal>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -47,21 +47,35 @@ bool Ser2netInstalled()
     return ::access(Ser2netProgram(), X_OK) == 0;
 }
 
-Ser2net::Ser2net(const std::string& device) : telnetPort(FreePort()), rawPort(FreePort())
+std::string Ser2netConfiguration(const std::vector<Ser2netLine>& lines, const std::vector<int>& ports)
 {
+    std::ostringstream text;
+    for (std::size_t i = 0; i < lines.size() && i < ports.size(); ++i) {
+        const Ser2netLine& line = lines[i];
+        const bool telnet = line.accepter == Ser2netLine::Accepter::Rfc2217;
+        text << "connection: &line" << i << "\n"
+             << "  accepter: " << (telnet ? "telnet(rfc2217)," : "") << (line.nodelay ? "tcp(nodelay)" : "tcp")
+             << ",127.0.0.1," << ports[i] << "\n"
+             << "  connector: serialdev," << line.device << "," << line.baud << "n81,local\n"
+             << "  options:\n    kickolduser: false\n"
+             << (line.chardelay ? "" : "    chardelay: false\n");
+    }
+    return text.str();
+}
+
+Ser2net::Ser2net(const std::string& device)
+    : Ser2net(std::vector<Ser2netLine> {{Ser2netLine::Accepter::Rfc2217, device, 2400, true},
+                                        {Ser2netLine::Accepter::Raw, device, 9600, false}})
+{
+}
+
+Ser2net::Ser2net(std::vector<Ser2netLine> lines) : lines_(std::move(lines))
+{
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        ports_.push_back(FreePort());
     char pattern[] = "/tmp/rmk40-ser2net-XXXXXX";
     dir_ = ::mkdtemp(pattern);
-    // The Telnet accepter as the README recommends it (no Nagle delay); the
-    // raw one as ser2net has it by default, which the library copes with by
-    // acknowledging at once.
-    std::ofstream(dir_ / "ser2net.yaml") << "connection: &telnet\n"
-                                         << "  accepter: telnet(rfc2217),tcp(nodelay),127.0.0.1," << telnetPort << "\n"
-                                         << "  connector: serialdev," << device << ",2400n81,local\n"
-                                         << "  options:\n    kickolduser: false\n    chardelay: false\n"
-                                         << "connection: &raw\n"
-                                         << "  accepter: tcp,127.0.0.1," << rawPort << "\n"
-                                         << "  connector: serialdev," << device << ",9600n81,local\n"
-                                         << "  options:\n    kickolduser: false\n    chardelay: false\n";
+    std::ofstream(dir_ / "ser2net.yaml") << Ser2netConfiguration(lines_, ports_);
 }
 
 Ser2net::~Ser2net()
@@ -73,40 +87,52 @@ Ser2net::~Ser2net()
 
 bool Ser2net::start()
 {
-    process_ = std::make_unique<ChildProcess>();
-    return process_->start({Ser2netProgram(), "-n", "-u", "-c", (dir_ / "ser2net.yaml").string(), "-P",
-                            (dir_ / "ser2net.pid").string()},
-                           (dir_ / "ser2net.log").string())
-        && WaitFor([this] { return Listening(telnetPort) && Listening(rawPort); });
+    ChildOptions options;
+    options.log = dir_ / "ser2net.log";
+    return process_.Start({Ser2netProgram(), "-n", "-u", "-c", (dir_ / "ser2net.yaml").string(), "-P",
+                           (dir_ / "ser2net.pid").string()},
+                          options)
+        && WaitFor([this] { return std::all_of(ports_.begin(), ports_.end(), Listening); });
 }
 
 void Ser2net::stop()
 {
-    if (process_)
-        process_->stop();
-    process_.reset();
+    process_.Stop();
 }
 
 void Ser2net::kill()
 {
-    if (process_)
-        ::kill(process_->pid(), SIGKILL);
-    stop();
+    process_.Kill();
 }
 
 std::string Ser2net::log() const
 {
-    return process_ ? process_->log() : "";
+    return process_.Log();
+}
+
+std::string Ser2net::Address(std::size_t line) const
+{
+    const std::string host = "127.0.0.1:" + std::to_string(ports_.at(line));
+    if (lines_.at(line).accepter == Ser2netLine::Accepter::Rfc2217)
+        return "rfc2217://" + host;
+    return "tcp://" + host + "?baud=" + std::to_string(lines_.at(line).baud);
+}
+
+std::string Ser2net::AddressOf(Ser2netLine::Accepter accepter) const
+{
+    const auto found = std::find_if(lines_.begin(), lines_.end(),
+                                    [accepter](const Ser2netLine& l) { return l.accepter == accepter; });
+    return found == lines_.end() ? "" : Address(static_cast<std::size_t>(found - lines_.begin()));
 }
 
 std::string Ser2net::Rfc2217() const
 {
-    return "rfc2217://127.0.0.1:" + std::to_string(telnetPort);
+    return AddressOf(Ser2netLine::Accepter::Rfc2217);
 }
 
 std::string Ser2net::Raw() const
 {
-    return "tcp://127.0.0.1:" + std::to_string(rawPort) + "?baud=9600";
+    return AddressOf(Ser2netLine::Accepter::Raw);
 }
 
 }  // namespace rmk40::test

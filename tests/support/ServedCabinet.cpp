@@ -1,8 +1,9 @@
 #include "tests/support/ServedCabinet.h"
 
-#include "ChildProcess.h"
-#include "LocalHttp.h"
 #include "cabinet/NutConnection.h"
+#include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
+#include "tests/support/WaitFor.h"
 
 #include <crypt.h>
 
@@ -43,8 +44,8 @@ ServedCabinet::~ServedCabinet()
 
 bool ServedCabinet::Start()
 {
-    process_ = std::make_unique<ChildProcess>();
-    if (!process_->start({program_, "--config", (dir_ / "rmk40d.toml").string()}, (dir_ / "rmk40d.log").string()))
+    process_ = std::make_unique<ChildProgram>();
+    if (!process_->Start({program_, "--config", (dir_ / "rmk40d.toml").string()}, LogTo(dir_ / "rmk40d.log")))
         return false;
     const cabinet::NutAddress address = std::get<cabinet::NutAddress>(cabinet::ParseNutPort(Port()));
     return WaitFor([&] {
@@ -56,7 +57,7 @@ bool ServedCabinet::Start()
 void ServedCabinet::Stop()
 {
     if (process_)
-        process_->stop();
+        process_->Stop();
     process_.reset();
 }
 

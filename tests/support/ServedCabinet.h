@@ -10,7 +10,7 @@
 
 namespace rmk40::test {
 
-class ChildProcess;
+class ChildProgram;
 
 class ServedCabinet {
 public:
@@ -42,7 +42,7 @@ public:
 private:
     std::string program_;
     std::filesystem::path dir_;
-    std::unique_ptr<ChildProcess> process_;
+    std::unique_ptr<ChildProgram> process_;
 };
 
 }  // namespace rmk40::test

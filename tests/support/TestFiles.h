@@ -38,6 +38,8 @@ private:
 };
 
 std::string ReadBytes(const std::string& path);
+// The same for a file that may not be there yet (a log): then nothing.
+std::string ReadBytesIfAny(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& content);
 
 }  // namespace rmk40::test

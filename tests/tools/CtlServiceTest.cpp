@@ -2,7 +2,7 @@
 // on the simulator: the readings with --watch through the cabinet's silence
 // and back, and the monitoring check with its reasons.
 
-#include "CtlProcess.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/ServedCabinet.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/WaitFor.h"
@@ -14,6 +14,19 @@
 
 namespace rmk40::test {
 namespace {
+
+// rmk40ctl with these arguments, in the test's environment.
+std::vector<std::string> Ctl(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> commandLine {RMK40CTL_PATH};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    return commandLine;
+}
+
+ProgramRun RunCtl(const std::vector<std::string>& arguments)
+{
+    return RunProgram(Ctl(arguments));
+}
 
 class CtlService : public SimulatorFixture {
 protected:
@@ -33,7 +46,7 @@ protected:
     }
 
     // The next line with this part, or none.
-    static std::optional<std::string> LineWith(CtlProcess& program, const std::string& part)
+    static std::optional<std::string> LineWith(ChildProgram& program, const std::string& part)
     {
         std::optional<std::string> line;
         while ((line = program.NextLine()) && line->find(part) == std::string::npos) {
@@ -46,7 +59,7 @@ protected:
 
 TEST_F(CtlService, WatchReadsThroughTheServiceAndFollowsTheCabinetsSilence)
 {
-    CtlProcess program({"--port", service_->Port(), "--json", "--watch"});
+    ChildProgram program(Ctl({"--port", service_->Port(), "--json", "--watch"}));
     const std::optional<std::string> first = program.NextLine();
     ASSERT_TRUE(first) << program.Errors();
     for (const char* part : {"\"answered\":true,", "\"model\":\"RMK40\"", "\"temperature\":31,",
@@ -68,7 +81,7 @@ TEST_F(CtlService, WatchReadsThroughTheServiceAndFollowsTheCabinetsSilence)
 TEST_F(CtlService, AComPortThatNamesTheServiceReadsTheCabinet)
 {
     ::setenv("RMK40_COM2", service_->Port().c_str(), 1);
-    const CtlRun run = RunCtl({"--com", "2", "--json"});
+    const ProgramRun run = RunCtl({"--com", "2", "--json"});
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.output.find("\"temperature\":31,"), std::string::npos) << run.output;
 }
@@ -78,7 +91,7 @@ TEST_F(CtlService, CheckIsOkCriticalOrUnknownWithTheServicesReason)
     Sim("hum 48");
     Sim("threshold 2404 104");  // 40 °C
     // Once the service's poll has read them.
-    CtlRun ok {};
+    ProgramRun ok {};
     EXPECT_TRUE(WaitFor([&] {
         ok = RunCtl({"check", "--port", service_->Port()});
         return ok.output.find("48 %") != std::string::npos && ok.output.find(";;40") != std::string::npos;
@@ -87,7 +100,7 @@ TEST_F(CtlService, CheckIsOkCriticalOrUnknownWithTheServicesReason)
     EXPECT_EQ(ok.output, "RMK40 OK - 31 °C, 48 % | temperature=31;;40 humidity=48%;;90 phase1=230 phase2=229\n");
 
     const std::string unknown = service_->Port({}, "cab9");
-    const CtlRun missing = RunCtl({"check", "--port", unknown});
+    const ProgramRun missing = RunCtl({"check", "--port", unknown});
     EXPECT_EQ(missing.status, 3);
     EXPECT_EQ(missing.output,
               "RMK40 UNKNOWN - cannot open " + unknown + ": " + unknown
@@ -102,7 +115,7 @@ TEST_F(CtlService, CheckIsOkCriticalOrUnknownWithTheServicesReason)
             == "RMK40 UNKNOWN - no RMK40 answers on " + service_->Port() + "\n";
     }));
     service_->Stop();
-    const CtlRun gone = RunCtl({"check", "--port", service_->Port()});
+    const ProgramRun gone = RunCtl({"check", "--port", service_->Port()});
     EXPECT_EQ(gone.status, 3);
     EXPECT_NE(gone.output.find(": cannot reach rmk40d at 127.0.0.1:" + std::to_string(service_->nutPort)
                                + ": Connection refused"),

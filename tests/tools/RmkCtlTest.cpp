@@ -1,9 +1,8 @@
 // rmk40ctl end to end against the simulator: what it prints and its exit
 // status.
 
-#include "CtlProcess.h"
-#include "ProgramVersion.h"
 #include "sim/ControlSocket.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/TestFiles.h"
 
@@ -55,6 +54,19 @@ std::string TimeOf(const std::string& jsonLine)
     return std::regex_search(jsonLine, m, time) ? m[1].str() : std::string();
 }
 
+// rmk40ctl with these arguments, in the test's environment.
+std::vector<std::string> Ctl(const std::vector<std::string>& arguments)
+{
+    std::vector<std::string> commandLine {RMK40CTL_PATH};
+    commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+    return commandLine;
+}
+
+ProgramRun RunCtl(const std::vector<std::string>& arguments)
+{
+    return RunProgram(Ctl(arguments));
+}
+
 using RmkCtl = SimulatorFixture;
 
 TEST_F(RmkCtl, PrintsOneJsonReadingOfTheCabinet)
@@ -65,7 +77,7 @@ TEST_F(RmkCtl, PrintsOneJsonReadingOfTheCabinet)
     Sim("threshold 2402 091");  // between the steps: no answer
     Sim("raise humidity");
     Sim("name 1212 Containert\xfcr Nord");
-    const CtlRun run = RunCtl({"--com", "1", "--json"});
+    const ProgramRun run = RunCtl({"--com", "1", "--json"});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output,
                 {"\"answered\":true", "\"model\":\"RMK40\"", "\"temperature\":31", "\"humidity\":47",
@@ -87,17 +99,17 @@ TEST_F(RmkCtl, PortByPathReadsTheCabinetAndNamesItInFailures)
 {
     ::unsetenv("RMK40_COM1");
     Sim("temp 27C");
-    const CtlRun run = RunCtl({"--port", sim_->slavePath(), "--json"});
+    const ProgramRun run = RunCtl({"--port", sim_->slavePath(), "--json"});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output, {"\"answered\":true", "\"model\":\"RMK40\"", "\"temperature\":27"});
 
-    const CtlRun missing = RunCtl({"--port", "/nonexistent/ttyUSB7"});
+    const ProgramRun missing = RunCtl({"--port", "/nonexistent/ttyUSB7"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.errors.rfind("rmk40ctl: cannot open /nonexistent/ttyUSB7: /nonexistent/ttyUSB7: ", 0), 0u)
         << missing.errors;
 
     Sim("fault silence on");
-    const CtlRun silent = RunCtl({"--port", sim_->slavePath()});
+    const ProgramRun silent = RunCtl({"--port", sim_->slavePath()});
     EXPECT_EQ(silent.status, 1);
     EXPECT_EQ(silent.errors, "rmk40ctl: no RMK40 answers on " + sim_->slavePath() + "\n");
 }
@@ -107,7 +119,7 @@ TEST_F(RmkCtl, PrintsTheStepsAsTextAndADashForNoStep)
     Sim("threshold 2404 122");
     Sim("threshold 2402 091");
     Sim("raise digital2");
-    const CtlRun run = RunCtl({"--com", "1"});
+    const ProgramRun run = RunCtl({"--com", "1"});
     ASSERT_EQ(run.status, 0) << run.errors;
     ExpectParts(run.output,
                 {"Thresholds:        fan 25 °C, temperature alarm 50 °C, humidity alarm —\n",
@@ -120,7 +132,7 @@ TEST_F(RmkCtl, PrintsTheStepsAsTextAndADashForNoStep)
 TEST_F(RmkCtl, ASilentDeviceEndsWithStatus1)
 {
     Sim("fault silence on");
-    const CtlRun run = RunCtl({"--com", "1"});
+    const ProgramRun run = RunCtl({"--com", "1"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "rmk40ctl: no RMK40 answers on COM1 (" + sim_->slavePath() + ")\n");
     EXPECT_EQ(run.output, "");
@@ -128,7 +140,7 @@ TEST_F(RmkCtl, ASilentDeviceEndsWithStatus1)
 
 TEST_F(RmkCtl, WatchPrintsNullsOnceTheSimulatorIsGoneAndEndsWithStatus1)
 {
-    CtlProcess program({"--com", "1", "--json", "--watch", "--count", "3"});
+    ChildProgram program(Ctl({"--com", "1", "--json", "--watch", "--count", "3"}));
     const std::optional<std::string> first = program.NextLine();
     ASSERT_TRUE(first) << program.Errors();
     EXPECT_NE(first->find("\"answered\":true,"), std::string::npos) << *first;
@@ -138,7 +150,7 @@ TEST_F(RmkCtl, WatchPrintsNullsOnceTheSimulatorIsGoneAndEndsWithStatus1)
     std::string previousTime = TimeOf(*first);
     std::optional<std::string> line;
     int silent = 0;
-    while ((line = program.NextLine(CtlProcess::Deadline(0)))) {
+    while ((line = program.NextLine(ChildProgram::Deadline(0)))) {
         ++silent;
         ExpectParts(*line,
                     {"\"answered\":false,", "\"temperature\":null,", "\"humidity\":null,",
@@ -158,14 +170,13 @@ TEST_F(RmkCtl, WatchFindsTheDeviceAgainOnTheSameLinkAndReadsItsNamesAgain)
 {
     TemporaryDirectory directory;
     const std::string link = directory.File("rmk40-com1");
-    rmk40sim::PtyServerOptions options;
-    options.drift = false;
+    rmk40sim::PtyServerOptions options = SteadySimulator();
     options.linkPath = link;
     sim_ = std::make_unique<rmk40sim::PtyServer>(options);
     ASSERT_TRUE(sim_->start()) << sim_->lastError();
     ::setenv("RMK40_COM1", link.c_str(), 1);
 
-    CtlProcess program({"--com", "1", "--json", "--watch"});
+    ChildProgram program(Ctl({"--com", "1", "--json", "--watch"}));
     const std::optional<std::string> first = program.NextLine();
     ASSERT_TRUE(first) << program.Errors();
     EXPECT_NE(first->find("\"answered\":true,"), std::string::npos) << *first;
@@ -197,7 +208,7 @@ struct CheckRun {
 
 CheckRun RunCheck()
 {
-    const CtlRun run = RunCtl({"check", "--com", "1"});
+    const ProgramRun run = RunCtl({"check", "--com", "1"});
     EXPECT_EQ(run.errors, "");
     return {run.status, run.output};
 }
@@ -263,7 +274,9 @@ TEST_F(RmkCtl, CheckIsUnknownWithoutADeviceAndSaysWhy)
     }
 }
 
-TEST(RmkCtlCommandLine, HelpVersionAndErrors)
+// --help, --version and an unknown option are the command-line test's
+// (tests/cli), with every program's.
+TEST(RmkCtlCommandLine, ItsOwnOptionsAndCommandsRefuseBadUse)
 {
     struct Case {
         std::vector<std::string> arguments;
@@ -271,13 +284,7 @@ TEST(RmkCtlCommandLine, HelpVersionAndErrors)
         std::string outputStart;  // what standard output begins with
         std::string errorPart;    // what standard error holds ("": nothing)
     };
-    const std::string version = std::string("rmk40ctl ") + kProgramVersion + "\n";
     const Case cases[] = {
-        {{"--help"}, 0, "Usage: rmk40ctl ", ""},
-        {{"-h"}, 0, "Usage: rmk40ctl ", ""},
-        {{"check", "--help"}, 0, "Usage: rmk40ctl ", ""},
-        {{"--version"}, 0, version, ""},
-        {{"--frobnicate"}, 2, "", "rmk40ctl: unknown option '--frobnicate'\n"},
         {{"--json", "-x"}, 2, "", "unknown option '-x'"},
         {{"status"}, 2, "", "unknown command 'status'"},
         {{"--com"}, 2, "", "option '--com' needs a value"},
@@ -289,7 +296,7 @@ TEST(RmkCtlCommandLine, HelpVersionAndErrors)
         {{"check", "--frobnicate"}, 3, "RMK40 UNKNOWN - unknown option '--frobnicate'\n", ""},
     };
     for (const Case& c : cases) {
-        const CtlRun run = RunCtl(c.arguments);
+        const ProgramRun run = RunCtl(c.arguments);
         const std::string named = c.arguments.back();
         EXPECT_EQ(run.status, c.status) << named;
         EXPECT_EQ(run.output.rfind(c.outputStart, 0), 0u) << named << ": " << run.output;
@@ -302,7 +309,6 @@ TEST(RmkCtlCommandLine, HelpVersionAndErrors)
             EXPECT_NE(run.errors.find(c.errorPart), std::string::npos) << named << ": " << run.errors;
         }
     }
-    EXPECT_EQ(RunCtl({"--version"}).output, version);
 }
 
 }  // namespace

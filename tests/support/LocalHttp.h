@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <functional>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -161,17 +162,5 @@ private:
     std::vector<std::string> bodies_;
     std::thread thread_;
 };
-
-// Checks `condition` every 100 ms until it holds or the deadline passes.
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::seconds deadline = std::chrono::seconds(30))
-{
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return condition();
-}
 
 }  // namespace rmk40::test
