@@ -1,6 +1,7 @@
 #include "cabinet/PortProbe.h"
 
 #include "cabinet/ComPortName.h"
+#include "cabinet/NutConnection.h"
 
 #include <rmk40.h>
 
@@ -28,6 +29,28 @@ PortProbe AskLibrary(const std::string& port, std::string device)
     return probe;
 }
 
+// A cabinet that rmk40d holds is there when the service answers and has it,
+// whether or not the cabinet answers the service right now.
+PortProbe AskService(const std::string& name)
+{
+    PortProbe probe;
+    probe.Device = name;
+    const auto parsed = ParseNutPort(name);
+    if (const auto* problem = std::get_if<std::string>(&parsed)) {
+        probe.Error = EINVAL;
+        probe.Why = name + ": " + *problem;
+        return probe;
+    }
+    NutConnection connection;
+    const bool there = connection.Connect(std::get<NutAddress>(parsed))
+        && (connection.List() || connection.Failure().Code == "DATA-STALE");
+    if (!there) {
+        probe.Error = connection.Failure().Error;
+        probe.Why = connection.Failure().Why;
+    }
+    return probe;
+}
+
 }  // namespace
 
 std::string PortDevicePath(int portIndex)
@@ -44,6 +67,8 @@ PortProbe ProbePort(int portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)
         return {{}, ENODEV, {}};
+    if (const std::string service = NutNameOf("COM" + std::to_string(portIndex + 1)); !service.empty())
+        return AskService(service);
     return AskLibrary("COM" + std::to_string(portIndex + 1), PortDevicePath(portIndex));
 }
 
@@ -51,6 +76,8 @@ PortProbe ProbePortByName(const std::string& port)
 {
     if (const std::optional<int> index = ComPortIndex(port))
         return ProbePort(*index);
+    if (IsNutName(port))
+        return AskService(port);
     return AskLibrary(port, port);
 }
 

@@ -7,6 +7,12 @@
 //
 // COMn is the device named by the environment variable RMK40_COMn, else
 // /dev/ttyS(n-1), as the library maps it.
+//
+// A nut:// port (a cabinet that rmk40d holds) opens when the service answers
+// and has the cabinet, whether or not the cabinet answers it right now; it
+// does not when the service is not there (ECONNREFUSED, EHOSTUNREACH,
+// ETIMEDOUT) or has no such cabinet (ENOENT), and is there but refused when
+// the login is (EACCES) or the name is wrong (EINVAL).
 
 #include <string>
 

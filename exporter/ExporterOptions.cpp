@@ -13,6 +13,7 @@ const char* const kUsage
       "Serves one RMK40 cabinet's readings and alarms to Prometheus at /metrics.\n"
       "  --port PORT        COM1..COM9 (COMn is the device in $RMK40_COMn, else /dev/ttyS(n-1)),\n"
       "                     rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N (a serial device server),\n"
+      "                     nut://[USER@]HOST[:PORT]/CABINET (a cabinet that rmk40d holds),\n"
       "                     or a device path such as /dev/ttyUSB0\n"
       "  --listen ADDRESS   address and TCP port to serve on (default 127.0.0.1:9745;\n"
       "                     [::1]:9745 for IPv6, 0.0.0.0:9745 for every interface)\n"
@@ -30,8 +31,10 @@ bool SetPort(const std::string& name, ExporterOptions& options)
         options.devicePath.clear();
         return true;
     }
-    // A device path, or a serial device server that the library reaches.
-    const bool network = name.rfind("rfc2217://", 0) == 0 || name.rfind("tcp://", 0) == 0;
+    // A device path, a serial device server that the library reaches, or a
+    // cabinet that rmk40d holds.
+    const bool network
+        = name.rfind("rfc2217://", 0) == 0 || name.rfind("tcp://", 0) == 0 || name.rfind("nut://", 0) == 0;
     if (name.empty() || (name[0] != '/' && !network))
         return false;
     options.portIndex = 0;

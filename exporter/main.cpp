@@ -9,7 +9,7 @@
 #include "exporter/PollLoop.h"
 #include "exporter/PublishedMetrics.h"
 
-#include "cabinet/LibraryDevice.h"
+#include "cabinet/PortDevice.h"
 
 #include <csignal>
 #include <cstdio>
@@ -56,7 +56,7 @@ int Serve(const ExporterOptions& options)
     }
     const auto& server = std::get<std::unique_ptr<MetricsServer>>(listening);
 
-    rmk40::LibraryDevice device;
+    rmk40::PortDevice device;
     DeviceCabinet cabinet(device, options.portName, rmk40::cabinet::SteadyNow);
     PollLoop loop(
         cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },

@@ -4,7 +4,7 @@
 // monitoring system.
 
 #include "cabinet/CabinetWatch.h"
-#include "cabinet/LibraryDevice.h"
+#include "cabinet/PortDevice.h"
 #include "tools/ctl/CheckReport.h"
 #include "tools/ctl/ConnectFailure.h"
 #include "tools/ctl/CtlOptions.h"
@@ -67,7 +67,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });
 
-    rmk40::LibraryDevice device;
+    rmk40::PortDevice device;
     rmk40::cabinet::CabinetWatch watch(device, options.Port, rmk40::cabinet::SteadyNow);
     if (const auto problem = watch.Connect())
         return NotConnected(options, *problem);

@@ -31,8 +31,8 @@
 #include "app/setup/AlAkt.h"
 #include "app/setup/MWerte.h"
 #include "app/setup/PNames.h"
-#include "cabinet/LibraryDevice.h"
 #include "cabinet/NameReads.h"
+#include "cabinet/PortDevice.h"
 #include "components/JLLabel.h"
 #include "components/Trend.h"
 #include "components/sfan.h"
@@ -103,7 +103,7 @@ std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
 }  // namespace
 
 TForm1::TForm1(MonitorPlatform platform, QWidget* parent)
-    : TForm1(platform, std::make_unique<LibraryDevice>(), nullptr, parent)
+    : TForm1(platform, std::make_unique<PortDevice>(), nullptr, parent)
 {
 }
 

@@ -3,6 +3,7 @@
 #include "cabinet/SystemReason.h"
 
 #include <cerrno>
+#include <span>
 
 namespace rmk40 {
 
@@ -21,13 +22,21 @@ constexpr PortHint kHints[] = {
     {EWOULDBLOCK, "ein anderes Programm hält die Schnittstelle"},
 };
 
+// A cabinet that rmk40d holds, whose service answers: its login is refused,
+// or its name is wrong.
+constexpr PortHint kServiceHints[] = {
+    {EACCES, "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
+    {EINVAL, "nut://[Benutzer@]Host[:Port]/Schrank"},
+};
+
 }  // namespace
 
 QString PortReasonText(const std::string& devicePath, int error)
 {
     QString text = QString::fromLocal8Bit(devicePath.c_str()) + QStringLiteral(": ")
         + QString::fromStdString(SystemReasonText(error));
-    for (const PortHint& known : kHints)
+    const bool service = devicePath.starts_with("nut://");
+    for (const PortHint& known : service ? std::span<const PortHint>(kServiceHints) : std::span<const PortHint>(kHints))
         if (known.Error == error)
             text += QStringLiteral(" \u2014 ") + QString::fromUtf8(known.Hint);
     return text;

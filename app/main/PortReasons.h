@@ -10,7 +10,8 @@
 
 namespace rmk40 {
 
-// "<device>: <reason> — <what to do>", as the library says it in English;
+// "<device>: <reason> — <what to do>", as the library says it in English
+// (for a nut:// port, a cabinet that rmk40d holds, what its login needs);
 // "<device>: <reason>" for an error without a hint.
 QString PortReasonText(const std::string& devicePath, int error);
 

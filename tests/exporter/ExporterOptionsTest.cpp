@@ -23,6 +23,7 @@ TEST(ExporterOptions, PortsListenAddressesAndIntervals)
          "[::1]:9745",
          1500},
         {{"--port", "com3", "--listen", "127.0.0.1:0"}, 2, "", "127.0.0.1:0", 2000},
+        {{"--port", "nut://mon@rmk40d.site:3494/cab1"}, 0, "nut://mon@rmk40d.site:3494/cab1", "127.0.0.1:9745", 2000},
     };
     for (const auto& c : cases) {
         const ParsedCommandLine parsed = ParseCommandLine(c.arguments);

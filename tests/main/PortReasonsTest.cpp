@@ -2,6 +2,7 @@
 // the library's English.
 
 #include "app/main/PortReasons.h"
+#include "cabinet/SystemReason.h"
 #include "tests/support/AccessibleTree.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,18 @@ TEST(PortReasons, TheErrorsOfAPortThatIsThereAreSaidInGerman)
     };
     for (const auto& c : cases)
         EXPECT_EQ(PortReasonText("/dev/ttyUSB0", c.error), c.text) << c.error;
+}
+
+TEST(PortReasons, AServedCabinetsRefusalNamesWhatItsLoginNeeds)
+{
+    const std::string port = "nut://leitstand@rmk40d.site/cab1";
+    EXPECT_EQ(PortReasonText(port, EACCES),
+              QString::fromStdString(port)
+                  + QStringLiteral(": Keine Berechtigung \u2014 Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder "
+                                   "~/.config/rmk40/nut-credentials)"));
+    EXPECT_EQ(PortReasonText(port, EINVAL),
+              QString::fromStdString(port) + QStringLiteral(": ") + QString::fromStdString(SystemReasonText(EINVAL))
+                  + QStringLiteral(" \u2014 nut://[Benutzer@]Host[:Port]/Schrank"));
 }
 
 TEST(PortReasons, AnotherErrorKeepsTheSystemsText)

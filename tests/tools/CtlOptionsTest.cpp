@@ -60,12 +60,15 @@ TEST(CtlOptions, APortThatNamesNoPortIsRefused)
     for (const std::string_view name : {"ttyUSB0", "COM0", "http://srv:80", ""}) {
         const ParsedCommandLine parsed = ParseCommandLine({"--port", name});
         EXPECT_EQ(parsed.Error,
-                  "option '--port' takes COM1..COM9, a device path, rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N, "
-                  "not '"
+                  "option '--port' takes COM1..COM9, a device path, rfc2217://HOST:PORT, tcp://HOST:PORT?baud=N or "
+                  "nut://[USER@]HOST[:PORT]/CABINET, not '"
                       + std::string(name) + "'")
             << name;
     }
     EXPECT_EQ(ParseCommandLine({"check", "--port", "/dev/ttyS0"}).Error, "") << "a port goes with check";
+    EXPECT_EQ(ParseCommandLine({"check", "--port", "nut://mon@rmk40d.site/cab1"}).Options.Port,
+              "nut://mon@rmk40d.site/cab1")
+        << "a cabinet that rmk40d holds";
 }
 
 TEST(CtlOptions, ACheckWordAfterOptionsIsNoCommand)

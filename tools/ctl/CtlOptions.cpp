@@ -25,12 +25,12 @@ std::string Quoted(std::string_view text)
     return "'" + std::string(text) + "'";
 }
 
-// The port names the library takes; the library itself judges the rest of a
-// device server's address.
+// The port names the library takes, and cabinets that rmk40d holds; the
+// library and the NUT client judge the rest of an address.
 bool PortName(std::string_view name)
 {
     return name.starts_with("/") || name.starts_with("rfc2217://") || name.starts_with("tcp://")
-        || ComPortIndex(name).has_value();
+        || name.starts_with("nut://") || ComPortIndex(name).has_value();
 }
 
 std::string ArgumentRule(std::string_view option)
@@ -38,7 +38,8 @@ std::string ArgumentRule(std::string_view option)
     if (option == "--com")
         return " takes 1 to 9";
     if (option == "--port")
-        return " takes COM1..COM9, a device path, rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N";
+        return " takes COM1..COM9, a device path, rfc2217://HOST:PORT, tcp://HOST:PORT?baud=N or "
+               "nut://[USER@]HOST[:PORT]/CABINET";
     return " takes a count of 0 or more";
 }
 
@@ -121,7 +122,10 @@ std::string UsageText()
            "               $RMK40_COMN, else /dev/ttyS(N-1)\n"
            "  --port NAME  the port by name: COM1..COM9, a device path such as\n"
            "               /dev/ttyUSB0, or a serial device server as\n"
-           "               rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N\n"
+           "               rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N, or a cabinet\n"
+           "               that rmk40d holds as nut://[USER@]HOST[:PORT]/CABINET (the\n"
+           "               password from $RMK40_NUT_PASSWORD or\n"
+           "               ~/.config/rmk40/nut-credentials)\n"
            "  --json       one JSON object per reading, null for what did not answer\n"
            "  --watch      read again every 2 s until interrupted; a device that stops\n"
            "               answering is initialised again as the monitor does\n"
