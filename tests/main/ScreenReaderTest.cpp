@@ -3,6 +3,7 @@
 
 #include "MainWindowHarness.h"
 #include "tests/support/AccessibleTree.h"
+#include "tests/support/QtWaitFor.h"
 
 #include "components/sled.h"
 
@@ -160,8 +161,12 @@ TEST(ScreenReader, ALampWithTheFocusShowsAFrame)
     h.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(h.window.get()));
     TLED* lamp = h.Child<TLED>("LEDHum");
-    lamp->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(lamp->hasFocus());
+    // Under load the closing port dialog may hand the activation back only
+    // after the window first showed as active: focus is given until it holds.
+    ASSERT_TRUE(WaitWithEvents([&] {
+        lamp->setFocus(Qt::TabFocusReason);
+        return lamp->hasFocus();
+    }));
     QFocusFrame* frame = h.window->findChild<QFocusFrame*>();
     ASSERT_NE(frame, nullptr);
     EXPECT_TRUE(frame->isVisible());
