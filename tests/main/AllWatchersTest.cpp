@@ -81,17 +81,20 @@ private:
     int port_ = FreePort();
 };
 
-// The temperature of rmk40ctl's latest JSON line in its log; "none" before
-// the first.
+// The temperature of rmk40ctl's latest complete JSON line in its log; "none"
+// before the first.
 std::string LatestCtlTemperature(const fs::path& log)
 {
     const std::string text = ReadText(log);
-    const std::string key = "\"temperature\":";
-    const std::size_t at = text.rfind(key);
-    if (at == std::string::npos)
+    std::istringstream lines(text.substr(0, text.rfind('\n') + 1));  // the complete lines only
+    std::string line, latest;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            latest = line;
+    const auto reading = nlohmann::json::parse(latest, nullptr, false);
+    if (reading.is_discarded() || !reading.is_object() || !reading.contains("temperature"))
         return "none";
-    const std::size_t start = at + key.size();
-    return text.substr(start, text.find_first_of(",}", start) - start);
+    return reading["temperature"].dump();
 }
 
 class AllWatchers : public ::testing::Test {
