@@ -4,8 +4,7 @@
 // fails, is logged and the daemon goes on; a re-read configuration changes the
 // reactions without restarting the cabinet.
 
-#include "tests/support/ChildProgram.h"
-#include "tests/support/LocalHttp.h"
+#include "tests/support/ServedDaemon.h"
 #include "tests/support/SimulatorFixture.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
@@ -36,8 +35,8 @@ protected:
     void SetUp() override
     {
         SimulatorFixture::SetUp();
-        WriteBytes(dir_.File("record"), kRecorder);
-        ::chmod(dir_.File("record").c_str(), 0755);
+        WriteBytes(file("record"), kRecorder);
+        ::chmod(file("record").c_str(), 0755);
     }
     void TearDown() override
     {
@@ -45,22 +44,21 @@ protected:
         SimulatorFixture::TearDown();
     }
 
+    // A file in the daemon's folder, where the reactions write too.
+    std::string file(const std::string& name) const { return (daemon_.Folder() / name).string(); }
     void writeConfig(const std::string& reactions)
     {
-        WriteBytes(dir_.File("rmk40d.toml"),
-                   "[nut]\nlisten = \"127.0.0.1:" + std::to_string(nutPort_) + "\"\n[http]\nlisten = \"127.0.0.1:"
-                       + std::to_string(httpPort_) + "\"\n[cabinet.cab1]\nport = \"" + sim_->slavePath()
-                       + "\"\ninterval = 1\n[cabinet.cab1.reactions]\n" + reactions);
+        daemon_.WriteConfig(ServedDaemon::CabinetTable("cab1", sim_->slavePath(), "") + "[cabinet.cab1.reactions]\n"
+                            + reactions);
     }
     std::string recorder(const std::string& out) const
     {
-        return "[\"" + dir_.File("record") + "\", \"" + dir_.File(out) + "\", \"{cabinet}\", \"{source}\", \"{text}\"]";
+        return "[\"" + file("record") + "\", \"" + file(out) + "\", \"{cabinet}\", \"{source}\", \"{text}\"]";
     }
     // Started, and its first poll answered.
     void startDaemon()
     {
-        ASSERT_TRUE(
-            daemon_.Start({RMK40D_PROGRAM, "--config", dir_.File("rmk40d.toml")}, LogTo(dir_.File("rmk40d.log"))));
+        ASSERT_TRUE(daemon_.Launch());
         ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.Log();
     }
     bool logged(const std::string& line)
@@ -69,14 +67,11 @@ protected:
     }
     std::string recorded(const std::string& out)
     {
-        WaitFor([&] { return fs::exists(dir_.File(out)); }, kDeadline);
-        return fs::exists(dir_.File(out)) ? ReadBytes(dir_.File(out)) : "(" + out + " not written)";
+        WaitFor([&] { return fs::exists(file(out)); }, kDeadline);
+        return fs::exists(file(out)) ? ReadBytes(file(out)) : "(" + out + " not written)";
     }
 
-    TemporaryDirectory dir_;
-    const int nutPort_ = FreePort();
-    const int httpPort_ = FreePort();
-    ChildProgram daemon_;
+    ServedDaemon daemon_ {RMK40D_PROGRAM};
 };
 
 TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumentsAndEnvironment)
@@ -87,7 +82,7 @@ TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumen
     EXPECT_EQ(recorded("begin"),
               "cab1|ups1_battery|USV 1 Batterie - Alarm !|"
               "cab1|ups1_battery|begin|USV 1 Batterie - Alarm !|USV 1 Batterie|");
-    EXPECT_FALSE(fs::exists(dir_.File("end")));
+    EXPECT_FALSE(fs::exists(file("end")));
     Sim("input ups1_battery off");
     EXPECT_EQ(recorded("end"),
               "cab1|ups1_battery|USV 1 Batterie - OK !|"
@@ -98,7 +93,7 @@ TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumen
 
 TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesOn)
 {
-    const std::string missing = dir_.File("no-such-program");
+    const std::string missing = file("no-such-program");
     writeConfig("temperature = [\"" + missing + "\"]\nups1_battery = " + recorder("{event}")
                 + "\nups2_mains = [\"/bin/sh\", \"-c\", \"exit 4\"]\n");
     startDaemon();
@@ -127,7 +122,7 @@ TEST_F(DaemonReactions, SighupTakesChangedReactionsWithoutRestartingTheCabinet)
     Sim("input digital1 on");
     EXPECT_EQ(recorded("second-begin").rfind("cab1|ups1_battery|", 0), 0u);
     EXPECT_EQ(recorded("digital-begin").rfind("cab1|digital1|", 0), 0u);
-    EXPECT_FALSE(fs::exists(dir_.File("first-begin")));
+    EXPECT_FALSE(fs::exists(file("first-begin")));
     EXPECT_EQ(daemon_.Log().find("cab1: stopped"), std::string::npos) << daemon_.Log();
 }
 

@@ -6,7 +6,8 @@
 #include "tests/support/LocalHttp.h"
 #include "tests/support/RealPeer.h"
 #include "tests/support/Ser2net.h"
-#include "tests/support/SimulatorFixture.h"
+#include "tests/support/ServedDaemon.h"
+#include "tests/support/SimulatedCabinet.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -18,10 +19,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <regex>
-#include <sstream>
 
 namespace rmk40::test {
 namespace {
@@ -32,26 +31,13 @@ namespace fs = std::filesystem;
 // under a machine that runs the whole suite in parallel.
 constexpr std::chrono::seconds kUpsmonStart {120};
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path) << text;
-}
-
 // Runs a program to its end, with `input` on its standard input; its
 // standard output and error, and its exit status.
 std::string RunWithInput(const std::vector<std::string>& argv, const std::string& input, int& status)
 {
     ChildOptions options;
     const fs::path file = fs::temp_directory_path() / ("rmk40d-input-" + std::to_string(::getpid()));
-    std::ofstream(file) << input;
+    WriteBytes(file.string(), input);
     options.input = file;
     const ProgramRun run = RunProgram(argv, options);
     fs::remove(file);
@@ -65,45 +51,20 @@ std::string Output(const std::vector<std::string>& argv)
     return run.output + run.errors;
 }
 
-// One simulated cabinet on a pseudo-terminal, with its control socket.
-class SimulatedCabinet {
-public:
-    explicit SimulatedCabinet(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
-
-    fs::path link() const { return dir_ / "com"; }
-    bool start()
-    {
-        return process.Start({RMK40SIM_PROGRAM, "--link", link().string(), "--control", (dir_ / "sim.sock").string(),
-                              "--no-drift", "--baud", "9600"},
-                             LogTo(dir_ / "sim.log"))
-            && WaitFor([this] { return send("dump").rfind("OK", 0) == 0; });
-    }
-    void stop() { process.Stop(); }
-    std::string send(const std::string& command)
-    {
-        return Output({RMK40SIM_PROGRAM, "--control", (dir_ / "sim.sock").string(), "--send", command});
-    }
-    std::string dumped(const std::string& key) { return ParseDump(send("dump"))[key]; }
-
-    ChildProgram process;
-
-private:
-    fs::path dir_;
-};
-
+// The simulators and rmk40d of one site, with upsc to ask the daemon.
 class Site {
 public:
-    TemporaryDirectory scratch;
-    fs::path dir = scratch.Path();
-    int nutPort = FreePort();
-    int httpPort = FreePort();
+    ServedDaemon daemon {RMK40D_PROGRAM};
     std::vector<std::unique_ptr<SimulatedCabinet>> simulators;
-    ChildProgram daemon;
+    const fs::path& dir = daemon.Folder();
+    const int nutPort = daemon.nutPort;
+    const int httpPort = daemon.httpPort;
 
     explicit Site(int cabinets = 1)
     {
         for (int i = 1; i <= cabinets; ++i)
-            simulators.push_back(std::make_unique<SimulatedCabinet>(dir / ("sim" + std::to_string(i))));
+            simulators.push_back(
+                std::make_unique<SimulatedCabinet>(RMK40SIM_PROGRAM, dir / ("sim" + std::to_string(i))));
     }
     ~Site()
     {
@@ -112,7 +73,7 @@ public:
             simulator->stop();
     }
 
-    std::string nut() const { return "127.0.0.1:" + std::to_string(nutPort); }
+    std::string nut() const { return daemon.NutAddress(); }
     fs::path link() const { return simulators.front()->link(); }
     SimulatedCabinet& simulator() { return *simulators.front(); }
     bool startSimulator() { return simulator().start(); }
@@ -123,23 +84,15 @@ public:
     // [user.NAME] tables.
     std::string topLevel, nutExtra, users;
 
-    void writeConfig(const std::string& cabinets)
-    {
-        WriteFile(dir / "rmk40d.toml",
-                  topLevel + "[nut]\nlisten = \"" + nut() + "\"\n" + nutExtra
-                      + "[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n" + cabinets + users);
-        fs::permissions(dir / "rmk40d.toml", fs::perms::owner_read | fs::perms::owner_write);
-    }
+    void writeConfig(const std::string& cabinets) { daemon.WriteConfig(cabinets + users, topLevel, nutExtra); }
     std::string cabinet(const std::string& name, const std::string& port) const
     {
-        return "[cabinet." + name + "]\nport = \"" + port + "\"\ndescription = \"Schrank " + name
-            + "\"\ninterval = 1\n";
+        return ServedDaemon::CabinetTable(name, port, "Schrank " + name);
     }
 
     bool startDaemon()
     {
-        return daemon.Start({RMK40D_PROGRAM, "--config", (dir / "rmk40d.toml").string()}, LogTo(dir / "rmk40d.log"))
-            && WaitFor([this] { return upsc("cab1", "ups.status").empty() == false && answers(); });
+        return daemon.Launch() && WaitFor([this] { return upsc("cab1", "ups.status").empty() == false && answers(); });
     }
     bool answers() { return upsc("cab1", "device.mfr") == "Talvorn\n"; }
 
@@ -173,7 +126,7 @@ std::string UserTable(const std::string& name, const std::string& password, cons
     static std::map<std::string, std::string> hashes;
     if (!hashes.count(password))
         hashes[password] = HashOf(password);
-    return "[user." + name + "]\npassword = \"" + hashes[password] + "\"\n" + rights;
+    return ServedDaemon::UserTable(name, hashes[password], rights);
 }
 
 #define REQUIRE_PROGRAM(path) RMK40_REQUIRE_PEER(::access(path, X_OK) == 0, path)
@@ -216,12 +169,12 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     site.writeConfig(site.cabinet("cab1", site.link().string()));
     ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const fs::path marker = site.dir / "shutdown-ran";
-    WriteFile(site.dir / "upsmon.conf",
-              "MONITOR cab1-ups1@" + site.nut()
-                  + " 1 monuser secret primary\nMINSUPPLIES 1\nSHUTDOWNCMD \"/usr/bin/touch " + marker.string()
-                  + "\"\nPOLLFREQ 1\nPOLLFREQALERT 1\nFINALDELAY 0\nHOSTSYNC 1\nDEADTIME 15\n"
-                    "POWERDOWNFLAG "
-                  + (site.dir / "killpower").string() + "\nRUN_AS_USER root\n");
+    WriteBytes((site.dir / "upsmon.conf").string(),
+               "MONITOR cab1-ups1@" + site.nut()
+                   + " 1 monuser secret primary\nMINSUPPLIES 1\nSHUTDOWNCMD \"/usr/bin/touch " + marker.string()
+                   + "\"\nPOLLFREQ 1\nPOLLFREQALERT 1\nFINALDELAY 0\nHOSTSYNC 1\nDEADTIME 15\n"
+                     "POWERDOWNFLAG "
+                   + (site.dir / "killpower").string() + "\nRUN_AS_USER root\n");
     fs::permissions(site.dir / "upsmon.conf", fs::perms::owner_read | fs::perms::owner_write);
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
@@ -275,10 +228,11 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
     site.writeConfig(cabinets);
     ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
     const std::string http = "127.0.0.1:" + std::to_string(site.httpPort);
-    std::string config = std::regex_replace(ReadFile(fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml"),
-                                            std::regex("127\\.0\\.0\\.1:9746"), http);
+    std::string config
+        = std::regex_replace(ReadBytes((fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml").string()),
+                             std::regex("127\\.0\\.0\\.1:9746"), http);
     config = std::regex_replace(config, std::regex("refresh_interval: \\S+"), "refresh_interval: 1s");
-    WriteFile(site.dir / "prometheus.yml", "global:\n  scrape_interval: 1s\n" + config);
+    WriteBytes((site.dir / "prometheus.yml").string(), "global:\n  scrape_interval: 1s\n" + config);
     const int prometheusPort = FreePort();
     ChildProgram prometheus;
     fs::create_directories(site.dir / "data");
@@ -529,11 +483,10 @@ TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
 
     // At a re-read the running configuration stays, with the reason logged.
     site.writeConfig(site.cabinet("cab1", "/dev/null"));
-    ASSERT_TRUE(site.daemon.Start({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string()},
-                                  LogTo(site.dir / "rmk40d.log")));
+    ASSERT_TRUE(site.daemon.Launch());
     ASSERT_TRUE(WaitFor([&] { return site.daemon.Log().find("NUT protocol on") != std::string::npos; }))
         << site.daemon.Log();
-    WriteFile(site.dir / "users.toml", kWriters);
+    WriteBytes((site.dir / "users.toml").string(), kWriters);
     fs::permissions(site.dir / "users.toml", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
     site.users.clear();
     site.topLevel = "users = \"users.toml\"\n";
@@ -563,7 +516,7 @@ TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)
     // A key that does not load is found by the check already.
     site.writeConfig(site.cabinet("cab1", site.link().string()));
     int status = 0;
-    std::ofstream(site.dir / "other.pem") << "not a key\n";
+    WriteBytes((site.dir / "other.pem").string(), "not a key\n");
     const std::string good
         = RunWithInput({RMK40D_PROGRAM, "--config", (site.dir / "rmk40d.toml").string(), "--check-config"}, "", status);
     EXPECT_EQ(status, 0) << good;

@@ -4,13 +4,12 @@
 // folder of its own, stopped by its pid. The program's path comes from the
 // test (its build knows where rmk40d is).
 
+#include "tests/support/ServedDaemon.h"
+
 #include <filesystem>
-#include <memory>
 #include <string>
 
 namespace rmk40::test {
-
-class ChildProgram;
 
 class ServedCabinet {
 public:
@@ -19,7 +18,6 @@ public:
     // extraConfig is appended to the configuration (users, say). The file is
     // the owner's only, as one that holds password hashes must be.
     ServedCabinet(std::string program, std::string devicePath, std::string extraConfig = {});
-    ~ServedCabinet();
     ServedCabinet(const ServedCabinet&) = delete;
     ServedCabinet& operator=(const ServedCabinet&) = delete;
 
@@ -29,20 +27,20 @@ public:
 
     // Starts rmk40d and waits until it serves the cabinet's values.
     bool Start();
-    void Stop();
-    std::string Log() const;
+    void Stop() { daemon_.Stop(); }
+    std::string Log() const { return daemon_.Log(); }
 
     // nut://[user@]127.0.0.1:<port>/<cabinet>
     std::string Port(const std::string& user = {}, const std::string& cabinet = kCabinet) const;
-    const std::filesystem::path& Folder() const { return dir_; }
-
-    const int nutPort;
-    const int httpPort;
+    const std::filesystem::path& Folder() const { return daemon_.Folder(); }
 
 private:
-    std::string program_;
-    std::filesystem::path dir_;
-    std::unique_ptr<ChildProgram> process_;
+    // Ahead of the ports, which are its.
+    ServedDaemon daemon_;
+
+public:
+    const int nutPort = daemon_.nutPort;
+    const int httpPort = daemon_.httpPort;
 };
 
 }  // namespace rmk40::test
