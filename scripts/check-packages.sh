@@ -50,7 +50,9 @@ grep -v "running with root privileges" <<< "$findings" || true
 step "installing"
 if [ "${CI:-}" = true ]; then
   root=
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${debs[@]}" > /dev/null
+  # --reinstall: a machine that ran this before has the same version
+  # installed, which apt would otherwise keep in place of the new build.
+  DEBIAN_FRONTEND=noninteractive apt-get install --reinstall -y -qq --no-install-recommends "${debs[@]}" > /dev/null
 else
   root=$work/root
   for deb in "${debs[@]}"; do dpkg-deb -x "$deb" "$root"; done
