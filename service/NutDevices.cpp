@@ -176,14 +176,6 @@ NutDevice NutDeviceOf(const CabinetView& cabinet, int ups)
     return ups == 0 ? CabinetDevice(cabinet) : UpsDevice(cabinet, ups);
 }
 
-std::optional<NutDevice> FindNutDevice(const CabinetDirectory& directory, const std::string& name)
-{
-    for (const NutDeviceName& reading : NutDeviceReadings(name))
-        if (std::optional<CabinetView> cabinet = directory.find(reading.cabinet))
-            return NutDeviceOf(*cabinet, reading.ups);
-    return std::nullopt;
-}
-
 std::string NutDescription(std::string_view variable)
 {
     static const std::pair<std::string_view, std::string_view> descriptions[] = {

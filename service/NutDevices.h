@@ -36,7 +36,6 @@ struct NutDevice {
 // The devices of one cabinet, the cabinet's own first.
 std::vector<std::string> NutDeviceNames(const std::string& cabinet);
 std::vector<NutDevice> NutDevicesOf(const CabinetView& cabinet);
-std::optional<NutDevice> FindNutDevice(const CabinetDirectory& directory, const std::string& name);
 
 // A device a name may stand for: the cabinet's own (ups 0) or one of its
 // two UPS.

@@ -282,19 +282,26 @@ std::string NutSession::setOnce(std::optional<std::string>& field, const Words& 
     return "OK\n";
 }
 
+// The user that LOGIN and PRIMARY act for, checked in the protocol's order:
+// the credentials given, the device served, then the password.
+std::variant<NutUser, std::string> NutSession::upsmonUser(const std::string& device)
+{
+    if (!username_)
+        return Err("USERNAME-REQUIRED");
+    if (!password_)
+        return Err("PASSWORD-REQUIRED");
+    if (!devices_.find(device))
+        return Err("UNKNOWN-UPS");
+    return authenticated();
+}
+
 std::string NutSession::login(const Words& words)
 {
     if (words.size() != 2)
         return Err("INVALID-ARGUMENT");
     if (loggedInto_)
         return Err("ALREADY-LOGGED-IN");
-    if (!username_)
-        return Err("USERNAME-REQUIRED");
-    if (!password_)
-        return Err("PASSWORD-REQUIRED");
-    if (!FindNutDevice(directory_, words[1]))
-        return Err("UNKNOWN-UPS");
-    const auto user = authenticated();
+    const auto user = upsmonUser(words[1]);
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     if (std::get<NutUser>(user).upsmon == UpsmonRole::None)
@@ -308,13 +315,7 @@ std::string NutSession::primary(const Words& words, const char* granted)
 {
     if (words.size() != 2)
         return Err("INVALID-ARGUMENT");
-    if (!username_)
-        return Err("USERNAME-REQUIRED");
-    if (!password_)
-        return Err("PASSWORD-REQUIRED");
-    if (!FindNutDevice(directory_, words[1]))
-        return Err("UNKNOWN-UPS");
-    const auto user = authenticated();
+    const auto user = upsmonUser(words[1]);
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     if (std::get<NutUser>(user).upsmon != UpsmonRole::Primary)
@@ -327,7 +328,7 @@ std::string NutSession::forcedShutdown(const Words& words)
 {
     if (words.size() != 2)
         return Err("INVALID-ARGUMENT");
-    if (!FindNutDevice(directory_, words[1]))
+    if (!devices_.find(words[1]))
         return Err("UNKNOWN-UPS");
     if (std::find(primaryOf_.begin(), primaryOf_.end(), words[1]) == primaryOf_.end())
         return Err("ACCESS-DENIED");

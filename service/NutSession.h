@@ -68,6 +68,7 @@ private:
     // The session's user once its USERNAME and PASSWORD check out, else the
     // error reply (a failed check delays it).
     std::variant<NutUser, std::string> authenticated();
+    std::variant<NutUser, std::string> upsmonUser(const std::string& device);
     bool refusedWithoutTls(const std::string& command) const;
     std::string queued(const NutDevice& device, CabinetWrite write, const char* failed);
     std::string setOnce(std::optional<std::string>& field, const Words& words, const char* alreadySet,
