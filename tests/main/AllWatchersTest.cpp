@@ -10,6 +10,7 @@
 #include "tests/support/LocalHttp.h"
 #include "tests/support/RealPeer.h"
 #include "tests/support/ServedCabinet.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include <QSlider>
 
@@ -103,10 +104,8 @@ protected:
     {
         RMK40_REQUIRE_PEER(::access("/usr/bin/upsc", X_OK) == 0, "/usr/bin/upsc");
         RMK40_REQUIRE_PEER(::access("/usr/bin/prometheus", X_OK) == 0, "/usr/bin/prometheus");
-        rmk40sim::PtyServerOptions options;
-        options.drift = false;
-        auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-        ASSERT_TRUE(sim->start());
+        auto sim = StartSimulator();
+        ASSERT_NE(sim, nullptr);
         sim->command("temp 25C");
         service_ = std::make_unique<ServedCabinet>(
             RMK40D_PROGRAM, sim->slavePath(),

@@ -7,6 +7,7 @@
 
 #include "MainWindowHarness.h"
 #include "tests/support/ServedCabinet.h"
+#include "tests/support/SimulatorFixture.h"
 
 #include "app/main/Unit2.h"
 
@@ -24,10 +25,8 @@ class ServiceBoard : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        rmk40sim::PtyServerOptions options;
-        options.drift = false;
-        auto sim = std::make_unique<rmk40sim::PtyServer>(options);
-        ASSERT_TRUE(sim->start());
+        auto sim = StartSimulator();
+        ASSERT_NE(sim, nullptr);
         sim->command("temp 25C");
         sim->command("name 1210 Brandmelder");
         service_ = std::make_unique<ServedCabinet>(
