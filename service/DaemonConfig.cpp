@@ -84,7 +84,9 @@ Result ReadTls(const toml::table& nut, const Problem& problem, DaemonConfig& con
 Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& config)
 {
     if (Result error = CheckKeys(
-            nut, "nut.", {"listen", "max_clients", "idle_timeout", "certificate", "key", "require_tls"}, problem))
+            nut, "nut.",
+            {"listen", "max_clients", "max_clients_per_address", "idle_timeout", "certificate", "key", "require_tls"},
+            problem))
         return error;
     if (Result error = ReadTls(nut, problem, config))
         return error;
@@ -94,6 +96,11 @@ Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& con
     if (Result error = ReadWholeNumber(nut, "max_clients", "nut.max_clients", 1, 10000, problem, clients))
         return error;
     config.maxClients = static_cast<int>(clients);
+    long perAddress = config.maxClientsPerAddress;
+    if (Result error
+        = ReadWholeNumber(nut, "max_clients_per_address", "nut.max_clients_per_address", 1, 10000, problem, perAddress))
+        return error;
+    config.maxClientsPerAddress = static_cast<int>(perAddress);
     long idle = config.idleTimeout.count();
     if (Result error = ReadWholeNumber(nut, "idle_timeout", "nut.idle_timeout", 1, 86400, problem, idle))
         return error;

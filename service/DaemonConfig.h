@@ -2,7 +2,8 @@
 // The daemon's configuration file (TOML): the listen addresses, the limits
 // that keep clients from taking the service down, and one table per cabinet.
 //
-//   [nut]   listen = "127.0.0.1:3493", max_clients = 100, idle_timeout = 300
+//   [nut]   listen = "127.0.0.1:3493", max_clients = 100, max_clients_per_address = 20,
+//           idle_timeout = 300
 //           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
 //           require_tls = false
 //   [http]  listen = "127.0.0.1:9746"
@@ -50,6 +51,7 @@ struct DaemonConfig {
     std::string nutListen = "127.0.0.1:3493";
     std::string httpListen = "127.0.0.1:9746";
     int maxClients = 100;
+    int maxClientsPerAddress = 20;
     std::chrono::seconds idleTimeout {300};
     std::vector<CabinetConfig> cabinets;  // by name
     // STARTTLS with this certificate chain and key (PEM files); with

@@ -1,5 +1,6 @@
 #include "service/NutServer.h"
 
+#include "service/NutDeviceCache.h"
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
 #include "service/TlsStream.h"
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstring>
 #include <list>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -95,20 +97,58 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
     return fd;
 }
 
+// NUT's protocol has no word for a full server (upsd stops accepting and
+// lets clients wait): the nearest error is that the server cannot serve the
+// request now, which clients take as a passing fault and retry later, unlike
+// ACCESS-DENIED, which reads as a failed login. The protocol lets words
+// follow the error's for the reader.
+constexpr char kFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients\n";
+constexpr char kAddressFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients from this address\n";
+
+// Forced shutdowns are looked at this often even while nobody asks, so the
+// journal tells their end when it comes.
+constexpr auto kReviewEvery = std::chrono::seconds(1);
+
 }  // namespace
+
+// The clients of each address, counted across the loops.
+class NutServer::Addresses {
+public:
+    bool take(const std::string& address, int limit)
+    {
+        std::lock_guard lock(mutex_);
+        int& count = counts_[address];
+        if (count >= limit)
+            return false;
+        ++count;
+        return true;
+    }
+    void give(const std::string& address)
+    {
+        std::lock_guard lock(mutex_);
+        if (const auto found = counts_.find(address); found != counts_.end() && --found->second <= 0)
+            counts_.erase(found);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, int> counts_;
+};
 
 class NutServer::Loop {
 public:
     // The loop given the listener (else -1) accepts the clients for all.
     Loop(int listenFd, const CabinetDirectory& directory, NutLogins& logins, NutAccess& access, NutLimits limits,
-         std::string version, NutCounters& counters, std::shared_ptr<TlsServerContext> tls)
+         std::string version, NutCounters& counters, Addresses& addresses, std::shared_ptr<TlsServerContext> tls)
         : listenFd_(listenFd),
           directory_(directory),
+          reviewed_(directory),
           logins_(logins),
           access_(access),
           limits_(limits),
           version_(std::move(version)),
           counters_(counters),
+          addresses_(addresses),
           tls_(std::move(tls))
     {
         ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
@@ -119,8 +159,10 @@ public:
     ~Loop()
     {
         clients_.clear();
-        for (const auto& handed : handed_)
-            ::close(handed.first);
+        for (const auto& [fd, peer] : handed_) {
+            ::close(fd);
+            addresses_.give(peer);
+        }
         ::close(epoll_);
         if (listenFd_ >= 0)
             ::close(listenFd_);
@@ -177,24 +219,36 @@ public:
             counters_.clients -= static_cast<int>(before - clients_.size());
             if (accepting)
                 acceptAll();
+            if (listenFd_ >= 0)
+                reviewForcedShutdowns();
         }
     }
 
 private:
     struct Client {
-        Client(int descriptor, std::unique_ptr<NutSession> s) : fd(descriptor), session(std::move(s)) { }
+        Client(int descriptor, std::string from, Addresses& counted, std::unique_ptr<NutSession> s)
+            : fd(descriptor), peer(std::move(from)), addresses(counted), session(std::move(s))
+        {
+        }
         ~Client()
         {
             tls.reset();
             ::close(fd);
+            addresses.give(peer);
         }
         Client(const Client&) = delete;
         Client& operator=(const Client&) = delete;
 
         int fd;
+        std::string peer;
+        Addresses& addresses;
         std::unique_ptr<NutSession> session;
         std::string input, output;
+        // When the client last sent a complete line (or connected).
         Steady::time_point lastActivity = Steady::now();
+        // The first byte of a line not complete yet (or the TLS handshake's
+        // start).
+        std::optional<Steady::time_point> lineStarted;
         // What the loop waits for on it (eventsFor, as epoll's bits).
         std::uint32_t watched = EPOLLIN;
         bool closeAfterWrite = false;
@@ -242,16 +296,18 @@ private:
             if (fd < 0)
                 return;
             NonBlocking(fd);
-            if (counters_.clients >= limits_.maxClients) {
-                static const char refusal[] = "ERR ACCESS-DENIED\n";
-                [[maybe_unused]] const auto written = ::send(fd, refusal, sizeof refusal - 1, MSG_NOSIGNAL);
+            std::string address = PeerAddress(peer);
+            const bool full = counters_.clients >= limits_.maxClients;
+            if (full || !addresses_.take(address, limits_.maxClientsPerAddress)) {
+                const std::string_view refusal = full ? kFull : kAddressFull;
+                [[maybe_unused]] const auto written = ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL);
                 ::close(fd);
                 ++counters_.refused;
                 continue;
             }
             ++counters_.accepted;
             ++counters_.clients;
-            loops_[nextLoop_++ % loops_.size()]->take(fd, PeerAddress(peer));
+            loops_[nextLoop_++ % loops_.size()]->take(fd, std::move(address));
         }
     }
 
@@ -272,8 +328,8 @@ private:
             handed.swap(handed_);
         }
         for (auto& [fd, peer] : handed) {
-            clients_.emplace_back(
-                fd, std::make_unique<NutSession>(directory_, logins_, access_, std::move(peer), version_));
+            clients_.emplace_back(fd, peer, addresses_,
+                                  std::make_unique<NutSession>(directory_, logins_, access_, peer, version_));
             watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
         }
     }
@@ -314,12 +370,15 @@ private:
 
     void handshake(Client& client)
     {
-        client.lastActivity = Steady::now();
+        if (!client.lineStarted)
+            client.lineStarted = Steady::now();
         const TlsStream::Result result = client.tls->handshake();
         client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
-        if (result == TlsStream::Result::Done)
+        if (result == TlsStream::Result::Done) {
             client.session->tlsStarted();
-        else if (result != TlsStream::Result::WantRead && result != TlsStream::Result::WantWrite)
+            client.lineStarted.reset();
+            client.lastActivity = Steady::now();
+        } else if (result != TlsStream::Result::WantRead && result != TlsStream::Result::WantWrite)
             client.closed = true;
     }
 
@@ -353,7 +412,6 @@ private:
         }
         if (*got == 0 || client.closeAfterWrite)
             return;
-        client.lastActivity = Steady::now();
         client.input.append(buffer, *got);
         answerLines(client);
     }
@@ -362,10 +420,12 @@ private:
     {
         std::size_t start = 0;
         for (std::size_t end; !client.closeAfterWrite && !client.held && !client.tlsAfterWrite
-             && (end = client.input.find('\n', start)) != std::string::npos;
-             start = end + 1)
-            answer(client, std::string_view(client.input).substr(start, end - start));
+             && (end = client.input.find('\n', start)) != std::string::npos
+             && answer(client, std::string_view(client.input).substr(start, end - start));
+             start = end + 1) {
+        }
         client.input.erase(0, start);
+        timeLine(client);
         // Nothing may follow STARTTLS before the handshake.
         if (client.tlsAfterWrite && !client.input.empty())
             client.closed = true;
@@ -375,16 +435,25 @@ private:
             client.closed = true;
     }
 
-    void answer(Client& client, std::string_view line)
+    // False when the session answers the line later: it stays the first of
+    // the input until then.
+    bool answer(Client& client, std::string_view line)
     {
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         if (line.size() > limits_.maxLine) {
             refuseLine(client);
-            return;
+            return true;
+        }
+        // A complete line is what counts as hearing from the client.
+        client.lastActivity = Steady::now();
+        std::string reply = client.session->handle(line);
+        if (const auto retryAt = client.session->takeRetryAt()) {
+            client.held = std::string();
+            client.heldUntil = *retryAt;
+            return false;
         }
         ++counters_.requests;
-        std::string reply = client.session->handle(line);
         if (const auto delay = client.session->takeReplyDelay(); delay.count() > 0) {
             client.held = std::move(reply);
             client.heldUntil = Steady::now() + delay;
@@ -395,6 +464,17 @@ private:
             client.tlsAfterWrite = true;
         if (client.session->finished())
             client.closeAfterWrite = true;
+        return true;
+    }
+
+    // The time a line may take runs from its first byte while nothing else
+    // is in hand; a line complete, or one the server holds, stops it.
+    void timeLine(Client& client)
+    {
+        if (client.input.empty() || client.held || client.input.find('\n') != std::string::npos)
+            client.lineStarted.reset();
+        else if (!client.lineStarted)
+            client.lineStarted = Steady::now();
     }
 
     // The clients with something to do that no event tells: a held reply now
@@ -463,10 +543,28 @@ private:
         }
     }
 
+    // Silent for the idle time, or slower than the line time with a line:
+    // a client that trickles a byte now and then holds no place for long.
+    // A forced shutdown ends with the state of its UPS, also while no client
+    // asks for it.
+    void reviewForcedShutdowns()
+    {
+        const auto now = Steady::now();
+        if (now < nextReview_)
+            return;
+        nextReview_ = now + kReviewEvery;
+        for (const std::string& name : logins_.forcedShutdowns())
+            if (const std::shared_ptr<const NutDevice> device = reviewed_.find(name))
+                logins_.reviewForcedShutdown(*device);
+    }
+
     void closeIdle()
     {
         const auto now = Steady::now();
-        clients_.remove_if([&](const Client& client) { return now - client.lastActivity > limits_.idleTimeout; });
+        clients_.remove_if([&](const Client& client) {
+            return now - client.lastActivity > limits_.idleTimeout
+                || (client.lineStarted && now - *client.lineStarted > limits_.lineTimeout);
+        });
     }
 
     const int listenFd_;
@@ -474,11 +572,14 @@ private:
     // Closing a client's descriptor takes it out of the set.
     const int epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
     const CabinetDirectory& directory_;
+    NutDeviceCache reviewed_;
+    Steady::time_point nextReview_;
     NutLogins& logins_;
     NutAccess& access_;
     const NutLimits limits_;
     const std::string version_;
     NutCounters& counters_;
+    Addresses& addresses_;
     const std::shared_ptr<TlsServerContext> tls_;
     std::list<Client> clients_;
     std::vector<Loop*> loops_;
@@ -512,12 +613,13 @@ NutServer::NutServer(std::string address, int listenFd, int boundPort, const Cab
                      NutLimits limits, std::string version, NutSecurity security, std::shared_ptr<TlsServerContext> tls)
     : address_(std::move(address)),
       boundPort_(boundPort),
-      access_(std::move(security.users), NutTlsPolicy {tls != nullptr, security.requireTls})
+      access_(std::move(security.users), NutTlsPolicy {tls != nullptr, security.requireTls}),
+      addresses_(std::make_unique<Addresses>())
 {
     std::vector<Loop*> loops;
     for (unsigned i = 0; i < ServingThreads(); ++i) {
         loops_.push_back(std::make_unique<Loop>(i == 0 ? listenFd : -1, directory, logins_, access_, limits, version,
-                                                counters_, tls));
+                                                counters_, *addresses_, tls));
         loops.push_back(loops_.back().get());
     }
     loops_.front()->shareWith(loops);

@@ -6,9 +6,10 @@
 // reports.
 //
 // Safe by default: a request line longer than the limit is answered with an
-// error and the connection closed; a client past the maximum is refused; a
-// client idle for the idle time, or one that lets the replies pile up
-// without reading them, is closed.
+// error and the connection closed; a client past the maximum, or past the
+// maximum of its address, is refused; a client that sent no complete line
+// for the idle time, one whose line takes longer than the line time, or one
+// that lets the replies pile up without reading them, is closed.
 //
 // With a certificate and key, STARTTLS turns a connection into TLS; a reply
 // that a failed password check delays is held back by the loop itself.
@@ -33,7 +34,11 @@ class TlsServerContext;
 
 struct NutLimits {
     int maxClients = 100;
+    // Of one client address: one host cannot take every place.
+    int maxClientsPerAddress = 20;
     std::chrono::milliseconds idleTimeout {300'000};
+    // From a line's first byte to its end; clients send their lines whole.
+    std::chrono::milliseconds lineTimeout {10'000};
     std::size_t maxLine = 1024;
     // Replies kept for a client that does not read them.
     std::size_t maxPendingOutput = 256 * 1024;
@@ -84,6 +89,8 @@ private:
     // check against.
     NutLogins logins_;
     NutAccess access_;
+    class Addresses;
+    std::unique_ptr<Addresses> addresses_;
     std::vector<std::unique_ptr<Loop>> loops_;
     std::vector<std::thread> threads_;
 };

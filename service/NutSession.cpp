@@ -27,11 +27,12 @@ std::string Upper(std::string word)
     return word;
 }
 
-// The device, with FSD in ups.status once a primary set it.
-std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, const NutLogins& logins, const std::string& name)
+// The device, with FSD in ups.status while a primary's forced shutdown
+// stands; the device as served now may end it.
+std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, NutLogins& logins, const std::string& name)
 {
     std::shared_ptr<const NutDevice> device = devices.find(name);
-    if (!device || !logins.forcedShutdown(name))
+    if (!device || !logins.reviewForcedShutdown(*device))
         return device;
     auto forced = std::make_shared<NutDevice>(*device);
     for (NutVariable& variable : forced->variables)
@@ -110,6 +111,8 @@ NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, Nut
 
 NutSession::~NutSession()
 {
+    if (waitingTurn_)
+        access_.delays().leave(client_);
     if (loggedInto_)
         logins_.logout(*loggedInto_, client_);
 }
@@ -328,11 +331,15 @@ std::string NutSession::forcedShutdown(const Words& words)
 {
     if (words.size() != 2)
         return Err("INVALID-ARGUMENT");
-    if (!devices_.find(words[1]))
+    const std::shared_ptr<const NutDevice> device = devices_.find(words[1]);
+    if (!device)
         return Err("UNKNOWN-UPS");
     if (std::find(primaryOf_.begin(), primaryOf_.end(), words[1]) == primaryOf_.end())
         return Err("ACCESS-DENIED");
-    logins_.setForcedShutdown(words[1]);
+    if (!logins_.forcedShutdown(words[1]))
+        LogLine(Priority::Notice, device->cabinet,
+                NutSafeText(*username_) + "@" + client_ + " sets the forced shutdown of " + words[1]);
+    logins_.setForcedShutdown(*device);
     return "OK FSD-SET\n";
 }
 
@@ -363,6 +370,19 @@ std::variant<NutUser, std::string> NutSession::authenticated()
     std::optional<NutUser> user = access_.user(*username_);
     if (user && !verifiedHash_.empty() && verifiedHash_ == user->passwordHash)
         return *user;
+    // The address's checks are made one after another: this one waits its
+    // turn (the server hands the request again then), or, with too many
+    // waiting already, is refused unchecked, and the connection goes.
+    const LoginDelays::Turn turn = access_.delays().turn(client_, waitingTurn_);
+    if (turn.when == LoginDelays::Turn::Refused) {
+        finished_ = true;
+        return Err("ACCESS-DENIED");
+    }
+    waitingTurn_ = turn.when == LoginDelays::Turn::Later;
+    if (waitingTurn_) {
+        retryAt_ = turn.at;
+        return std::string();
+    }
     if (user && PasswordMatches(user->passwordHash, *password_)) {
         verifiedHash_ = user->passwordHash;
         access_.delays().succeeded(client_);
@@ -400,20 +420,19 @@ std::string NutSession::setVariable(const Words& words)
     const auto user = authenticated();
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
+    const std::string what = variable + " to " + NutQuoted(NutSafeText(value));
     if (!std::get<NutUser>(user).maySet)
-        return Err("ACCESS-DENIED");
+        return refused(*device, "set " + what, "ACCESS-DENIED");
     if (device->stale)
-        return Err("DATA-STALE");
+        return refused(*device, "set " + what, "DATA-STALE");
     if (!device->variable(variable))
-        return Err("VAR-NOT-SUPPORTED");
+        return refused(*device, "set " + what, "VAR-NOT-SUPPORTED");
     if (!NutWritable(*device, variable))
-        return Err("READONLY");
+        return refused(*device, "set " + what, "READONLY");
     std::variant<CabinetWrite, std::string> write = NutSetRequest(variable, value);
     if (const auto* error = std::get_if<std::string>(&write))
-        return Err(error->c_str());
-    LogLine(Priority::Notice, device->cabinet,
-            *username_ + "@" + client_ + " sets " + variable + " to " + NutQuoted(NutSafeText(value)));
-    return queued(*device, std::get<CabinetWrite>(std::move(write)), "SET-FAILED");
+        return refused(*device, "set " + what, error->c_str());
+    return queued(*device, std::get<CabinetWrite>(std::move(write)), "SET-FAILED", {"sets " + what, "set " + what});
 }
 
 std::string NutSession::instantCommand(const Words& words)
@@ -427,20 +446,45 @@ std::string NutSession::instantCommand(const Words& words)
     const auto user = authenticated();
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
+    const std::string what = NutSafeText(command);
     if (!std::get<NutUser>(user).mayRun(command))
-        return Err("ACCESS-DENIED");
+        return refused(*device, "run " + what, "ACCESS-DENIED");
     const std::optional<OutputWrite> output = NutCommand(command);
     if (!output || device->name != device->cabinet)
-        return Err("CMD-NOT-SUPPORTED");
+        return refused(*device, "run " + what, "CMD-NOT-SUPPORTED");
     if (device->stale)
-        return Err("DATA-STALE");
+        return refused(*device, "run " + what, "DATA-STALE");
     if (words.size() == 4)
-        return Err("INVALID-ARGUMENT");
-    LogLine(Priority::Notice, device->cabinet, *username_ + "@" + client_ + " runs " + command);
-    return queued(*device, CabinetWrite {*output, {}}, "INSTCMD-FAILED");
+        return refused(*device, "run " + what, "INVALID-ARGUMENT");
+    return queued(*device, CabinetWrite {*output, {}}, "INSTCMD-FAILED", {"runs " + what, "run " + what});
 }
 
-std::string NutSession::queued(const NutDevice& device, CabinetWrite write, const char* failed)
+// A write of a user whose password checked out, refused: the journal tells
+// who asked for what, and why it was not done.
+std::string NutSession::refused(const NutDevice& device, const std::string& asked, const char* code)
+{
+    static const std::pair<std::string_view, const char*> reasons[] = {
+        {"ACCESS-DENIED", "the user has no right to it"},
+        {"DATA-STALE", "the cabinet does not answer"},
+        {"VAR-NOT-SUPPORTED", "the device has no such variable"},
+        {"READONLY", "the variable cannot be set"},
+        {"INVALID-VALUE", "the device takes no such value"},
+        {"CMD-NOT-SUPPORTED", "the device has no such command"},
+        {"INVALID-ARGUMENT", "the command takes no parameter"},
+        {"SET-FAILED", "the cabinet takes no write now (not watched, or too many waiting)"},
+        {"INSTCMD-FAILED", "the cabinet takes no write now (not watched, or too many waiting)"},
+    };
+    std::string reason;
+    for (const auto& [known, text] : reasons)
+        if (known == code)
+            reason = std::string(", ") + text;
+    LogLine(Priority::Notice, device.cabinet,
+            NutSafeText(*username_) + "@" + client_ + " may not " + asked + " on " + device.name + ": ERR " + code
+                + reason);
+    return Err(code);
+}
+
+std::string NutSession::queued(const NutDevice& device, CabinetWrite write, const char* failed, const WriteTexts& texts)
 {
     std::optional<std::string> id;
     if (tracking_) {
@@ -451,8 +495,9 @@ std::string NutSession::queued(const NutDevice& device, CabinetWrite write, cons
     if (!directory_.queueWrite(device.cabinet, std::move(write))) {
         if (id)
             access_.tracking()->finish(*id, false);
-        return Err(failed);
+        return refused(device, texts.asked, failed);
     }
+    LogLine(Priority::Notice, device.cabinet, NutSafeText(*username_) + "@" + client_ + " " + texts.done);
     return id ? "OK TRACKING " + *id + "\n" : "OK\n";
 }
 

@@ -44,6 +44,10 @@ public:
     // After LOGOUT: the server sends the reply and closes.
     bool finished() const { return finished_; }
 
+    // A request whose password check waits for the address's turn has no
+    // reply yet: the server hands the same line again at this time, and
+    // reads nothing more from the client meanwhile. Asking clears it.
+    std::optional<std::chrono::steady_clock::time_point> takeRetryAt() { return std::exchange(retryAt_, {}); }
     // After a failed password check: how long the server holds the reply
     // (and reads nothing more from the client). Asking clears it.
     std::chrono::milliseconds takeReplyDelay() { return std::exchange(replyDelay_, {}); }
@@ -70,7 +74,13 @@ private:
     std::variant<NutUser, std::string> authenticated();
     std::variant<NutUser, std::string> upsmonUser(const std::string& device);
     bool refusedWithoutTls(const std::string& command) const;
-    std::string queued(const NutDevice& device, CabinetWrite write, const char* failed);
+    // How the journal tells a write: "sets X to \"v\"" once queued, "set X
+    // to \"v\"" when refused.
+    struct WriteTexts {
+        std::string done, asked;
+    };
+    std::string queued(const NutDevice& device, CabinetWrite write, const char* failed, const WriteTexts& texts);
+    std::string refused(const NutDevice& device, const std::string& asked, const char* code);
     std::string setOnce(std::optional<std::string>& field, const Words& words, const char* alreadySet,
                         const char* invalid);
 
@@ -92,6 +102,8 @@ private:
     bool tls_ = false;
     bool startTls_ = false;
     std::chrono::milliseconds replyDelay_ {0};
+    std::optional<std::chrono::steady_clock::time_point> retryAt_;
+    bool waitingTurn_ = false;
 };
 
 }  // namespace rmk40::service

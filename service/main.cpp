@@ -71,9 +71,9 @@ void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSe
     } else {
         const DaemonConfig& fresh = std::get<DaemonConfig>(read);
         if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
-            || fresh.maxClients != running.maxClients || fresh.idleTimeout != running.idleTimeout
-            || fresh.certificate != running.certificate || fresh.key != running.key
-            || fresh.requireTls != running.requireTls)
+            || fresh.maxClients != running.maxClients || fresh.maxClientsPerAddress != running.maxClientsPerAddress
+            || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
+            || fresh.key != running.key || fresh.requireTls != running.requireTls)
             LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
         nut.setUsers(fresh.users);
         LogChanges(cabinets.apply(fresh.cabinets));
@@ -114,6 +114,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     CabinetSet cabinets([&reactions](const CabinetConfig& config) { return StartWatchedCabinet(config, reactions); });
     NutLimits limits;
     limits.maxClients = config.maxClients;
+    limits.maxClientsPerAddress = config.maxClientsPerAddress;
     limits.idleTimeout = config.idleTimeout;
     auto nutListening = NutServer::Listen(config.nutListen, cabinets, limits, RMK40_VERSION,
                                           {config.users, config.certificate, config.key, config.requireTls});

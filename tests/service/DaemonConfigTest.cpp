@@ -8,17 +8,19 @@ namespace {
 
 TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
 {
-    const auto parsed = ParseConfig("[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\n"
-                                    "[http]\nlisten = \"[::1]:9746\"\n"
-                                    "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
-                                    "interval = 1.5\n"
-                                    "[cabinet.\"a.b\"]\nport = \"rfc2217://10.0.0.5:4001\"\n",
-                                    "site.toml");
+    const auto parsed = ParseConfig(
+        "[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\nmax_clients_per_address = 3\n"
+        "[http]\nlisten = \"[::1]:9746\"\n"
+        "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
+        "interval = 1.5\n"
+        "[cabinet.\"a.b\"]\nport = \"rfc2217://10.0.0.5:4001\"\n",
+        "site.toml");
     ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed)) << std::get<ConfigError>(parsed).message;
     const DaemonConfig& config = std::get<DaemonConfig>(parsed);
     EXPECT_EQ(config.nutListen, "0.0.0.0:3493");
     EXPECT_EQ(config.httpListen, "[::1]:9746");
     EXPECT_EQ(config.maxClients, 7);
+    EXPECT_EQ(config.maxClientsPerAddress, 3);
     EXPECT_EQ(config.idleTimeout, std::chrono::seconds(30));
     ASSERT_EQ(config.cabinets.size(), 2u);
     EXPECT_EQ(config.cabinets[1].name, "serverraum-nord");
@@ -46,6 +48,7 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[nut]\n\nlisten = \"localhost\"\n", "f.toml:3: nut.listen: expected"},
         {"[http]\nlisten = \"1.2.3.4:99999\"\n", "f.toml:2: http.listen: expected"},
         {"[nut]\nmax_clients = 0\n", "f.toml:2: nut.max_clients: expected a whole number from 1"},
+        {"[nut]\nmax_clients_per_address = 0\n", "f.toml:2: nut.max_clients_per_address: expected a whole number"},
         {"[nut]\nlisten_on = \"x\"\n", "f.toml:2: nut.listen_on: unknown key"},
         {"colour = 1\n", "f.toml:1: colour: unknown key"},
         {"[cabinet.c1]\ndescription = \"x\"\n", "f.toml:1: cabinet.c1.port: missing"},

@@ -80,6 +80,7 @@ protected:
         directory.set("cab1", AnsweringReport());
         NutLimits limits;
         limits.maxClients = 50;
+        limits.maxClientsPerAddress = 50;
         limits.idleTimeout = idle;
         server.reset();
         auto listening = NutServer::Listen("127.0.0.1:0", directory, limits, "2.02", std::move(security));
@@ -153,7 +154,7 @@ TEST_F(NutServerTest, ClientsPastTheMaximumAreRefusedAndIdleOnesClosed)
     for (auto& client : crowd) {
         const std::string reply = client->ask("NETVER");
         served += reply == "1.3\n";
-        refused += reply == "ERR ACCESS-DENIED\n";
+        refused += reply == "ERR DRIVER-NOT-CONNECTED server full: too many clients\n";
     }
     EXPECT_EQ(served, 49);  // the good client holds one place
     EXPECT_EQ(refused, 151);

@@ -182,7 +182,9 @@ TEST_F(NutSessionTest, WritesReachTheCabinetOnlyForAUserWithTheRight)
     };
     for (const auto& c : cases) {
         directory.writes.clear();
-        EXPECT_EQ(as(c.user)->handle(c.request), c.reply) << c.user << ": " << c.request;
+        // An unknown user's failed check must not hold up the others' checks.
+        const char* address = std::string(c.user) == "nobody" ? "10.7.7.7" : "127.0.0.1";
+        EXPECT_EQ(as(c.user, "secret", address)->handle(c.request), c.reply) << c.user << ": " << c.request;
         EXPECT_EQ(directory.writes.size(), c.queued ? 1u : 0u) << c.user << ": " << c.request;
     }
 
@@ -208,6 +210,42 @@ TEST_F(NutSessionTest, WritesReachTheCabinetOnlyForAUserWithTheRight)
     EXPECT_EQ(board->handle("INSTCMD cab1 rmk40.output.fan.force"), "ERR INSTCMD-FAILED\n");
 }
 
+// The journal tells a write as done only when it was queued, and a refused
+// one as refused, with the reason.
+TEST_F(NutSessionTest, TheJournalTellsQueuedWritesApartFromRefusedOnes)
+{
+    const struct {
+        const char* user;
+        const char* request;
+        bool refuseWrites;
+        const char* line;
+    } cases[] = {
+        {"board", "SET VAR cab1 rmk40.digital3.name Tor", false,
+         "cab1: board@127.0.0.1 sets rmk40.digital3.name to \"Tor\"\n"},
+        {"board", "SET VAR cab1 rmk40.digital3.name Tor", true,
+         "cab1: board@127.0.0.1 may not set rmk40.digital3.name to \"Tor\" on cab1: ERR SET-FAILED, the cabinet "
+         "takes no write now"},
+        {"board", "SET VAR cab1 ambient.temperature.high 42", false,
+         "cab1: board@127.0.0.1 may not set ambient.temperature.high to \"42\" on cab1: ERR INVALID-VALUE"},
+        {"reader", "SET VAR cab1 ambient.temperature.high 45", false,
+         "cab1: reader@127.0.0.1 may not set ambient.temperature.high to \"45\" on cab1: ERR ACCESS-DENIED"},
+        {"board", "INSTCMD cab1 rmk40.output.fan.force", false, "cab1: board@127.0.0.1 runs rmk40.output.fan.force\n"},
+        {"board", "INSTCMD cab1 rmk40.output.fan.force", true,
+         "cab1: board@127.0.0.1 may not run rmk40.output.fan.force on cab1: ERR INSTCMD-FAILED"},
+    };
+    for (const auto& c : cases) {
+        directory.refuseWrites = c.refuseWrites;
+        auto user = as(c.user);
+        ::testing::internal::CaptureStderr();
+        user->handle(c.request);
+        const std::string journal = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(journal.find(c.line), std::string::npos) << c.request << "\n" << journal;
+        if (c.refuseWrites) {
+            EXPECT_EQ(journal.find(" sets "), std::string::npos) << journal;
+        }
+    }
+}
+
 TEST_F(NutSessionTest, TrackedWritesArePendingUntilTheCabinetTookThem)
 {
     auto board = as("board");
@@ -231,25 +269,42 @@ TEST_F(NutSessionTest, TrackedWritesArePendingUntilTheCabinetTookThem)
     EXPECT_EQ(board->handle("SET VAR cab1 rmk40.fan.temperature 30"), "OK\n");
 }
 
-TEST_F(NutSessionTest, FailedPasswordChecksAreAnsweredLaterEachTime)
+// The address's checks wait for their turn: a request whose check must
+// wait has no reply yet and is handed again when due; past the few that
+// may wait, a request is refused unchecked and the session ends.
+TEST_F(NutSessionTest, PasswordChecksOfAnAddressTakeTurns)
 {
-    std::vector<std::chrono::milliseconds> delays;
-    for (int i = 0; i < 3; ++i) {
-        auto wrong = as("board", "wrong", "10.1.1.1");
-        EXPECT_EQ(wrong->handle("SET VAR cab1 rmk40.fan.temperature 30"), "ERR ACCESS-DENIED\n");
-        delays.push_back(wrong->takeReplyDelay());
-        EXPECT_EQ(wrong->takeReplyDelay().count(), 0);
+    auto first = as("board", "wrong", "10.1.1.1");
+    EXPECT_EQ(first->handle("SET VAR cab1 rmk40.fan.temperature 30"), "ERR ACCESS-DENIED\n");
+    EXPECT_EQ(first->takeReplyDelay(), LoginDelays::kFirst);
+    EXPECT_FALSE(first->takeRetryAt());
+
+    std::vector<std::unique_ptr<NutSession>> waiting;
+    for (int i = 0; i < LoginDelays::kMaxWaiting; ++i) {
+        waiting.push_back(as(i == 0 ? "board" : "monuser", i == 0 ? "secret" : "wrong", "10.1.1.1"));
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(waiting.back()->handle(i == 0 ? "SET VAR cab1 rmk40.fan.temperature 30" : "LOGIN cab1-ups1"), "");
+        const auto retryAt = waiting.back()->takeRetryAt();
+        ASSERT_TRUE(retryAt) << i;
+        EXPECT_GT(*retryAt, before) << i;
+        EXPECT_FALSE(waiting.back()->finished());
     }
-    EXPECT_GT(delays[0].count(), 0);
-    EXPECT_LT(delays[0], delays[1]);
-    EXPECT_LT(delays[1], delays[2]);
-    auto other = as("board", "wrong", "10.2.2.2");
-    other->handle("LOGIN cab1-ups1");
-    EXPECT_EQ(other->takeReplyDelay(), delays[0]) << "another address is not slowed down";
-    auto right = as("board", "secret", "10.1.1.1");
-    EXPECT_EQ(right->handle("SET VAR cab1 rmk40.fan.temperature 30"), "OK\n");
-    EXPECT_EQ(right->takeReplyDelay().count(), 0);
-    EXPECT_TRUE(directory.writes.size() == 1u);
+    EXPECT_TRUE(directory.writes.empty()) << "a right password waits its turn too";
+    EXPECT_EQ(logins.count("cab1-ups1"), 0);
+
+    auto refused = as("board", "secret", "10.1.1.1");
+    EXPECT_EQ(refused->handle("SET VAR cab1 rmk40.fan.temperature 30"), "ERR ACCESS-DENIED\n");
+    EXPECT_TRUE(refused->finished());
+    EXPECT_TRUE(directory.writes.empty());
+
+    auto other = as("board", "secret", "10.2.2.2");
+    EXPECT_EQ(other->handle("SET VAR cab1 rmk40.fan.temperature 30"), "OK\n") << "another address is not held up";
+    EXPECT_EQ(other->takeReplyDelay().count(), 0);
+    // A session that gives up its wait frees its place.
+    waiting.pop_back();
+    auto again = as("board", "secret", "10.1.1.1");
+    EXPECT_EQ(again->handle("SET VAR cab1 rmk40.fan.temperature 30"), "");
+    EXPECT_FALSE(again->finished());
 }
 
 TEST_F(NutSessionTest, StartTlsWhenOfferedAndRequiredBeforeCredentials)
@@ -289,7 +344,7 @@ TEST_F(NutSessionTest, UpsmonLogsInAsPrimaryAndIsCountedUntilItGoes)
     EXPECT_EQ(session.handle("USERNAME other"), "ERR ALREADY-SET-USERNAME\n");
     // Only a user for upsmon logs in; only a primary one may be primary.
     EXPECT_EQ(as("reader")->handle("LOGIN cab1-ups1"), "ERR ACCESS-DENIED\n");
-    EXPECT_EQ(as("monuser", "wrong")->handle("LOGIN cab1-ups1"), "ERR ACCESS-DENIED\n");
+    EXPECT_EQ(as("monuser", "wrong", "10.9.9.9")->handle("LOGIN cab1-ups1"), "ERR ACCESS-DENIED\n");
     auto secondary = as("watcher");
     EXPECT_EQ(secondary->handle("PRIMARY cab1-ups1"), "ERR ACCESS-DENIED\n");
     EXPECT_EQ(secondary->handle("LOGIN cab1-ups1"), "OK\n");
@@ -310,6 +365,41 @@ TEST_F(NutSessionTest, UpsmonLogsInAsPrimaryAndIsCountedUntilItGoes)
     EXPECT_EQ(session.handle("GET VAR cab1-ups1 ups.status"), "VAR cab1-ups1 ups.status \"FSD OB LB\"\n");
     EXPECT_EQ(session.handle("LOGOUT"), "OK Goodbye\n");
     EXPECT_TRUE(session.finished());
+}
+
+// FSD stands while the UPS is on battery or low, and ends once it is on
+// line without a low battery again; one set while it was on line ends once
+// no upsmon is logged in to it any more.
+TEST_F(NutSessionTest, AForcedShutdownEndsWhenTheUpsIsOnLineAgain)
+{
+    const auto status
+        = [&](const char* device) { return session.handle(std::string("GET VAR ") + device + " ups.status"); };
+    auto primary = as("monuser");
+    for (const char* device : {"cab1-ups1", "cab1-ups2"}) {
+        ASSERT_EQ(primary->handle(std::string("PRIMARY ") + device), "OK PRIMARY-GRANTED\n");
+        ASSERT_EQ(primary->handle(std::string("FSD ") + device), "OK FSD-SET\n");
+    }
+    ASSERT_EQ(primary->handle("LOGIN cab1-ups2"), "OK\n");
+    EXPECT_EQ(status("cab1-ups1"), "VAR cab1-ups1 ups.status \"FSD OB LB\"\n");
+    EXPECT_EQ(status("cab1-ups2"), "VAR cab1-ups2 ups.status \"FSD OL\"\n");
+    const struct {
+        const char* alarms;  // the cabinet's status text
+        const char* ups1;
+    } steps[] = {
+        {"000001000XX0000", "FSD OL LB"},  // mains back, battery still low
+        {"000000100XX0000", "FSD OB"},    {"000001100XX0000", "FSD OB LB"},
+        {"000000000XX0000", "OL"},        {"000001100XX0000", "OB LB"},  // ended: a new alarm sets no FSD
+    };
+    for (const auto& step : steps) {
+        directory.set("cab1", AnsweringReport(step.alarms), "Nord");
+        EXPECT_EQ(status("cab1-ups1"), std::string("VAR cab1-ups1 ups.status \"") + step.ups1 + "\"\n") << step.alarms;
+    }
+    directory.set("cab1", std::make_shared<CabinetReport>(), "Nord");
+    EXPECT_EQ(status("cab1-ups2"), "ERR DATA-STALE\n");
+    directory.set("cab1", AnsweringReport(), "Nord");
+    EXPECT_EQ(status("cab1-ups2"), "VAR cab1-ups2 ups.status \"FSD OL\"\n") << "its upsmon is logged in";
+    primary.reset();
+    EXPECT_EQ(status("cab1-ups2"), "VAR cab1-ups2 ups.status \"OL\"\n");
 }
 
 TEST_F(NutSessionTest, LoginEndsWithTheSession)

@@ -140,19 +140,62 @@ TEST_F(PrivateFolder, AFileWithPasswordHashesThatOthersMayReadIsRefused)
 TEST(LoginDelays, EachFailureFromAnAddressWaitsLongerUpToTheBound)
 {
     LoginDelays delays;
-    const auto now = LoginDelays::Clock::now();
+    auto now = LoginDelays::Clock::now();
     std::vector<std::chrono::milliseconds> seen;
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 7; ++i) {
+        ASSERT_EQ(delays.turn("10.0.0.1", false, now).when, LoginDelays::Turn::Now);
         seen.push_back(delays.failed("10.0.0.1", now));
+        now += seen.back();
+    }
     EXPECT_EQ(seen.front(), LoginDelays::kFirst);
     for (std::size_t i = 1; i < seen.size(); ++i)
         EXPECT_GE(seen[i], seen[i - 1]);
     EXPECT_GT(seen[3], seen[2]);
     EXPECT_EQ(seen.back(), LoginDelays::kLongest);
     EXPECT_EQ(delays.failed("10.0.0.2", now), LoginDelays::kFirst) << "another address starts anew";
-    delays.succeeded("10.0.0.1");
+    delays.succeeded("10.0.0.1", now);
     EXPECT_EQ(delays.failed("10.0.0.1", now), LoginDelays::kFirst);
     EXPECT_EQ(delays.failed("10.0.0.2", now + std::chrono::hours(1)), LoginDelays::kFirst) << "forgotten after a while";
+}
+
+// Parallel guesses from one address take turns: each is checked only once
+// the answer to the one before went, a few wait, the rest are refused.
+TEST(LoginDelays, ParallelChecksOfAnAddressTakeTurnsAndOnlyAFewWait)
+{
+    using Turn = LoginDelays::Turn;
+    using std::chrono::milliseconds;
+    LoginDelays delays;
+    const auto t0 = LoginDelays::Clock::now();
+    ASSERT_EQ(delays.turn("10.0.0.1", false, t0).when, Turn::Now);
+    ASSERT_EQ(delays.failed("10.0.0.1", t0), LoginDelays::kFirst);
+    for (int i = 0; i < LoginDelays::kMaxWaiting; ++i) {
+        const Turn later = delays.turn("10.0.0.1", false, t0 + milliseconds(10));
+        EXPECT_EQ(later.when, Turn::Later) << i;
+        EXPECT_EQ(later.at, t0 + LoginDelays::kFirst) << i;
+    }
+    EXPECT_EQ(delays.turn("10.0.0.1", false, t0 + milliseconds(20)).when, Turn::Refused);
+    EXPECT_EQ(delays.turn("10.0.0.2", false, t0 + milliseconds(20)).when, Turn::Now) << "another address";
+
+    // The first waiting one's turn; the others wait on behind its answer.
+    const auto t1 = t0 + LoginDelays::kFirst;
+    ASSERT_EQ(delays.turn("10.0.0.1", true, t1).when, Turn::Now);
+    EXPECT_EQ(delays.turn("10.0.0.1", true, t1).when, Turn::Later) << "one check at a time";
+    ASSERT_EQ(delays.failed("10.0.0.1", t1), 2 * LoginDelays::kFirst);
+    const Turn next = delays.turn("10.0.0.1", true, t1 + milliseconds(5));
+    EXPECT_EQ(next.when, Turn::Later);
+    EXPECT_EQ(next.at, t1 + 2 * LoginDelays::kFirst);
+    // One place came free (three wait): one more may wait, then none.
+    EXPECT_EQ(delays.turn("10.0.0.1", false, t1).when, Turn::Later);
+    EXPECT_EQ(delays.turn("10.0.0.1", false, t1).when, Turn::Refused);
+    delays.leave("10.0.0.1");
+    EXPECT_EQ(delays.turn("10.0.0.1", false, t1).when, Turn::Later) << "a closed connection's place";
+
+    // A right password waits its turn too, then forgets the failures.
+    const auto t2 = t1 + 2 * LoginDelays::kFirst;
+    ASSERT_EQ(delays.turn("10.0.0.1", true, t2).when, Turn::Now);
+    delays.succeeded("10.0.0.1", t2);
+    ASSERT_EQ(delays.turn("10.0.0.1", true, t2).when, Turn::Now);
+    EXPECT_EQ(delays.failed("10.0.0.1", t2), LoginDelays::kFirst);
 }
 
 }  // namespace
