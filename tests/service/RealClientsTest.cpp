@@ -17,6 +17,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -159,7 +160,7 @@ TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
     EXPECT_NE(site.daemon.Log().find("cab1: Verbindung zur RMK40 unterbrochen !"), std::string::npos);
 }
 
-TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
+TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndTheForcedShutdownEnds)
 {
     // Debian's /usr/sbin/upsmon is a wrapper that insists on /etc/nut/nut.conf.
     REQUIRE_PROGRAM("/lib/nut/upsmon");
@@ -203,6 +204,41 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarm)
     EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.Log();
     EXPECT_EQ(site.upsc("cab1-ups1", "ups.status"), "FSD OB LB\n");
     upsmon.Stop();
+
+    // Both alarms end: so does the forced shutdown, and the upsmon of the
+    // server that booted again watches on without shutting it down.
+    site.send("input ups1_battery off");
+    site.send("input ups1_mains off");
+    EXPECT_TRUE(WaitFor([&] { return site.upsc("cab1-ups1", "ups.status") == "OL\n"; }))
+        << site.upsc("cab1-ups1", "ups.status");
+    EXPECT_NE(site.daemon.Log().find("cab1: forced shutdown of cab1-ups1 ended: on line without a low battery again"),
+              std::string::npos)
+        << site.daemon.Log();
+    fs::remove(marker);
+    // The first upsmon's halves are gone once no process has the pid it left.
+    const auto pidFile = site.dir / "upsmon.pid";
+    EXPECT_TRUE(WaitFor([&] {
+        const std::string pid = ReadBytesIfAny(pidFile.string());
+        return pid.empty() || ::kill(std::atoi(pid.c_str()), 0) != 0;
+    }));
+    fs::remove(pidFile);
+    ChildProgram booted;
+    ASSERT_TRUE(booted.Start({"/lib/nut/upsmon", "-DD", "-u", "root"}, LogTo(site.dir / "upsmon-booted.log")));
+    ASSERT_TRUE(WaitFor([&] { return !booted.Running() || loggedIn(); }, kUpsmonStart) && booted.Running())
+        << booted.Log();
+    // Some polls of the status after its login (each one logged), each of
+    // which would have found FSD.
+    const auto polls = [&] {
+        const std::string log = booted.Log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find("pollups: cab1-ups1"); at != std::string::npos;
+             at = log.find("pollups: cab1-ups1", at + 1))
+            ++count;
+        return count;
+    };
+    EXPECT_TRUE(WaitFor([&] { return polls() >= 3 || fs::exists(marker); })) << booted.Log();
+    EXPECT_FALSE(fs::exists(marker)) << booted.Log();
+    booted.Stop();
 }
 
 TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
