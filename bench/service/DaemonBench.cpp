@@ -3,13 +3,18 @@
 // anything; how far any cabinet's tick falls behind its 2 s period; then the
 // NUT GET VAR round trip with 50 concurrent clients and the /probe latency
 // with 50 scrapers each every 100 ms, with the daemon's CPU share meanwhile.
+// Then the same GET VAR load against Debian's upsd (nut-server), when it is
+// installed, serving the devices of the first cabinets with the variables
+// rmk40d serves for them, through dummy-ups drivers: each device a .dev file,
+// upsd.conf, ups.conf and upsd.users in a folder of their own, upsd on a free
+// port, upsd and the drivers started here and stopped by their pids.
 //
 //   bench_rmk40d [cabinets = 100] [watch seconds = 60] [quiet seconds = 30]
 //
 // RMK40D names another build of the daemon to measure, for a comparison.
 //
-// Goals: lag < 0.5 s, CPU < 2 % of a core, RSS < 40 MB, GET VAR p99 < 2 ms,
-// /probe p99 < 5 ms.
+// Goals: lag < 0.5 s, CPU < 2 % of a core, RSS < 40 MB, GET VAR p99 < 2 ms
+// and no worse than upsd's, /probe p99 < 5 ms.
 //
 // The daemon publishes each cabinet's last poll duration, not when the poll
 // ran; a new tick shows as a change of that duration, so /metrics is read
@@ -35,6 +40,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -126,7 +132,8 @@ private:
     double longestPoll_ = 0;
 };
 
-// Runs `clients` threads for kLoadTime, each timing `once` (false: failed);
+// Runs `clients` threads for kLoadTime, each timing `once(fd, client)` (false:
+// failed);
 // the latencies in milliseconds and the failures.
 template <typename Once>
 std::pair<std::vector<double>, int> Load(int clients, std::chrono::milliseconds pace, Once once)
@@ -148,7 +155,7 @@ std::pair<std::vector<double>, int> Load(int clients, std::chrono::milliseconds 
                     next += pace;
                 }
                 const auto began = Clock::now();
-                const bool ok = once(fd);
+                const bool ok = once(fd, i);
                 mine.push_back(std::chrono::duration<double, std::milli>(Clock::now() - began).count());
                 if (!ok)
                     ++failures;
@@ -164,12 +171,31 @@ std::pair<std::vector<double>, int> Load(int clients, std::chrono::milliseconds 
     return {latencies, failures.load()};
 }
 
+// A connection from 127.0.0.<2 + client>: each client a host of its own, as
+// the servers' per-address limits expect.
+int ConnectAsClient(int port, int client)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    timeval timeout {5, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    sockaddr_in source {};
+    source.sin_family = AF_INET;
+    source.sin_addr.s_addr = htonl(0x7F000002u + static_cast<std::uint32_t>(client));
+    sockaddr_in server = rmk40::test::Loopback(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0
+        || ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 // One GET VAR on a kept NUT connection, connecting again when it broke.
-bool GetVar(int& fd, int port)
+bool GetVar(int& fd, int port, int client = 0)
 {
     static const std::string request = "GET VAR cab1 ambient.temperature\n";
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (fd < 0 && (fd = ConnectLoopback(port, 5)) < 0)
+        if (fd < 0 && (fd = ConnectAsClient(port, client)) < 0)
             return false;
         if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(request.size())) {
             std::string reply;
@@ -185,6 +211,124 @@ bool GetVar(int& fd, int port)
     }
     return false;
 }
+
+constexpr const char* kUpsd = "/lib/nut/upsd";
+constexpr const char* kDummyUps = "/lib/nut/dummy-ups";
+// Devices of this many cabinets go to upsd: a driver process each.
+constexpr int kUpsdCabinets = 10;
+
+// A program started with NUT's configuration and state in `dir`, its output
+// to `log`; its pid.
+pid_t StartNutProgram(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& log)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setenv("NUT_CONFPATH", dir.c_str(), 1);
+        ::setenv("NUT_STATEPATH", dir.c_str(), 1);
+        std::freopen(log.c_str(), "a", stderr);
+        std::freopen(log.c_str(), "a", stdout);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        ::execv(args[0], args.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// A device's variables as rmk40d lists them, as the lines of a dummy-ups
+// .dev file ("name: value").
+std::string DevFile(int port, const std::string& device)
+{
+    const int fd = ConnectLoopback(port, 5);
+    if (fd < 0)
+        return {};
+    const std::string request = "LIST VAR " + device + "\n", end = "END LIST VAR " + device + "\n";
+    ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+    std::string reply;
+    char buffer[4096];
+    for (ssize_t got; reply.find(end) == std::string::npos && (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        reply.append(buffer, static_cast<std::size_t>(got));
+    ::close(fd);
+    std::string dev;
+    std::istringstream lines(reply);
+    const std::string prefix = "VAR " + device + " ";
+    for (std::string line; std::getline(lines, line);) {
+        const auto space = line.find(' ', prefix.size());
+        if (line.rfind(prefix, 0) != 0 || space == std::string::npos || line.size() < space + 3)
+            continue;
+        std::string value;
+        for (std::size_t i = space + 2; i + 1 < line.size(); ++i)
+            value += line[i] == '\\' && i + 2 < line.size() ? line[++i] : line[i];
+        dev += line.substr(prefix.size(), space - prefix.size()) + ": " + value + "\n";
+    }
+    return dev;
+}
+
+// Debian's upsd with a dummy-ups driver per device, in a folder of its own.
+class UpsdSite {
+public:
+    UpsdSite()
+    {
+        char pattern[] = "/tmp/upsd-bench-XXXXXX";
+        dir_ = ::mkdtemp(pattern);
+    }
+    ~UpsdSite()
+    {
+        for (const pid_t pid : pids_) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+        fs::remove_all(dir_);
+    }
+    UpsdSite(const UpsdSite&) = delete;
+    UpsdSite& operator=(const UpsdSite&) = delete;
+
+    // Serves the devices with the variables rmk40d (at rmk40dPort) serves
+    // for them; false, with the reason on stderr, when it does not come up.
+    bool start(int rmk40dPort, const std::vector<std::string>& devices)
+    {
+        std::ofstream ups(dir_ / "ups.conf");
+        for (const std::string& device : devices) {
+            const std::string dev = DevFile(rmk40dPort, device);
+            if (dev.empty()) {
+                std::fprintf(stderr, "upsd: rmk40d listed no variables of %s\n", device.c_str());
+                return false;
+            }
+            std::ofstream(dir_ / (device + ".dev")) << dev;
+            ups << "[" << device << "]\ndriver = dummy-ups\nport = " << device << ".dev\n";
+        }
+        ups.close();
+        std::ofstream(dir_ / "upsd.conf") << "LISTEN 127.0.0.1 " << port << "\nMAXCONN 1024\n";
+        std::ofstream(dir_ / "upsd.users") << "[bench]\npassword = bench\n";
+        const fs::path log = dir_ / "nut.log";
+        for (const std::string& device : devices)
+            pids_.push_back(StartNutProgram({kDummyUps, "-a", device, "-u", "root", "-F"}, dir_, log));
+        upsd = StartNutProgram({kUpsd, "-u", "root", "-F"}, dir_, log);
+        pids_.push_back(upsd);
+        for (const auto by = Clock::now() + 30s; Clock::now() < by; std::this_thread::sleep_for(200ms)) {
+            int fd = -1;
+            if (GetVar(fd, port)) {
+                ::close(fd);
+                return true;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::ifstream text(log);
+        std::fprintf(stderr, "upsd did not serve cab1 within 30 s:\n%s\n",
+                     std::string(std::istreambuf_iterator<char>(text), {}).c_str());
+        return false;
+    }
+
+    const int port = FreePort();
+    pid_t upsd = -1;
+
+private:
+    fs::path dir_;
+    std::vector<pid_t> pids_;
+};
 
 }  // namespace
 
@@ -288,7 +432,8 @@ int main(int argc, char** argv)
                 static_cast<double>(rssMax) / 1024);
 
     const double varCpuBefore = ProcessCpuSeconds(daemon);
-    const auto [varLatencies, varFailures] = Load(kClients, 0ms, [nutPort](int& fd) { return GetVar(fd, nutPort); });
+    const auto [varLatencies, varFailures]
+        = Load(kClients, 0ms, [nutPort](int& fd, int client) { return GetVar(fd, nutPort, client); });
     const double varCpu = ProcessCpuSeconds(daemon) - varCpuBefore;
     std::printf("GET VAR, %d concurrent NUT clients on kept connections, %lld s: %zu round trips (%d failed), "
                 "p50 %.3f ms, p99 %.3f ms (goal < 2 ms), CPU %.0f %% of a core meanwhile\n",
@@ -297,7 +442,7 @@ int main(int argc, char** argv)
                 100 * varCpu / static_cast<double>(kLoadTime.count()));
 
     const double probeCpuBefore = ProcessCpuSeconds(daemon);
-    const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&) {
+    const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&, int) {
         const auto body = HttpGet(httpPort, "/probe?target=cab1");
         return body.has_value() && !body->empty();
     });
@@ -308,6 +453,30 @@ int main(int argc, char** argv)
                 Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99),
                 100 * probeCpu / static_cast<double>(kLoadTime.count()));
 
+    if (::access(kUpsd, X_OK) != 0 || ::access(kDummyUps, X_OK) != 0) {
+        std::printf("GET VAR against upsd: not measured, %s or %s missing (Debian's nut-server)\n", kUpsd, kDummyUps);
+        stopAll();
+        return 0;
+    }
+    std::vector<std::string> devices;
+    for (int i = 1; i <= std::min(cabinets, kUpsdCabinets); ++i)
+        for (const char* suffix : {"", "-ups1", "-ups2"})
+            devices.push_back("cab" + std::to_string(i) + suffix);
+    UpsdSite upsd;
+    const bool upsdUp = upsd.start(nutPort, devices);
     stopAll();
+    if (!upsdUp)
+        return 1;
+    const double upsdCpuBefore = ProcessCpuSeconds(upsd.upsd);
+    const auto [upsdLatencies, upsdFailures]
+        = Load(kClients, 0ms, [port = upsd.port](int& fd, int client) { return GetVar(fd, port, client); });
+    const double upsdCpu = ProcessCpuSeconds(upsd.upsd) - upsdCpuBefore;
+    const double upsdP99 = Percentile(upsdLatencies, 0.99), rmk40dP99 = Percentile(varLatencies, 0.99);
+    std::printf("GET VAR against Debian's upsd with %zu dummy-ups devices of the same variables, %d concurrent "
+                "clients on kept connections, %lld s: %zu round trips (%d failed), p50 %.3f ms, p99 %.3f ms, CPU "
+                "%.0f %% of a core meanwhile; rmk40d's p99 %.3f ms is %s upsd's (goal: no worse)\n",
+                devices.size(), kClients, static_cast<long long>(kLoadTime.count()), upsdLatencies.size(), upsdFailures,
+                Percentile(upsdLatencies, 0.5), upsdP99, 100 * upsdCpu / static_cast<double>(kLoadTime.count()),
+                rmk40dP99, rmk40dP99 <= upsdP99 ? "no worse than" : "worse than");
     return 0;
 }
