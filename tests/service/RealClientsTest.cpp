@@ -132,6 +132,21 @@ std::string UserTable(const std::string& name, const std::string& password, cons
 
 #define REQUIRE_PROGRAM(path) RMK40_REQUIRE_PEER(::access(path, X_OK) == 0, path)
 
+// upsmon forks a half that watches and outlives the program started; the
+// pid file (Debian's upsmon keeps it in /run/nut) names that half. Both are
+// stopped by their pids, so that the next upsmon may start.
+void StopUpsmon(ChildProgram& upsmon, pid_t watching)
+{
+    if (watching > 0 && ::kill(watching, SIGTERM) == 0)
+        WaitFor([&] { return ::kill(watching, 0) != 0; });
+    upsmon.Stop();
+}
+
+pid_t WatchingUpsmon()
+{
+    return static_cast<pid_t>(std::atoi(ReadBytesIfAny("/run/nut/upsmon.pid").c_str()));
+}
+
 TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
 {
     REQUIRE_PROGRAM("/usr/bin/upsc");
@@ -190,6 +205,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
     };
     ASSERT_TRUE(WaitFor([&] { return !upsmon.Running() || loggedIn(); }, kUpsmonStart) && upsmon.Running())
         << upsmon.Log();
+    const pid_t watching = WatchingUpsmon();
 
     // On battery, then back on mains: no shutdown.
     site.send("input ups1_mains on");
@@ -203,7 +219,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
     site.send("input ups1_battery on");
     EXPECT_TRUE(WaitFor([&] { return fs::exists(marker); })) << upsmon.Log();
     EXPECT_EQ(site.upsc("cab1-ups1", "ups.status"), "FSD OB LB\n");
-    upsmon.Stop();
+    StopUpsmon(upsmon, watching);
 
     // Both alarms end: so does the forced shutdown, and the upsmon of the
     // server that booted again watches on without shutting it down.
@@ -215,17 +231,11 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
               std::string::npos)
         << site.daemon.Log();
     fs::remove(marker);
-    // The first upsmon's halves are gone once no process has the pid it left.
-    const auto pidFile = site.dir / "upsmon.pid";
-    EXPECT_TRUE(WaitFor([&] {
-        const std::string pid = ReadBytesIfAny(pidFile.string());
-        return pid.empty() || ::kill(std::atoi(pid.c_str()), 0) != 0;
-    }));
-    fs::remove(pidFile);
     ChildProgram booted;
     ASSERT_TRUE(booted.Start({"/lib/nut/upsmon", "-DD", "-u", "root"}, LogTo(site.dir / "upsmon-booted.log")));
     ASSERT_TRUE(WaitFor([&] { return !booted.Running() || loggedIn(); }, kUpsmonStart) && booted.Running())
         << booted.Log();
+    const pid_t bootedWatching = WatchingUpsmon();
     // Some polls of the status after its login (each one logged), each of
     // which would have found FSD.
     const auto polls = [&] {
@@ -238,7 +248,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
     };
     EXPECT_TRUE(WaitFor([&] { return polls() >= 3 || fs::exists(marker); })) << booted.Log();
     EXPECT_FALSE(fs::exists(marker)) << booted.Log();
-    booted.Stop();
+    StopUpsmon(booted, bootedWatching);
 }
 
 TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
