@@ -1,13 +1,18 @@
 #include "service/DaemonConfig.h"
 
+#include "service/CabinetPort.h"
 #include "service/ConfigProblem.h"
+#include "service/ListenAddress.h"
 #include "service/ReactionConfig.h"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -30,10 +35,13 @@ Result ReadListen(const toml::table& section, const std::string& prefix, const P
     const toml::node* node = section.get("listen");
     if (!node)
         return std::nullopt;
-    const auto value = node->value<std::string>();
-    if (!node->is_string() || !value || !ValidListenAddress(*value))
+    if (!node->is_string())
         return problem.at(*node, prefix + ".listen", "expected \"ADDRESS:PORT\", e.g. \"127.0.0.1:3493\"");
-    listen = *value;
+    const std::string value = *node->value<std::string>();
+    const auto parsed = ParseListenAddress(value);
+    if (const auto* wrong = std::get_if<std::string>(&parsed))
+        return problem.at(*node, prefix + ".listen", *wrong);
+    listen = value;
     return std::nullopt;
 }
 
@@ -120,6 +128,8 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
     if (!port->is_string() || port->value<std::string>()->empty())
         return problem.at(*port, prefix + ".port", "expected the port as a text");
     cabinet.port = *port->value<std::string>();
+    if (const std::optional<std::string> wrong = PortNameProblem(cabinet.port))
+        return problem.at(*port, prefix + ".port", *wrong);
     if (const toml::node* description = table->get("description")) {
         if (!description->is_string())
             return problem.at(*description, prefix + ".description", "expected a text");
@@ -135,6 +145,50 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
     if (const toml::node* reactions = table->get("reactions"))
         return ReadReactions(*reactions, prefix + ".reactions", problem, cabinet.reactions);
     return std::nullopt;
+}
+
+// The line of the text, 1 for the first, without its line end and blanks
+// around it.
+std::string LineOf(const std::string& text, std::size_t number)
+{
+    std::istringstream lines(text);
+    std::string line;
+    for (std::size_t i = 0; i < number && std::getline(lines, line); ++i) {
+    }
+    const auto first = line.find_first_not_of(" \t\r");
+    if (first == std::string::npos)
+        return {};
+    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+}
+
+// The table a header line "[a.b]  # comment" opens, as written, or "".
+std::string HeaderOf(const std::string& line)
+{
+    if (line.empty() || line.front() != '[' || line.rfind("[[", 0) == 0)
+        return {};
+    const auto close = line.find(']');
+    if (close == std::string::npos)
+        return {};
+    std::string name = line.substr(1, close - 1);
+    name.erase(0, name.find_first_not_of(" \t"));
+    name.erase(name.find_last_not_of(" \t") + 1);
+    return name;
+}
+
+// The parser's own words, but for a table given twice, which an
+// administrator meets when copying a cabinet's table: then the table and
+// where it was first.
+ConfigError SyntaxProblem(const toml::parse_error& error, const std::string& text, const Problem& problem)
+{
+    const std::size_t line = error.source().begin.line;
+    const std::string table = HeaderOf(LineOf(text, line));
+    const std::string description(error.description());
+    if (table.empty() || description.find("redefine") == std::string::npos)
+        return ConfigError {problem.source() + ":" + std::to_string(line) + ": " + description};
+    for (std::size_t earlier = 1; earlier < line; ++earlier)
+        if (HeaderOf(LineOf(text, earlier)) == table)
+            return problem.at(line, table, "the table [" + table + "] is already on line " + std::to_string(earlier));
+    return problem.at(line, table, "the table [" + table + "] is given twice");
 }
 
 std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
@@ -161,10 +215,17 @@ std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, cons
     if (const toml::node* cabinets = root.get("cabinet")) {
         if (!cabinets->is_table())
             return problem.at(*cabinets, "cabinet", "expected tables [cabinet.NAME]");
+        // The first cabinet on each port, by the port it stands for.
+        std::map<std::string, std::string> owners;
         for (const auto& [key, node] : *cabinets->as_table()) {
             CabinetConfig cabinet;
             if (Result error = ReadCabinet(std::string(key.str()), node, problem, cabinet))
                 return *error;
+            const auto [owner, first] = owners.emplace(PortIdentity(cabinet.port), cabinet.name);
+            if (!first)
+                return problem.at(*node.as_table()->get("port"), "cabinet." + cabinet.name + ".port",
+                                  cabinet.port + " is also the port of cabinet." + owner->second
+                                      + ": one port serves one cabinet");
             config.cabinets.push_back(std::move(cabinet));
         }
     }
@@ -185,17 +246,6 @@ bool ValidCabinetName(const std::string& name)
     });
 }
 
-bool ValidListenAddress(const std::string& address)
-{
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6)
-        return false;
-    const std::string port = address.substr(colon + 1);
-    if (port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) > 65535)
-        return false;
-    return address.find_first_of(" \t\",") == std::string::npos;
-}
-
 std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, const std::string& source)
 {
     const Problem problem(source);
@@ -203,8 +253,7 @@ std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, con
         const toml::table root = toml::parse(text, source);
         return ReadTables(root, problem);
     } catch (const toml::parse_error& error) {
-        return ConfigError {source + ":" + std::to_string(error.source().begin.line) + ": "
-                            + std::string(error.description())};
+        return SyntaxProblem(error, text, problem);
     }
 }
 
@@ -212,7 +261,7 @@ std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return ConfigError {path + ": cannot read the file"};
+        return ConfigError {path + ": cannot read the file: " + std::strerror(errno)};
     std::stringstream text;
     text << in.rdbuf();
     return ParseConfig(text.str(), path);

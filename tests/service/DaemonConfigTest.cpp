@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace rmk40::service {
 namespace {
 
@@ -56,7 +59,8 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[cabinet.a.b]\nport = \"COM1\"\n", "f.toml:1: cabinet.a.b: unknown key"},
         {"[cabinet]\nc1 = 3\n", "f.toml:2: cabinet.c1: expected a table"},
         {"[nut\n", "f.toml:1: "},
-        {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n", "f.toml:3: "},
+        {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n",
+         "f.toml:3: cabinet.c1: the table [cabinet.c1] is already on line 1"},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseConfig(c.text, "f.toml");
@@ -70,7 +74,8 @@ TEST(DaemonConfig, AFileThatCannotBeReadIsNamed)
 {
     const auto read = ReadConfigFile("/nonexistent/rmk40d.toml");
     ASSERT_TRUE(std::holds_alternative<ConfigError>(read));
-    EXPECT_EQ(std::get<ConfigError>(read).message, "/nonexistent/rmk40d.toml: cannot read the file");
+    EXPECT_EQ(std::get<ConfigError>(read).message,
+              std::string("/nonexistent/rmk40d.toml: cannot read the file: ") + std::strerror(ENOENT));
 }
 
 TEST(DaemonOptions, CommandLine)
