@@ -8,14 +8,10 @@
 #include <toml++/toml.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace rmk40::service {
 
@@ -147,50 +143,6 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
     return std::nullopt;
 }
 
-// The line of the text, 1 for the first, without its line end and blanks
-// around it.
-std::string LineOf(const std::string& text, std::size_t number)
-{
-    std::istringstream lines(text);
-    std::string line;
-    for (std::size_t i = 0; i < number && std::getline(lines, line); ++i) {
-    }
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
-}
-
-// The table a header line "[a.b]  # comment" opens, as written, or "".
-std::string HeaderOf(const std::string& line)
-{
-    if (line.empty() || line.front() != '[' || line.rfind("[[", 0) == 0)
-        return {};
-    const auto close = line.find(']');
-    if (close == std::string::npos)
-        return {};
-    std::string name = line.substr(1, close - 1);
-    name.erase(0, name.find_first_not_of(" \t"));
-    name.erase(name.find_last_not_of(" \t") + 1);
-    return name;
-}
-
-// The parser's own words, but for a table given twice, which an
-// administrator meets when copying a cabinet's table: then the table and
-// where it was first.
-ConfigError SyntaxProblem(const toml::parse_error& error, const std::string& text, const Problem& problem)
-{
-    const std::size_t line = error.source().begin.line;
-    const std::string table = HeaderOf(LineOf(text, line));
-    const std::string description(error.description());
-    if (table.empty() || description.find("redefine") == std::string::npos)
-        return ConfigError {problem.source() + ":" + std::to_string(line) + ": " + description};
-    for (std::size_t earlier = 1; earlier < line; ++earlier)
-        if (HeaderOf(LineOf(text, earlier)) == table)
-            return problem.at(line, table, "the table [" + table + "] is already on line " + std::to_string(earlier));
-    return problem.at(line, table, "the table [" + table + "] is given twice");
-}
-
 std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
 {
     DaemonConfig config;
@@ -253,18 +205,16 @@ std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, con
         const toml::table root = toml::parse(text, source);
         return ReadTables(root, problem);
     } catch (const toml::parse_error& error) {
-        return SyntaxProblem(error, text, problem);
+        return problem.syntax(error, text);
     }
 }
 
 std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ConfigError {path + ": cannot read the file: " + std::strerror(errno)};
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseConfig(text.str(), path);
+    std::variant<std::string, ConfigError> text = ReadConfigText(path);
+    if (auto* error = std::get_if<ConfigError>(&text))
+        return std::move(*error);
+    return ParseConfig(std::get<std::string>(text), path);
 }
 
 }  // namespace rmk40::service

@@ -88,8 +88,10 @@ TEST(DaemonOptions, CommandLine)
     EXPECT_EQ(options.nutListen, "127.0.0.1:0");
     EXPECT_FALSE(options.httpListen);
     EXPECT_EQ(std::get<DaemonOptions>(ParseCommandLine({})).configPath, "/etc/rmk40/rmk40d.toml");
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string> {"--nut-listen", "3493"}, {"--config"}, {"--verbose"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string> {"--nut-listen", "3493"},
+                                                {"--http-listen", "localhost:9746"},
+                                                {"--config"},
+                                                {"--verbose"}})
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(bad))) << bad[0];
 }
 
