@@ -64,7 +64,7 @@ timespec WaitSlice()
 }
 
 // Who may log in is worth a line of its own: the journal is where an
-// administrator looks for when a login began or stopped to work.
+// administrator looks when a login began or stopped working.
 std::optional<std::string> UsersChange(const std::vector<NutUser>& before, const std::vector<NutUser>& after)
 {
     const auto find = [](const std::vector<NutUser>& users, const std::string& name) {
@@ -104,10 +104,15 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
             || fresh.certificate != running.certificate || fresh.key != running.key
             || fresh.requireTls != running.requireTls)
             LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
-        if (const std::optional<std::string> users = UsersChange(running.users, fresh.users))
+        const std::optional<std::string> users = UsersChange(running.users, fresh.users);
+        if (users)
             LogLine(Priority::Info, "", *users);
         nut.setUsers(fresh.users);
-        LogChanges(cabinets.apply(fresh.cabinets));
+        const CabinetChanges changes = cabinets.apply(fresh.cabinets);
+        LogChanges(changes);
+        // A re-read is confirmed also when it changed nothing.
+        if (!users && changes.started.empty() && changes.stopped.empty() && changes.reacting.empty())
+            LogLine(Priority::Info, "", "configuration re-read: nothing changed");
         running.users = fresh.users;
         running.cabinets = fresh.cabinets;
     }

@@ -177,7 +177,7 @@ TEST_F(DaemonJournal, TheFirstAnswerIsAnsweringAndAMissingPortPointsToTheConfigu
     EXPECT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.Log();
 }
 
-TEST_F(DaemonJournal, AReReadThatChangesOnlyUsersAndTheEndAreLogged)
+TEST_F(DaemonJournal, AReReadThatChangesOnlyUsersOrNothingAndTheEndAreLogged)
 {
     writeConfig(user("leitstand") + user("board"));
     ASSERT_TRUE(daemon_.Launch());
@@ -185,6 +185,8 @@ TEST_F(DaemonJournal, AReReadThatChangesOnlyUsersAndTheEndAreLogged)
     writeConfig(user("leitstand") + user("monuser"));
     ::kill(daemon_.Pid(), SIGHUP);
     EXPECT_TRUE(logged("NUT users added monuser; removed board")) << daemon_.Log();
+    ::kill(daemon_.Pid(), SIGHUP);
+    EXPECT_TRUE(logged("configuration re-read: nothing changed")) << daemon_.Log();
     ::kill(daemon_.Pid(), SIGTERM);
     EXPECT_TRUE(logged("SIGTERM: stopping")) << daemon_.Log();
     EXPECT_TRUE(logged("stopped")) << daemon_.Log();
