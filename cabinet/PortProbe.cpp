@@ -53,6 +53,14 @@ PortProbe AskService(const std::string& name)
 
 }  // namespace
 
+std::optional<std::string> LibraryPortNameProblem(const std::string& port)
+{
+    char reason[kReasonSize] = {};
+    if (rmk40_check_port_name(port.c_str(), reason, sizeof reason) == RMK40_OK)
+        return std::nullopt;
+    return std::string(reason);
+}
+
 std::string PortDevicePath(int portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)

@@ -14,6 +14,7 @@
 // ETIMEDOUT) or has no such cabinet (ENOENT), and is there but refused when
 // the login is (EACCES) or the name is wrong (EINVAL).
 
+#include <optional>
 #include <string>
 
 namespace rmk40::cabinet {
@@ -31,6 +32,11 @@ struct PortProbe {
     // empty when the port opens.
     std::string Reason() const;
 };
+
+// Why the library understands no port of that name, or nothing when it
+// does; names only, nothing is opened (rmk40_check_port_name). A nut:// name
+// is none of the library's.
+std::optional<std::string> LibraryPortNameProblem(const std::string& port);
 
 // The device path behind port index 0 (COM1) .. 8 (COM9), or "".
 std::string PortDevicePath(int portIndex);

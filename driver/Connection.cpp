@@ -3,6 +3,7 @@
 
 #include "driver/DeviceCalls.h"
 #include "driver/PortByName.h"
+#include "driver/PortName.h"
 #include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
 
@@ -176,6 +177,16 @@ int Single(rmk40_t* c, const char* name, const char** result, const char* (*call
     return Name(c, name, result, call(c->driver, name));
 }
 
+// The caller's buffer gets as much of the reason as fits, always ended.
+void CopyReason(const std::string& why, char* reason, size_t size)
+{
+    if (reason == nullptr || size == 0)
+        return;
+    const std::size_t length = std::min(why.size(), size - 1);
+    std::memcpy(reason, why.data(), length);
+    reason[length] = '\0';
+}
+
 }  // namespace
 
 }  // namespace rmk40
@@ -192,6 +203,19 @@ rmk40_t* rmk40_open(const char* port)
     if (c != nullptr)
         Connect(c);
     return c;
+}
+
+// Names only: nothing is opened, looked up or connected to.
+int rmk40_check_port_name(const char* port, char* reason, size_t size)
+{
+    std::string why;
+    if (port == nullptr || port[0] == '\0')
+        why = "no port named";
+    else if (const PortAddress address = ParsePortName(ResolvePortName(port));
+             address.kind == PortAddress::Kind::Invalid)
+        why = address.problem;
+    CopyReason(why, reason, size);
+    return why.empty() ? RMK40_OK : RMK40_INVALID;
 }
 
 // Opens the port as a connection would, and closes it again at once: the
@@ -216,11 +240,7 @@ int rmk40_probe(const char* port, int* error, char* reason, size_t size)
     }
     if (error != nullptr)
         *error = failed;
-    if (reason != nullptr && size > 0) {
-        const std::size_t length = std::min(why.size(), size - 1);
-        std::memcpy(reason, why.data(), length);
-        reason[length] = '\0';
-    }
+    CopyReason(why, reason, size);
     return status;
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // Where a configuration problem lies, said as "FILE:LINE: KEY: what is wrong",
-// the same for every table of the daemon's configuration file.
+// the same for every table and every file of the daemon's configuration.
 
 #include "service/DaemonConfig.h"
 
 #include <toml++/toml.h>
 
 #include <string>
+#include <variant>
 
 namespace rmk40::service {
 
@@ -25,8 +26,17 @@ public:
         return {source_ + ":" + std::to_string(line) + ": " + key + ": " + what};
     }
 
+    // The parser's own words for the text's syntax error, but for a table
+    // given twice, which an administrator meets when copying a cabinet's or a
+    // user's table: then the table and where it was first.
+    ConfigError syntax(const toml::parse_error& error, const std::string& text) const;
+
 private:
     std::string source_;
 };
+
+// A configuration file's whole text, or why it cannot be read, with the
+// system's reason.
+std::variant<std::string, ConfigError> ReadConfigText(const std::string& path);
 
 }  // namespace rmk40::service

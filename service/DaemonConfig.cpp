@@ -1,16 +1,17 @@
 #include "service/DaemonConfig.h"
 
+#include "service/CabinetPort.h"
 #include "service/ConfigProblem.h"
+#include "service/ListenAddress.h"
 #include "service/ReactionConfig.h"
 
 #include <toml++/toml.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <map>
 #include <optional>
 #include <set>
-#include <sstream>
 
 namespace rmk40::service {
 
@@ -30,10 +31,13 @@ Result ReadListen(const toml::table& section, const std::string& prefix, const P
     const toml::node* node = section.get("listen");
     if (!node)
         return std::nullopt;
-    const auto value = node->value<std::string>();
-    if (!node->is_string() || !value || !ValidListenAddress(*value))
+    if (!node->is_string())
         return problem.at(*node, prefix + ".listen", "expected \"ADDRESS:PORT\", e.g. \"127.0.0.1:3493\"");
-    listen = *value;
+    const std::string value = *node->value<std::string>();
+    const auto parsed = ParseListenAddress(value);
+    if (const auto* wrong = std::get_if<std::string>(&parsed))
+        return problem.at(*node, prefix + ".listen", *wrong);
+    listen = value;
     return std::nullopt;
 }
 
@@ -127,6 +131,8 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
     if (!port->is_string() || port->value<std::string>()->empty())
         return problem.at(*port, prefix + ".port", "expected the port as a text");
     cabinet.port = *port->value<std::string>();
+    if (const std::optional<std::string> wrong = PortNameProblem(cabinet.port))
+        return problem.at(*port, prefix + ".port", *wrong);
     if (const toml::node* description = table->get("description")) {
         if (!description->is_string())
             return problem.at(*description, prefix + ".description", "expected a text");
@@ -168,10 +174,17 @@ std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, cons
     if (const toml::node* cabinets = root.get("cabinet")) {
         if (!cabinets->is_table())
             return problem.at(*cabinets, "cabinet", "expected tables [cabinet.NAME]");
+        // The first cabinet on each port, by the port it stands for.
+        std::map<std::string, std::string> owners;
         for (const auto& [key, node] : *cabinets->as_table()) {
             CabinetConfig cabinet;
             if (Result error = ReadCabinet(std::string(key.str()), node, problem, cabinet))
                 return *error;
+            const auto [owner, first] = owners.emplace(PortIdentity(cabinet.port), cabinet.name);
+            if (!first)
+                return problem.at(*node.as_table()->get("port"), "cabinet." + cabinet.name + ".port",
+                                  cabinet.port + " is also the port of cabinet." + owner->second
+                                      + ": one port serves one cabinet");
             config.cabinets.push_back(std::move(cabinet));
         }
     }
@@ -192,17 +205,6 @@ bool ValidCabinetName(const std::string& name)
     });
 }
 
-bool ValidListenAddress(const std::string& address)
-{
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos || colon == 0 || colon + 1 == address.size() || address.size() - colon > 6)
-        return false;
-    const std::string port = address.substr(colon + 1);
-    if (port.find_first_not_of("0123456789") != std::string::npos || std::stol(port) > 65535)
-        return false;
-    return address.find_first_of(" \t\",") == std::string::npos;
-}
-
 std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, const std::string& source)
 {
     const Problem problem(source);
@@ -210,19 +212,16 @@ std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, con
         const toml::table root = toml::parse(text, source);
         return ReadTables(root, problem);
     } catch (const toml::parse_error& error) {
-        return ConfigError {source + ":" + std::to_string(error.source().begin.line) + ": "
-                            + std::string(error.description())};
+        return problem.syntax(error, text);
     }
 }
 
 std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return ConfigError {path + ": cannot read the file"};
-    std::stringstream text;
-    text << in.rdbuf();
-    return ParseConfig(text.str(), path);
+    std::variant<std::string, ConfigError> text = ReadConfigText(path);
+    if (auto* error = std::get_if<ConfigError>(&text))
+        return std::move(*error);
+    return ParseConfig(std::get<std::string>(text), path);
 }
 
 }  // namespace rmk40::service

@@ -8,7 +8,7 @@
 //           require_tls = false
 //   [http]  listen = "127.0.0.1:9746"
 //   [cabinet.serverraum-nord]
-//   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port"
+//   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port?baud=N"
 //   description = "Serverraum Nord, Schrank 3"
 //   interval = 2             # seconds between polls
 //   [cabinet.serverraum-nord.reactions]
@@ -72,7 +72,5 @@ std::variant<DaemonConfig, ConfigError> ReadConfigFile(const std::string& path);
 // A cabinet's name is a NUT device name and a Prometheus label value: letters,
 // digits, '-', '_' and '.', not starting with '-'.
 bool ValidCabinetName(const std::string& name);
-// "host:port" with a numeric port.
-bool ValidListenAddress(const std::string& address);
 
 }  // namespace rmk40::service

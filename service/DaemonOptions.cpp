@@ -1,20 +1,22 @@
 #include "service/DaemonOptions.h"
 
 #include "service/DaemonConfig.h"
+#include "service/ListenAddress.h"
 
 namespace rmk40::service {
 
 const char* const kUsage = "Usage: rmk40d [--config FILE] [--check-config] [--nut-listen ADDR:PORT]\n"
                            "              [--http-listen ADDR:PORT]\n"
-                           "       rmk40d --hash-password < password\n"
+                           "       rmk40d --hash-password\n"
                            "Watches the RMK40 cabinets of the configuration file and serves them in the\n"
                            "NUT network protocol and to Prometheus.\n\n"
                            "  --config FILE          the configuration (default /etc/rmk40/rmk40d.toml)\n"
                            "  --check-config         check the configuration and exit\n"
                            "  --nut-listen ADDR:PORT the NUT protocol's address instead of the file's\n"
                            "  --http-listen ADDR:PORT the HTTP address instead of the file's\n"
-                           "  --hash-password        read a password from standard input and print\n"
-                           "                         its hash for a [user.NAME] table\n"
+                           "  --hash-password        print a password's hash for a [user.NAME] table:\n"
+                           "                         asked for on a terminal, else the first line\n"
+                           "                         of standard input\n"
                            "  --help, --version\n";
 
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -43,8 +45,9 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             options.configPath = value;
             continue;
         }
-        if (!ValidListenAddress(value))
-            return UsageError {argument + ": expected ADDRESS:PORT, e.g. 127.0.0.1:3493, not '" + value + "'"};
+        const auto parsed = ParseListenAddress(value);
+        if (const auto* wrong = std::get_if<std::string>(&parsed))
+            return UsageError {argument + " '" + value + "': " + *wrong};
         (argument == "--nut-listen" ? options.nutListen : options.httpListen) = value;
     }
     return options;

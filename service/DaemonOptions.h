@@ -20,7 +20,7 @@ struct DaemonOptions {
 using exporter::ShowHelp;
 using exporter::ShowVersion;
 using exporter::UsageError;
-// Reads a password from standard input and prints its hash for the
+// Reads a password (service/PasswordInput.h) and prints its hash for the
 // configuration's users.
 struct HashPasswordRequest { };
 

@@ -1,5 +1,6 @@
 #include "service/NutServer.h"
 
+#include "service/ListenAddress.h"
 #include "service/NutDeviceCache.h"
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
@@ -22,6 +23,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -60,34 +62,22 @@ std::string PeerAddress(const sockaddr_storage& peer)
     return text;
 }
 
-// host:port, the host maybe in [brackets] for IPv6.
 std::variant<int, std::string> OpenListener(const std::string& address, int& boundPort)
 {
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos)
-        return "cannot listen on " + address + ": expected ADDRESS:PORT";
-    std::string host = address.substr(0, colon);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    const std::string port = address.substr(colon + 1);
-    addrinfo hints {};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV | AI_NUMERICHOST;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.empty() ? nullptr : host.c_str(), port.c_str(), &hints, &found) != 0 || !found)
-        return "cannot listen on " + address + ": not a numeric address and port";
-    const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
+    const std::variant<ListenAddress, std::string> parsed = ParseListenAddress(address);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        return "cannot listen on " + address + ": " + *problem;
+    const ListenAddress& where = std::get<ListenAddress>(parsed);
+    const int fd = ::socket(where.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     const int yes = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    if (fd < 0 || ::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&where.address), where.length) != 0
+        || ::listen(fd, 128) != 0) {
         const int error = errno;
-        ::freeaddrinfo(found);
         if (fd >= 0)
             ::close(fd);
         return "cannot listen on " + address + ": " + exporter::ListenProblem(error);
     }
-    ::freeaddrinfo(found);
     sockaddr_storage bound {};
     socklen_t length = sizeof bound;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &length);
@@ -151,7 +141,16 @@ public:
           addresses_(addresses),
           tls_(std::move(tls))
     {
-        ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK);
+        // Without its wake-up pipe a loop could not be handed clients nor
+        // stopped: no server rather than one that hangs.
+        if (epoll_ < 0 || ::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            const int error = errno;
+            if (epoll_ >= 0)
+                ::close(epoll_);
+            if (listenFd_ >= 0)
+                ::close(listenFd_);
+            throw std::system_error(error, std::generic_category(), "cannot start the NUT server's event loop");
+        }
         if (listenFd_ >= 0)
             watch(listenFd_, EPOLL_CTL_ADD, EPOLLIN, nullptr);
         watch(wake_[0], EPOLL_CTL_ADD, EPOLLIN, wake_);
@@ -605,8 +604,12 @@ std::variant<std::unique_ptr<NutServer>, std::string> NutServer::Listen(const st
     const std::variant<int, std::string> listener = OpenListener(address, boundPort);
     if (const auto* error = std::get_if<std::string>(&listener))
         return *error;
-    return std::unique_ptr<NutServer>(new NutServer(address, std::get<int>(listener), boundPort, directory, limits,
-                                                    std::move(version), std::move(security), std::move(tls)));
+    try {
+        return std::unique_ptr<NutServer>(new NutServer(address, std::get<int>(listener), boundPort, directory, limits,
+                                                        std::move(version), std::move(security), std::move(tls)));
+    } catch (const std::system_error& error) {
+        return std::string(error.what());
+    }
 }
 
 NutServer::NutServer(std::string address, int listenFd, int boundPort, const CabinetDirectory& directory,

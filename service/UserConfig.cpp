@@ -9,8 +9,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace rmk40::service {
 
@@ -152,20 +150,19 @@ Problem ReadUsersFile(const std::string& path, std::vector<NutUser>& users)
 {
     if (Problem problem = PasswordFileProblem(path))
         return problem;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return path + ": cannot read the file";
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::variant<std::string, ConfigError> read = ReadConfigText(path);
+    if (const auto* error = std::get_if<ConfigError>(&read))
+        return error->message;
+    const std::string& text = std::get<std::string>(read);
     try {
-        const toml::table root = toml::parse(text.str(), path);
+        const toml::table root = toml::parse(text, path);
         for (const auto& [key, node] : root)
             if (key.str() != "user")
                 return Place(path).at(key.source().begin.line, std::string(key.str()),
                                       "unknown key; this file holds [user.NAME] tables only");
         return ReadUserTables(root, Place(path), users);
     } catch (const toml::parse_error& error) {
-        return path + ":" + std::to_string(error.source().begin.line) + ": " + std::string(error.description());
+        return ConfigProblem(path).syntax(error, text).message;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "service/CabinetPort.h"
 #include "service/Journal.h"
+#include "service/PortHint.h"
 
 #include "cabinet/EventTexts.h"
 #include "cabinet/LibraryDevice.h"
@@ -123,6 +124,8 @@ cabinet::WatchOutcome WatchedCabinet::tick()
     carryOutWrites();
     takeReactions();
     cabinet::WatchOutcome outcome = cabinet_.tick();
+    if (outcome.Problem)
+        outcome.Problem->Port.Why = ServicePortReason(outcome.Problem->Port, name_);
     logEvents(outcome);
     return outcome;
 }
@@ -177,8 +180,10 @@ void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
 {
     if (outcome.Connection == cabinet::AnswerChange::Lost)
         LogLine(Priority::Warning, name_, Windows1252ToUtf8(ConnectionLostText()));
+    // The first answer after the start regains nothing that was lost.
     if (outcome.Connection == cabinet::AnswerChange::Regained)
-        LogLine(Priority::Notice, name_, Windows1252ToUtf8(ConnectionRegainedText()));
+        LogLine(Priority::Notice, name_, answeredBefore_ ? Windows1252ToUtf8(ConnectionRegainedText()) : "answering");
+    answeredBefore_ = answeredBefore_ || outcome.Connection == cabinet::AnswerChange::Regained;
     for (const AlarmEvent& event : outcome.Alarms.Events) {
         if (event.What == AlarmEvent::Kind::Begins)
             LogLine(Priority::Warning, name_, eventText(*event.Source, true));

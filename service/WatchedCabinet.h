@@ -57,6 +57,7 @@ private:
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
     std::deque<CabinetWrite> writes_;               // under mutex_
     std::array<std::optional<bool>, 3> forced_ {};  // the poll thread's
+    bool answeredBefore_ = false;                   // the poll thread's
     // Set from the daemon's main thread, taken by the poll thread's next tick.
     std::optional<std::vector<CabinetReaction>> newReactions_;
     exporter::PollLoop loop_;

@@ -9,6 +9,7 @@
 #include "service/Journal.h"
 #include "service/NutServer.h"
 #include "service/PasswordHash.h"
+#include "service/PasswordInput.h"
 #include "service/ReactionLauncher.h"
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
@@ -17,11 +18,13 @@
 
 #include <systemd/sd-daemon.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include <pthread.h>
 
@@ -60,9 +63,35 @@ timespec WaitSlice()
     return {1, 0};
 }
 
+// Who may log in is worth a line of its own: the journal is where an
+// administrator looks when a login began or stopped working.
+std::optional<std::string> UsersChange(const std::vector<NutUser>& before, const std::vector<NutUser>& after)
+{
+    const auto find = [](const std::vector<NutUser>& users, const std::string& name) {
+        return std::find_if(users.begin(), users.end(), [&](const NutUser& user) { return user.name == name; });
+    };
+    std::string added, removed, changed;
+    const auto add = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
+    for (const NutUser& user : after)
+        if (const auto old = find(before, user.name); old == before.end())
+            add(added, user.name);
+        else if (!(*old == user))
+            add(changed, user.name);
+    for (const NutUser& user : before)
+        if (find(after, user.name) == after.end())
+            add(removed, user.name);
+    std::string line;
+    for (const auto& [what, names] : {std::pair {"added", &added}, {"removed", &removed}, {"changed", &changed}})
+        if (!names->empty())
+            line += (line.empty() ? "" : "; ") + std::string(what) + " " + *names;
+    if (line.empty())
+        return std::nullopt;
+    return "NUT users " + line;
+}
+
 // A configuration error at start ends the program; on SIGHUP the running
 // configuration stays.
-void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSet& cabinets, NutServer& nut)
+void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cabinets, NutServer& nut)
 {
     sd_notify(0, "RELOADING=1");
     const auto read = ReadConfigFile(options.configPath);
@@ -75,28 +104,54 @@ void Reload(const DaemonOptions& options, const DaemonConfig& running, CabinetSe
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls)
             LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
+        const std::optional<std::string> users = UsersChange(running.users, fresh.users);
+        if (users)
+            LogLine(Priority::Info, "", *users);
         nut.setUsers(fresh.users);
-        LogChanges(cabinets.apply(fresh.cabinets));
+        const CabinetChanges changes = cabinets.apply(fresh.cabinets);
+        LogChanges(changes);
+        // A re-read is confirmed also when it changed nothing.
+        if (!users && changes.started.empty() && changes.stopped.empty() && changes.reacting.empty())
+            LogLine(Priority::Info, "", "configuration re-read: nothing changed");
+        running.users = fresh.users;
+        running.cabinets = fresh.cabinets;
     }
     sd_notify(0, "READY=1");
 }
 
-// The first line of standard input, without its line end.
 int PrintPasswordHash()
 {
-    std::string password;
-    if (!std::getline(std::cin, password) || password.empty()) {
-        std::fputs("rmk40d: --hash-password: no password on standard input\n", stderr);
+    const auto read = ReadNewPassword();
+    if (const auto* refused = std::get_if<PasswordRefused>(&read)) {
+        std::fprintf(stderr, "rmk40d: --hash-password: %s\n", refused->reason.c_str());
         return rmk40::exporter::kUsageExit;
     }
-    if (!password.empty() && password.back() == '\r')
-        password.pop_back();
+    const std::string& password = std::get<std::string>(read);
     const std::optional<std::string> hash = HashPassword(password);
     if (!hash) {
         std::fputs("rmk40d: --hash-password: the system cannot make a yescrypt hash\n", stderr);
         return kConfigExit;
     }
     std::printf("%s\n", hash->c_str());
+    return 0;
+}
+
+// What the daemon would refuse at its start, beyond the file's own problems:
+// keys it cannot load. A file without cabinets is refused too: the daemon
+// would run and watch nothing, which is never what a site means.
+int CheckConfig(const DaemonOptions& options, const DaemonConfig& config)
+{
+    if (!config.certificate.empty())
+        if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
+            std::holds_alternative<std::string>(loaded)) {
+            std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
+            return kConfigExit;
+        }
+    if (config.cabinets.empty()) {
+        std::fprintf(stderr, "rmk40d: %s: nothing to watch: no [cabinet.NAME] table\n", options.configPath.c_str());
+        return kConfigExit;
+    }
+    std::printf("%s: %zu cabinets, configuration good\n", options.configPath.c_str(), config.cabinets.size());
     return 0;
 }
 
@@ -146,11 +201,14 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         const int signal = sigtimedwait(&signals, nullptr, &slice);
         if (signal == SIGHUP)
             Reload(options, config, cabinets, *nut);
-        else if (signal == SIGINT || signal == SIGTERM)
+        else if (signal == SIGINT || signal == SIGTERM) {
+            LogLine(Priority::Info, "", std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": stopping");
             break;
+        }
     }
     sd_notify(0, "STOPPING=1");
     cabinets.apply({});
+    LogLine(Priority::Info, "", "stopped");
     return 0;
 }
 
@@ -170,17 +228,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rmk40d: %s\n", error->message.c_str());
         return kConfigExit;
     }
-    if (options.checkOnly) {
-        const DaemonConfig& config = std::get<DaemonConfig>(read);
-        if (!config.certificate.empty())
-            if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
-                std::holds_alternative<std::string>(loaded)) {
-                std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
-                return kConfigExit;
-            }
-        std::printf("%s: %zu cabinets, configuration good\n", options.configPath.c_str(),
-                    std::get<DaemonConfig>(read).cabinets.size());
-        return 0;
-    }
+    if (options.checkOnly)
+        return CheckConfig(options, std::get<DaemonConfig>(read));
     return Serve(options, std::get<DaemonConfig>(std::move(read)));
 }

@@ -67,6 +67,11 @@ PtyServer::PtyServer(PtyServerOptions options) : options_(std::move(options))
     model_.setBaud(isSupportedBaud(options_.baud) ? options_.baud : 2400);
     model_.setAnswerDelayMs(options_.answerDelayMs);
     model_.cabinet().firmware = options_.firmware;
+    for (auto [given, text] : {std::pair {&options_.manufacturer, &model_.cabinet().manufacturer},
+                               {&options_.model, &model_.cabinet().model},
+                               {&options_.serial, &model_.cabinet().serial}})
+        if (*given)
+            *text = **given;
     model_.cabinet().setDrift(options_.drift);
 }
 

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,6 +24,9 @@ namespace rmk40sim {
 struct PtyServerOptions {
     int baud = 2400;  ///< device line speed at start
     std::string firmware = "2.1";
+    /// The other identity texts; the device's own when not given, so that
+    /// several simulated cabinets can be told apart.
+    std::optional<std::string> manufacturer, model, serial;
     int answerDelayMs = 0;
     bool drift = true;
     std::string linkPath;  ///< symbolic link to the slave (empty: none)

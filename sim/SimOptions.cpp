@@ -1,5 +1,6 @@
 #include "sim/SimOptions.h"
 
+#include "sim/Cabinet.h"
 #include "sim/ControlCommand.h"
 
 #include <charconv>
@@ -15,6 +16,18 @@ std::optional<int> toInt(const std::string& text)
     if (ec != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
+}
+
+// The identity text an option sets, or nullptr for any other option.
+std::optional<std::string>* IdentityText(PtyServerOptions& server, const std::string& option)
+{
+    if (option == "--manufacturer")
+        return &server.manufacturer;
+    if (option == "--model")
+        return &server.model;
+    if (option == "--serial")
+        return &server.serial;
+    return nullptr;
 }
 
 }  // namespace
@@ -36,7 +49,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
         } else if (arg == "--no-drift") {
             options.server.drift = false;
         } else if (arg == "--baud" || arg == "--delay" || arg == "--firmware" || arg == "--link" || arg == "--control"
-                   || arg == "--send") {
+                   || arg == "--send" || IdentityText(options.server, arg)) {
             const auto text = value();
             if (!text) {
                 error = arg + " needs a value";
@@ -56,12 +69,15 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
                     return std::nullopt;
                 }
                 options.server.answerDelayMs = *ms;
-            } else if (arg == "--firmware") {
-                if (text->empty() || text->size() > 50) {
-                    error = "--firmware takes a text of 1 to 50 characters";
+            } else if (arg == "--firmware" || IdentityText(options.server, arg)) {
+                if (text->empty() || text->size() > Cabinet::kMaxNameLength) {
+                    error = arg + " takes a text of 1 to " + std::to_string(Cabinet::kMaxNameLength) + " characters";
                     return std::nullopt;
                 }
-                options.server.firmware = *text;
+                if (arg == "--firmware")
+                    options.server.firmware = *text;
+                else
+                    *IdentityText(options.server, arg) = *text;
             } else if (arg == "--link") {
                 options.server.linkPath = *text;
             } else if (arg == "--control") {
@@ -84,6 +100,7 @@ std::optional<SimOptions> parseSimOptions(const std::vector<std::string>& args, 
 std::string simUsage()
 {
     return "Usage: rmk40sim [--baud 2400|4800|9600|19200] [--firmware VERSION] [--delay MS]\n"
+           "                [--serial TEXT] [--manufacturer TEXT] [--model TEXT]\n"
            "                [--link PATH] [--control PATH] [--no-drift]\n"
            "       rmk40sim --control PATH --send COMMAND\n"
            "\n"
@@ -93,6 +110,9 @@ std::string simUsage()
            "\n"
            "  --baud N          device line speed at start (default 2400)\n"
            "  --firmware TEXT   firmware version (default 2.1; 1.0 makes the host use 4800)\n"
+           "  --serial TEXT     serial number (default RMK40-0815-4711)\n"
+           "  --manufacturer TEXT, --model TEXT\n"
+           "                    the other identity texts (default Talvorn, RMK40)\n"
            "  --delay MS        answer delay in milliseconds (default 0)\n"
            "  --link PATH       symbolic link at PATH to the terminal (a stale link is replaced)\n"
            "  --control PATH    also take control commands on a Unix-domain socket at PATH\n"

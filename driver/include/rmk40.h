@@ -83,6 +83,10 @@ typedef struct rmk40_connection rmk40_t;
 #define RMK40_INVALID (-7)       /* a bad argument or port name */
 
 RMK40_API rmk40_t* rmk40_open(const char* port);
+/* Whether the library understands the port's name, without opening the port
+ * or looking up its host: RMK40_OK, or RMK40_INVALID with the reason, cut to
+ * size. */
+RMK40_API int rmk40_check_port_name(const char* port, char* reason, size_t size);
 /* Whether the port opens, without asking the device: the status, the errno of
  * the failed open (0 when it opens) and the reason with its hint, cut to size. */
 RMK40_API int rmk40_probe(const char* port, int* error, char* reason, size_t size);

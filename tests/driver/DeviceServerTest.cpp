@@ -323,5 +323,26 @@ TEST(Handles, FailuresSayWhy)
     EXPECT_EQ(rmk40_last_status(held.get()), RMK40_PORT_HELD) << rmk40_strerror(held.get());
 }
 
+// The names rmk40_open refuses are refused alike, with its reason; a name it
+// takes but whose port fails is fine, since nothing is opened.
+TEST(Handles, APortNameIsCheckedWithoutOpeningIt)
+{
+    const std::string refused = "tcp://127.0.0.1:" + std::to_string(FreePort());
+    for (const char* port : {"/nonexistent/ttyUSB7", "COM9", refused.c_str(), "rfc2217://[::1]:4001"})
+        EXPECT_EQ(rmk40_check_port_name(port, nullptr, 0), RMK40_OK) << port;
+    for (const char* port :
+         {"tcp://127.0.0.1", "tcp://127.0.0.1:1?baud=1234", "ftp://x:1", "rfc2217://h:1?baud=9600"}) {
+        char reason[256] = "unchanged";
+        EXPECT_EQ(rmk40_check_port_name(port, reason, sizeof reason), RMK40_INVALID) << port;
+        Handle h(rmk40_open(port));
+        EXPECT_EQ(rmk40_last_status(h.get()), RMK40_INVALID) << port;
+        EXPECT_STREQ(reason, rmk40_strerror(h.get())) << port;
+    }
+    char cut[5];
+    EXPECT_EQ(rmk40_check_port_name("", cut, sizeof cut), RMK40_INVALID);
+    EXPECT_STREQ(cut, "no p");
+    EXPECT_EQ(rmk40_check_port_name(nullptr, nullptr, 0), RMK40_INVALID);
+}
+
 }  // namespace
 }  // namespace rmk40::test

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace rmk40::service {
 namespace {
 
@@ -59,7 +62,8 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[cabinet.a.b]\nport = \"COM1\"\n", "f.toml:1: cabinet.a.b: unknown key"},
         {"[cabinet]\nc1 = 3\n", "f.toml:2: cabinet.c1: expected a table"},
         {"[nut\n", "f.toml:1: "},
-        {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n", "f.toml:3: "},
+        {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n",
+         "f.toml:3: cabinet.c1: the table [cabinet.c1] is already on line 1"},
     };
     for (const auto& c : cases) {
         const auto parsed = ParseConfig(c.text, "f.toml");
@@ -73,7 +77,8 @@ TEST(DaemonConfig, AFileThatCannotBeReadIsNamed)
 {
     const auto read = ReadConfigFile("/nonexistent/rmk40d.toml");
     ASSERT_TRUE(std::holds_alternative<ConfigError>(read));
-    EXPECT_EQ(std::get<ConfigError>(read).message, "/nonexistent/rmk40d.toml: cannot read the file");
+    EXPECT_EQ(std::get<ConfigError>(read).message,
+              std::string("/nonexistent/rmk40d.toml: cannot read the file: ") + std::strerror(ENOENT));
 }
 
 TEST(DaemonOptions, CommandLine)
@@ -86,8 +91,10 @@ TEST(DaemonOptions, CommandLine)
     EXPECT_EQ(options.nutListen, "127.0.0.1:0");
     EXPECT_FALSE(options.httpListen);
     EXPECT_EQ(std::get<DaemonOptions>(ParseCommandLine({})).configPath, "/etc/rmk40/rmk40d.toml");
-    for (const std::vector<std::string>& bad :
-         {std::vector<std::string> {"--nut-listen", "3493"}, {"--config"}, {"--verbose"}})
+    for (const std::vector<std::string>& bad : {std::vector<std::string> {"--nut-listen", "3493"},
+                                                {"--http-listen", "localhost:9746"},
+                                                {"--config"},
+                                                {"--verbose"}})
         EXPECT_TRUE(std::holds_alternative<UsageError>(ParseCommandLine(bad))) << bad[0];
 }
 

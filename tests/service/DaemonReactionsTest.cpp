@@ -59,7 +59,7 @@ protected:
     void startDaemon()
     {
         ASSERT_TRUE(daemon_.Launch());
-        ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.Log();
+        ASSERT_TRUE(logged("cab1: answering")) << daemon_.Log();
     }
     bool logged(const std::string& line)
     {

@@ -327,5 +327,39 @@ TEST(SimProgramTest, PrintsThePathServesAndQuitsOnCommand)
     EXPECT_LT(std::chrono::steady_clock::now() - quitSent, 2s);
 }
 
+TEST(SimulatorProgramTest, TwoSimulatorsWithTheirOwnIdentityTextsDiffer)
+{
+    const struct {
+        std::vector<std::string> options;
+        std::string manufacturer, model, firmware, serial;
+    } cabinets[] = {
+        {{}, "Talvorn", "RMK40", "2.1", "RMK40-0815-4711"},
+        {{"--serial", "NORD-0003", "--manufacturer", "Acme Schrank", "--model", "RMK40-S", "--firmware", "2.4"},
+         "Acme Schrank",
+         "RMK40-S",
+         "2.4",
+         "NORD-0003"},
+    };
+    std::vector<std::unique_ptr<rmk40::test::ChildProgram>> programs;
+    for (const auto& cabinet : cabinets) {
+        std::vector<std::string> commandLine {RMK40SIM_PROGRAM, "--no-drift"};
+        commandLine.insert(commandLine.end(), cabinet.options.begin(), cabinet.options.end());
+        programs.push_back(std::make_unique<rmk40::test::ChildProgram>(commandLine));
+    }
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::optional<std::string> path = programs[i]->NextLine();
+        ASSERT_TRUE(path) << programs[i]->Errors();
+        HostPort host(*path, 2400);
+        const auto& cabinet = cabinets[i];
+        for (const auto& [id, text] : {std::pair {"1001", cabinet.manufacturer},
+                                       {"1002", cabinet.model},
+                                       {"1003", cabinet.firmware},
+                                       {"1004", cabinet.serial}}) {
+            const std::string expected = test::valueReply(test::quote(text));
+            EXPECT_EQ(host.exchange(request('G', id), expected.size()), expected) << id;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace rmk40sim

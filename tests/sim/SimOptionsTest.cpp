@@ -19,6 +19,14 @@ TEST(SimOptionsTest, ParsesAllOptions)
     EXPECT_EQ(options->controlPath, "/tmp/sim.sock");
     EXPECT_FALSE(options->server.drift);
     EXPECT_FALSE(options->send);
+    EXPECT_FALSE(options->server.serial);
+
+    const auto identity
+        = parseSimOptions({"--serial", "NORD-3", "--manufacturer", "Acme Schrank", "--model", "RMK40-S"}, error);
+    ASSERT_TRUE(identity) << error;
+    EXPECT_EQ(identity->server.serial, "NORD-3");
+    EXPECT_EQ(identity->server.manufacturer, "Acme Schrank");
+    EXPECT_EQ(identity->server.model, "RMK40-S");
 
     const auto client = parseSimOptions({"--control", "/tmp/s", "--send", "temp 30"}, error);
     ASSERT_TRUE(client);
@@ -28,7 +36,9 @@ TEST(SimOptionsTest, ParsesAllOptions)
 TEST(SimOptionsTest, RejectsBadArguments)
 {
     const std::vector<std::vector<std::string>> bad
-        = {{"--baud", "1200"}, {"--baud"}, {"--delay", "x"}, {"--send", "dump"}, {"--frobnicate"}, {"--firmware", ""}};
+        = {{"--baud", "1200"}, {"--baud"},       {"--delay", "x"},
+           {"--send", "dump"}, {"--frobnicate"}, {"--firmware", ""},
+           {"--serial"},       {"--serial", ""}, {"--model", std::string(51, 'x')}};
     for (const auto& args : bad) {
         std::string error;
         EXPECT_FALSE(parseSimOptions(args, error)) << args[0];
