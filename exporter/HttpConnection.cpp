@@ -8,7 +8,6 @@
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/status.hpp>
 
-
 namespace rmk40::exporter {
 
 namespace asio = boost::asio;
@@ -127,8 +126,9 @@ void HttpConnection::headerRead(const boost::system::error_code& error)
         return reply(ReplyBytes(400, "text/plain; charset=utf-8", "the request is malformed\n", true, false), false);
     answering_ = true;
     const auto checked = CheckRequest(parser_->get().base());
+    const bool head = parser_->get().method() == http::verb::head;
     if (const auto* refusal = std::get_if<Refusal>(&checked))
-        return reply(ReplyBytes(refusal->status, "text/plain; charset=utf-8", refusal->reason, true, false), false);
+        return reply(ReplyBytes(refusal->status, "text/plain; charset=utf-8", refusal->reason, !head, false), false);
     const auto& request = std::get<CheckedRequest>(checked);
     const bool keepAlive = parser_->get().keep_alive();
     const HttpAnswer answer = listener_.answer(request);
