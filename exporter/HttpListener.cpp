@@ -6,9 +6,12 @@
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace rmk40::exporter {
 
@@ -68,16 +71,24 @@ std::variant<std::unique_ptr<HttpListener>, std::string> HttpListener::Listen(co
     std::unique_ptr<HttpListener> listener(new HttpListener(limits, std::move(handler)));
     boost::system::error_code error;
     tcp::acceptor& acceptor = listener->acceptor_;
-    acceptor.open(endpoint->protocol(), error);
+    // Opened here rather than by Asio, which leaves its descriptors open
+    // across exec: a reaction the daemon starts must not hold the port.
+    const int fd = ::socket(endpoint->protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "cannot listen on " + address + ": " + ListenProblem(errno);
+    acceptor.assign(endpoint->protocol(), fd, error);
     if (!error)
         acceptor.set_option(tcp::acceptor::reuse_address(true), error);
     if (!error)
         acceptor.bind(*endpoint, error);
     if (!error)
         acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error)
+        acceptor.non_blocking(true, error);
     if (error)
         return "cannot listen on " + address + ": " + ListenProblem(error.value());
     listener->port_ = acceptor.local_endpoint().port();
+    listener->protocol_ = endpoint->protocol();
     RaiseDescriptorLimit(limits.maxConnections);
     listener->accept();
     listener->thread_ = std::thread([io = &listener->io_] { io->run(); });
@@ -103,12 +114,15 @@ HttpListener::~HttpListener()
         thread_.join();
 }
 
+// Accepted by hand when the listener is readable, with the descriptor closed
+// across exec from the start (Asio's accept leaves it open).
 void HttpListener::accept()
 {
-    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+    acceptor_.async_wait(tcp::acceptor::wait_read, [this](const boost::system::error_code& error) {
         if (error == asio::error::operation_aborted || !acceptor_.is_open())
             return;
-        if (error) {
+        const int fd = error ? -1 : ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0 && (error || (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED))) {
             retry_.expires_after(kAcceptRetry);
             retry_.async_wait([this](const boost::system::error_code& cancelled) {
                 if (!cancelled)
@@ -116,7 +130,15 @@ void HttpListener::accept()
             });
             return;
         }
-        admit(std::move(socket));
+        if (fd >= 0) {
+            boost::system::error_code assigned;
+            tcp::socket socket(io_);
+            socket.assign(protocol_, fd, assigned);
+            if (assigned)
+                ::close(fd);
+            else
+                admit(std::move(socket));
+        }
         accept();
     });
 }

@@ -56,6 +56,7 @@ private:
     HttpLimits limits_;
     Handler handler_;
     int port_ = 0;
+    boost::asio::ip::tcp protocol_ = boost::asio::ip::tcp::v4();
     // Every open connection, oldest first; the loop's thread alone uses it.
     std::list<HttpConnection*> connections_;
     boost::asio::io_context io_ {1};

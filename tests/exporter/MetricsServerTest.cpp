@@ -11,9 +11,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <set>
 #include <variant>
+#include <vector>
 
 namespace rmk40::test {
 namespace {
@@ -150,6 +156,38 @@ TEST(MetricsServer, AnIdleKeptConnectionIsClosedAfterTheIdleTimeout)
     const int fd = KeptConnection(server->boundPort());
     EXPECT_TRUE(WaitFor([&] { return ClosedByServer(fd); }));
     ::close(fd);
+}
+
+// The sockets open in this process now.
+std::set<int> OpenSockets()
+{
+    std::set<int> sockets;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().rfind("socket:", 0) == 0)
+            sockets.insert(std::atoi(entry.path().filename().c_str()));
+    }
+    return sockets;
+}
+
+// A program the daemon starts (a reaction) must not inherit the HTTP port or
+// a client's connection, which would then stay open as long as it runs.
+TEST(MetricsServer, ItsSocketsAreClosedAcrossExec)
+{
+    const std::set<int> before = OpenSockets();
+    const auto registry = std::make_shared<prometheus::Registry>();
+    const auto server = Limited({}, registry);
+    ASSERT_TRUE(server);
+    const int client = KeptConnection(server->boundPort());
+    std::vector<int> servers;
+    for (const int fd : OpenSockets())
+        if (!before.count(fd) && fd != client)
+            servers.push_back(fd);
+    EXPECT_EQ(servers.size(), 2u) << "the listener and the accepted connection";
+    for (const int fd : servers)
+        EXPECT_TRUE(::fcntl(fd, F_GETFD) & FD_CLOEXEC) << fd;
+    ::close(client);
 }
 
 }  // namespace
