@@ -1,9 +1,7 @@
 #include "exporter/ListenProblem.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <regex>
 
 namespace rmk40::exporter {
 
@@ -16,13 +14,6 @@ std::string ListenProblem(int error)
     case 0: return "the HTTP server did not start";
     default: return std::strerror(error);
     }
-}
-
-int ListenErrorOf(const std::string& serverMessage)
-{
-    static const std::regex number(R"(: (\d+) \()");
-    std::smatch m;
-    return std::regex_search(serverMessage, m, number) ? std::atoi(m[1].str().c_str()) : 0;
 }
 
 }  // namespace rmk40::exporter

@@ -1,6 +1,6 @@
 #pragma once
 // Why the exporter cannot listen, in words for the operator rather than the
-// HTTP server's "98 (Address already in use)".
+// system's "Address already in use".
 
 #include <string>
 
@@ -9,9 +9,5 @@ namespace rmk40::exporter {
 // The reason for the error number, e.g. "another program listens there
 // already"; the system's text for an error without advice of ours.
 std::string ListenProblem(int error);
-
-// The error number in the HTTP server's message "cannot bind to <address>:
-// <number> (<text>)", or 0 when the message holds none.
-int ListenErrorOf(const std::string& serverMessage);
 
 }  // namespace rmk40::exporter

@@ -1,20 +1,25 @@
 #pragma once
-// The HTTP side: civetweb serving the metrics in Prometheus' text format at
-// /metrics and a landing page at "/". Only the cabinet's series are served:
-// no series of the HTTP server's own.
+// The HTTP side: the metrics in Prometheus' text format at /metrics, a
+// landing page at "/" and pages of the program's own, on an HttpListener.
+// Only the cabinet's series are served: no series of the HTTP server's own.
+
+#include "exporter/HttpLimits.h"
+#include "exporter/UrlDecoding.h"
 
 #include <prometheus/collectable.h>
 
 #include <functional>
+#include <map>
 #include <memory>
-#include <optional>
+#include <mutex>
 #include <string>
 #include <variant>
-#include <vector>
-
-class CivetServer;
 
 namespace rmk40::exporter {
+
+class HttpListener;
+struct CheckedRequest;
+struct HttpAnswer;
 
 // What a page of its own answers to a GET or HEAD.
 struct PageReply {
@@ -26,12 +31,14 @@ struct PageReply {
 class MetricsServer {
 public:
     // Gets the request's query string ("target=cab1"), already split by
-    // nothing: the page reads its parameters with QueryParameter.
+    // nothing: the page reads its parameters with QueryParameter. Called on
+    // the server's thread.
     using Page = std::function<PageReply(const std::string& query)>;
 
     // Listens at once; a failure to listen gives the reason instead.
     static std::variant<std::unique_ptr<MetricsServer>, std::string>
-    Listen(const std::string& address, std::string landingPage, const std::weak_ptr<prometheus::Collectable>& metrics);
+    Listen(const std::string& address, std::string landingPage, const std::weak_ptr<prometheus::Collectable>& metrics,
+           const HttpLimits& limits = {});
 
     ~MetricsServer();
 
@@ -44,17 +51,15 @@ public:
     std::string boundAddress() const;
 
 private:
-    class MetricsPage;
-    class OwnPage;
-    MetricsServer(std::string address, std::unique_ptr<MetricsPage> page);
+    MetricsServer(std::string address, std::string landingPage, std::weak_ptr<prometheus::Collectable> metrics);
+    HttpAnswer answer(const CheckedRequest& request) const;
 
     std::string address_;
-    std::unique_ptr<MetricsPage> page_;
-    std::vector<std::unique_ptr<OwnPage>> ownPages_;
-    std::unique_ptr<CivetServer> server_;
+    std::string landingPage_;
+    std::weak_ptr<prometheus::Collectable> metrics_;
+    mutable std::mutex pagesMutex_;  // pages are added while it serves
+    std::map<std::string, Page> pages_;
+    std::unique_ptr<HttpListener> listener_;
 };
-
-// The decoded value of `name` in a query string, or none.
-std::optional<std::string> QueryParameter(const std::string& query, const std::string& name);
 
 }  // namespace rmk40::exporter

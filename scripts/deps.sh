@@ -8,7 +8,7 @@ packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python
           qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
           fonts-dejavu-core fonts-liberation xdg-utils scdoc
           xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
-          prometheus-cpp-dev libcivetweb-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd
+          prometheus-cpp-dev libboost-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd
           ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl nut-client libnutclient-dev
           nut-server)  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
 if [ "${1:-}" = package ]; then

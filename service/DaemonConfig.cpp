@@ -112,6 +112,23 @@ Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& con
     return std::nullopt;
 }
 
+Result ReadHttp(const toml::table& http, const Problem& problem, DaemonConfig& config)
+{
+    if (Result error = CheckKeys(http, "http.", {"listen", "max_connections", "connections_per_address"}, problem))
+        return error;
+    if (Result error = ReadListen(http, "http", problem, config.httpListen))
+        return error;
+    long total = config.httpMaxConnections, perAddress = config.httpPerAddress;
+    if (Result error = ReadWholeNumber(http, "max_connections", "http.max_connections", 1, 100000, problem, total))
+        return error;
+    if (Result error = ReadWholeNumber(http, "connections_per_address", "http.connections_per_address", 1, 100000,
+                                       problem, perAddress))
+        return error;
+    config.httpMaxConnections = static_cast<int>(total);
+    config.httpPerAddress = static_cast<int>(perAddress);
+    return std::nullopt;
+}
+
 Result ReadCabinet(const std::string& name, const toml::node& node, const Problem& problem, CabinetConfig& cabinet)
 {
     const std::string prefix = "cabinet." + name;
@@ -166,9 +183,7 @@ std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, cons
     if (const toml::node* http = root.get("http")) {
         if (!http->is_table())
             return problem.at(*http, "http", "expected a table [http]");
-        if (Result error = CheckKeys(*http->as_table(), "http.", {"listen"}, problem))
-            return *error;
-        if (Result error = ReadListen(*http->as_table(), "http", problem, config.httpListen))
+        if (Result error = ReadHttp(*http->as_table(), problem, config))
             return *error;
     }
     if (const toml::node* cabinets = root.get("cabinet")) {

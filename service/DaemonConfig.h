@@ -6,7 +6,8 @@
 //           idle_timeout = 300
 //           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
 //           require_tls = false
-//   [http]  listen = "127.0.0.1:9746"
+//   [http]  listen = "127.0.0.1:9746", max_connections = 1024,
+//           connections_per_address = 64   # default: 2 per cabinet, at least 64
 //   [cabinet.serverraum-nord]
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port?baud=N"
 //   description = "Serverraum Nord, Schrank 3"
@@ -50,6 +51,9 @@ struct CabinetConfig {
 struct DaemonConfig {
     std::string nutListen = "127.0.0.1:3493";
     std::string httpListen = "127.0.0.1:9746";
+    // 0: the default, from the cabinets' count (HttpLimitsOf).
+    int httpMaxConnections = 0;
+    int httpPerAddress = 0;
     int maxClients = 100;
     int maxClientsPerAddress = 20;
     std::chrono::seconds idleTimeout {300};

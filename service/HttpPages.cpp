@@ -4,6 +4,8 @@
 
 #include <prometheus/text_serializer.h>
 
+#include <algorithm>
+
 namespace rmk40::service {
 
 using prometheus::ClientMetric;
@@ -46,6 +48,16 @@ std::string DaemonLandingPage(const std::string& version)
         + "</h1>\n<p><a href=\"/targets\">Cabinets</a> (for HTTP service discovery), "
           "/probe?target=&lt;cabinet&gt; (one cabinet's metrics), <a href=\"/metrics\">the daemon's own "
           "metrics</a>.</p>\n</body></html>\n";
+}
+
+exporter::HttpLimits DaemonHttpLimits(const DaemonConfig& config)
+{
+    exporter::HttpLimits limits;
+    const int cabinets = static_cast<int>(config.cabinets.size());
+    limits.perAddress = config.httpPerAddress > 0 ? config.httpPerAddress : std::max(limits.perAddress, 2 * cabinets);
+    limits.maxConnections = config.httpMaxConnections > 0 ? config.httpMaxConnections
+                                                          : std::max(limits.maxConnections, 2 * limits.perAddress);
+    return limits;
 }
 
 std::vector<MetricFamily> DaemonMetrics::Collect() const

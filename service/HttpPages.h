@@ -6,8 +6,10 @@
 // page.
 
 #include "service/CabinetReport.h"
+#include "service/DaemonConfig.h"
 #include "service/NutServer.h"
 
+#include "exporter/HttpLimits.h"
 #include "exporter/MetricsServer.h"
 
 #include <prometheus/collectable.h>
@@ -21,6 +23,11 @@ exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::stri
 // each into a /probe of this daemon.
 exporter::PageReply TargetsPage(const CabinetDirectory& directory);
 std::string DaemonLandingPage(const std::string& version);
+
+// The configured connection limits, or by default room for one Prometheus to
+// scrape every cabinet at once on connections of its own, twice over (a
+// scrape still running when the next begins), and for others beside it.
+exporter::HttpLimits DaemonHttpLimits(const DaemonConfig& config);
 
 // The daemon's own series: per cabinet whether it answers, its last poll's
 // duration and its failures; the NUT side's clients.

@@ -102,7 +102,8 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
         if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
             || fresh.maxClients != running.maxClients || fresh.maxClientsPerAddress != running.maxClientsPerAddress
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
-            || fresh.key != running.key || fresh.requireTls != running.requireTls)
+            || fresh.key != running.key || fresh.requireTls != running.requireTls
+            || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress)
             LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
         if (users)
@@ -179,8 +180,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
     auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
-    auto httpListening
-        = rmk40::exporter::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own);
+    auto httpListening = rmk40::exporter::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION),
+                                                                own, DaemonHttpLimits(config));
     if (const auto* error = std::get_if<std::string>(&httpListening)) {
         LogLine(Priority::Error, "", "HTTP: " + *error);
         return kConfigExit;

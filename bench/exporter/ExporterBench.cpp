@@ -8,6 +8,7 @@
 //
 // Goals: p99 < 5 ms, CPU < 0.5 %, RSS < 20 MB.
 
+#include "bench/support/KeptConnection.h"
 #include "bench/support/Measures.h"
 #include "sim/PtyServer.h"
 #include "tests/support/LocalHttp.h"
@@ -58,72 +59,6 @@ std::optional<std::string> Scrape(int port)
         return std::nullopt;
     return reply;
 }
-
-// One scraper's connection kept open between scrapes, as Prometheus keeps
-// its own: HTTP/1.1, each reply read by its Content-Length; connects again
-// when the server has closed it.
-class KeptConnection {
-public:
-    explicit KeptConnection(int port) : port_(port) { }
-    ~KeptConnection() { close(); }
-
-    std::optional<std::string> scrape()
-    {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (fd_ < 0 && !connect())
-                return std::nullopt;
-            if (auto reply = exchange())
-                return reply;
-            close();
-        }
-        return std::nullopt;
-    }
-
-private:
-    bool connect()
-    {
-        fd_ = ConnectLoopback(port_, 5);
-        return fd_ >= 0;
-    }
-
-    std::optional<std::string> exchange()
-    {
-        const std::string request = "GET /metrics HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        if (::send(fd_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
-            return std::nullopt;
-        std::string reply;
-        char buffer[16384];
-        size_t wanted = std::string::npos;
-        while (reply.size() < wanted) {
-            const ssize_t got = ::recv(fd_, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                return std::nullopt;
-            reply.append(buffer, static_cast<size_t>(got));
-            const auto headerEnd = reply.find("\r\n\r\n");
-            if (wanted == std::string::npos && headerEnd != std::string::npos) {
-                const auto length = reply.find("Content-Length: ");
-                if (length == std::string::npos || length > headerEnd)
-                    return std::nullopt;
-                wanted = headerEnd + 4 + std::stoul(reply.substr(length + 16));
-            }
-        }
-        if (reply.compare(0, 12, "HTTP/1.1 200") != 0)
-            return std::nullopt;
-        if (reply.find("Connection: close") < reply.find("\r\n\r\n"))
-            close();
-        return reply;
-    }
-
-    void close()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-        fd_ = -1;
-    }
-
-    int port_;
-    int fd_ = -1;
-};
 
 std::optional<double> Sample(const std::string& page, const std::string& name)
 {
@@ -259,7 +194,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < kScrapers; ++i) {
             scrapers.emplace_back([&, i] {
                 std::vector<double> mine;
-                KeptConnection kept(port);
+                KeptConnection kept(port, "/metrics");
                 auto next = loadStart + std::chrono::milliseconds(2 * i);
                 while (Clock::now() < loadEnd) {
                     if (paced) {

@@ -1,5 +1,6 @@
 #include "service/DaemonConfig.h"
 #include "service/DaemonOptions.h"
+#include "service/HttpPages.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
 {
     const auto parsed = ParseConfig(
         "[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\nmax_clients_per_address = 3\n"
-        "[http]\nlisten = \"[::1]:9746\"\n"
+        "[http]\nlisten = \"[::1]:9746\"\nmax_connections = 300\nconnections_per_address = 150\n"
         "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
         "interval = 1.5\n"
         "[cabinet.\"a.b\"]\nport = \"rfc2217://10.0.0.5:4001\"\n",
@@ -25,6 +26,8 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
     EXPECT_EQ(config.maxClients, 7);
     EXPECT_EQ(config.maxClientsPerAddress, 3);
     EXPECT_EQ(config.idleTimeout, std::chrono::seconds(30));
+    EXPECT_EQ(config.httpMaxConnections, 300);
+    EXPECT_EQ(config.httpPerAddress, 150);
     ASSERT_EQ(config.cabinets.size(), 2u);
     EXPECT_EQ(config.cabinets[1].name, "serverraum-nord");
     EXPECT_EQ(config.cabinets[1].description, "Nord");
@@ -41,6 +44,32 @@ TEST(DaemonConfig, DefaultsAreLoopbackAndTwoSeconds)
     EXPECT_EQ(config.cabinets.at(0).interval, std::chrono::milliseconds(2000));
 }
 
+// One Prometheus scraping every cabinet at once keeps a connection per
+// cabinet, and a second one while a scrape overlaps the next.
+TEST(DaemonConfig, TheHttpLimitsLetOnePrometheusScrapeEveryCabinetAtOnce)
+{
+    const struct {
+        int cabinets;
+        const char* http;
+        int perAddress, total;
+    } cases[] = {
+        {1, "", 64, 1024},
+        {100, "", 200, 1024},
+        {600, "", 1200, 2400},
+        {100, "max_connections = 50\nconnections_per_address = 10\n", 10, 50},
+    };
+    for (const auto& c : cases) {
+        std::string text = std::string("[http]\n") + c.http;
+        for (int i = 0; i < c.cabinets; ++i)
+            text += "[cabinet.c" + std::to_string(i) + "]\nport = \"COM1\"\n";
+        const auto parsed = ParseConfig(text, "f");
+        ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed)) << std::get<ConfigError>(parsed).message;
+        const exporter::HttpLimits limits = DaemonHttpLimits(std::get<DaemonConfig>(parsed));
+        EXPECT_EQ(limits.perAddress, c.perAddress) << c.cabinets;
+        EXPECT_EQ(limits.maxConnections, c.total) << c.cabinets;
+    }
+}
+
 TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
 {
     const struct {
@@ -52,6 +81,7 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[http]\nlisten = \"1.2.3.4:99999\"\n", "f.toml:2: http.listen: expected"},
         {"[nut]\nmax_clients = 0\n", "f.toml:2: nut.max_clients: expected a whole number from 1"},
         {"[nut]\nmax_clients_per_address = 0\n", "f.toml:2: nut.max_clients_per_address: expected a whole number"},
+        {"[http]\nconnections_per_address = 0\n", "f.toml:2: http.connections_per_address: expected a whole number"},
         {"[nut]\nlisten_on = \"x\"\n", "f.toml:2: nut.listen_on: unknown key"},
         {"colour = 1\n", "f.toml:1: colour: unknown key"},
         {"[cabinet.c1]\ndescription = \"x\"\n", "f.toml:1: cabinet.c1.port: missing"},
