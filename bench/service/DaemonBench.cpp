@@ -47,6 +47,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -243,18 +244,25 @@ private:
     std::unique_ptr<test::Ser2net> server_;
 };
 
-// Whether every cabinet answers, waiting up to the deadline.
+// Whether every cabinet answers, waiting up to the deadline; if not, the
+// names of those that do not.
 bool AllAnswering(int httpPort, int cabinets, std::chrono::seconds deadline)
 {
+    std::map<std::string, double> answering;
     for (const auto by = Clock::now() + deadline; Clock::now() < by; std::this_thread::sleep_for(200ms)) {
         const auto page = HttpGet(httpPort, "/metrics");
         if (!page)
             continue;
-        const auto answering = PerCabinet(*page, "rmk40d_cabinet_up");
+        answering = PerCabinet(*page, "rmk40d_cabinet_up");
         if (static_cast<int>(answering.size()) == cabinets
             && std::all_of(answering.begin(), answering.end(), [](const auto& e) { return e.second == 1.0; }))
             return true;
     }
+    std::fprintf(stderr, "%zu of %d cabinets listed; not answering:", answering.size(), cabinets);
+    for (const auto& [name, up] : answering)
+        if (up != 1.0)
+            std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
     return false;
 }
 
@@ -334,7 +342,9 @@ int main(int argc, char** argv)
 
     // Every cabinet answering before anything is measured.
     if (!AllAnswering(httpPort, cabinets, 60s + std::chrono::seconds(cabinets / 10))) {
-        std::fprintf(stderr, "not every cabinet came up (log %s)\n", logPath.c_str());
+        std::ifstream log(logPath);
+        std::fprintf(stderr, "not every cabinet came up; the daemon's log:\n%s\n",
+                     std::string(std::istreambuf_iterator<char>(log), {}).c_str());
         stopAll();
         return 1;
     }
