@@ -12,9 +12,10 @@ using Steady = std::chrono::steady_clock;
 namespace {
 
 // A poll thread's stack: the driver's exchanges, a name lookup for a
-// serial device server, a journal line. The process default (8 MB of
-// address space a thread) would reserve gigabytes with hundreds of cabinets.
-constexpr std::size_t kStackBytes = 512 * 1024;
+// serial device server, a journal line, with room for a sanitizer's
+// redzones. The process default (8 MB of address space a thread) would
+// reserve gigabytes with hundreds of cabinets.
+constexpr std::size_t kStackBytes = 1024 * 1024;
 
 }  // namespace
 

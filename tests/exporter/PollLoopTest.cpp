@@ -226,7 +226,7 @@ TEST(PollLoop, WokenLoopsTickAtOnceAndStoppedOnesLeaveNoThread)
     for (const auto& counted : loops) {
         threads.push_back(counted->cabinet.thread);
         EXPECT_TRUE(ThreadLives(threads.back()));
-        EXPECT_LE(counted->cabinet.stack, 1u << 20) << "hundreds of poll threads on a bounded stack each";
+        EXPECT_LE(counted->cabinet.stack, 2u << 20) << "hundreds of poll threads on a bounded stack each";
     }
     for (auto& counted : loops)
         counted->loop.stop();
