@@ -28,6 +28,7 @@
 // their own, which is why the quiet stretch comes first.
 
 #include "bench/support/Measures.h"
+#include "bench/support/Simulator.h"
 #include "sim/PtyServer.h"
 #include "tests/support/LocalHttp.h"
 #include "tests/support/Ser2net.h"
@@ -205,14 +206,11 @@ class Cabinets {
 public:
     bool start(int count, bool behindSer2net)
     {
-        rmk40sim::PtyServerOptions options;
-        options.baud = 9600;
-        options.drift = false;
         std::vector<test::Ser2netLine> lines;
         for (int i = 0; i < count; ++i) {
-            sims_.push_back(std::make_unique<rmk40sim::PtyServer>(options));
-            if (!sims_.back()->start()) {
-                std::fprintf(stderr, "simulator %d: %s\n", i + 1, sims_.back()->lastError().c_str());
+            sims_.push_back(StartedSimulator(9600));
+            if (!sims_.back()) {
+                std::fprintf(stderr, "simulator %d did not start (see /proc/sys/kernel/pty/max)\n", i + 1);
                 return false;
             }
             lines.push_back({test::Ser2netLine::Accepter::Rfc2217, sims_.back()->slavePath(), 9600});
@@ -236,7 +234,8 @@ public:
     {
         server_.reset();
         for (auto& sim : sims_)
-            sim->stop();
+            if (sim)
+                sim->stop();
     }
 
 private:
