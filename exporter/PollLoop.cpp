@@ -1,9 +1,23 @@
 #include "exporter/PollLoop.h"
 
+#include "exporter/TickSchedule.h"
+
+#include <system_error>
+
 namespace rmk40::exporter {
 
 using cabinet::AnswerChange;
 using Steady = std::chrono::steady_clock;
+
+namespace {
+
+// A poll thread's stack: the driver's exchanges, a name lookup for a
+// serial device server, a journal line, with room for a sanitizer's
+// redzones. The process default (8 MB of address space a thread) would
+// reserve gigabytes with hundreds of cabinets.
+constexpr std::size_t kStackBytes = 1024 * 1024;
+
+}  // namespace
 
 std::string ProblemText(const cabinet::ConnectProblem& problem)
 {
@@ -23,7 +37,21 @@ PollLoop::~PollLoop()
 void PollLoop::start()
 {
     publish_(status_);
-    thread_ = std::thread([this] { run(); });
+    pthread_attr_t attributes;
+    ::pthread_attr_init(&attributes);
+    ::pthread_attr_setstacksize(&attributes, kStackBytes);
+    pthread_t thread {};
+    const int failed = ::pthread_create(
+        &thread, &attributes,
+        [](void* loop) -> void* {
+            static_cast<PollLoop*>(loop)->run();
+            return nullptr;
+        },
+        this);
+    ::pthread_attr_destroy(&attributes);
+    if (failed)
+        throw std::system_error(failed, std::generic_category(), "cannot start a poll thread");
+    thread_ = thread;
 }
 
 void PollLoop::stop()
@@ -33,8 +61,10 @@ void PollLoop::stop()
         stopping_ = true;
     }
     wake_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    if (thread_) {
+        ::pthread_join(*thread_, nullptr);
+        thread_.reset();
+    }
 }
 
 void PollLoop::tickSoon()
@@ -46,22 +76,22 @@ void PollLoop::tickSoon()
     wake_.notify_all();
 }
 
-// Ticks start at a fixed cadence; a tick that overran starts the next at once.
 void PollLoop::run()
 {
-    auto next = Steady::now();
+    TickSchedule schedule(interval_, Steady::now());
     std::unique_lock lock(mutex_);
     while (!stopping_) {
         lock.unlock();
         const auto started = Steady::now();
         tick();
-        status_.lastPollDuration = Steady::now() - started;
+        const auto ended = Steady::now();
+        status_.lastPollDuration = ended - started;
         publish_(status_);
-        next = std::max(next + interval_, Steady::now());
+        schedule.ended(ended);
         lock.lock();
-        wake_.wait_until(lock, next, [this] { return stopping_ || soon_; });
+        wake_.wait_until(lock, schedule.due(), [this] { return stopping_ || soon_; });
         if (soon_)
-            next = Steady::now();
+            schedule.bringForward(Steady::now());
         soon_ = false;
     }
 }

@@ -3,7 +3,10 @@
 // (the watch applies the not-answering rule with its re-initialisation
 // back-off), logs each change of state once, and hands every outcome to the
 // publisher. Nothing else calls the driver library, so its one-thread rule
-// holds.
+// holds. rmk40d runs one loop a cabinet, hundreds in one process: between
+// ticks the thread sleeps until the tick is due (on the grid the loops share,
+// see TickSchedule) or until it is woken, with no wake-up of its own, and
+// its stack is bounded.
 
 #include "cabinet/CabinetWatch.h"
 
@@ -14,7 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
+
+#include <pthread.h>
 
 namespace rmk40::exporter {
 
@@ -69,7 +73,7 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     bool soon_ = false;
-    std::thread thread_;
+    std::optional<pthread_t> thread_;
 };
 
 }  // namespace rmk40::exporter

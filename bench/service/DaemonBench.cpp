@@ -1,20 +1,30 @@
 // rmk40d watching many cabinets at 9600 baud: the daemon's CPU share of one
-// core and its resident memory over a quiet stretch in which nobody asks it
-// anything; how far any cabinet's tick falls behind its 2 s period; then the
-// NUT GET VAR round trip with 50 concurrent clients and the /probe latency
-// with 50 scrapers each every 100 ms, with the daemon's CPU share meanwhile.
-// Then the same GET VAR load against Debian's upsd (nut-server), when it is
-// installed, serving the devices of the first cabinets with the variables
-// rmk40d serves for them, through dummy-ups drivers: each device a .dev file,
-// upsd.conf, ups.conf and upsd.users in a folder of their own, upsd on a free
-// port, upsd and the drivers started here and stopped by their pids.
+// core, its threads and its resident memory over a quiet stretch in which
+// nobody asks it anything; how far any cabinet's tick falls behind its 2 s
+// period; then the NUT GET VAR round trip with 50 concurrent clients and the
+// /probe latency with 50 scrapers each every 100 ms, with the daemon's CPU
+// share meanwhile. Then the same GET VAR load against Debian's upsd
+// (nut-server), when it is installed, serving the devices of the first
+// cabinets with the variables rmk40d serves for them, through dummy-ups
+// drivers: each device a .dev file, upsd.conf, ups.conf and upsd.users in a
+// folder of their own, upsd on a free port, upsd and the drivers started here
+// and stopped by their pids.
 //
 //   bench_rmk40d [cabinets = 100] [watch seconds = 60] [quiet seconds = 30]
+//                [local|ser2net = local] [loads|noloads = loads]
+//
+// local: each cabinet a simulator on a pseudo-terminal of its own, which
+// the daemon opens; ser2net: the same simulators behind one ser2net, each on
+// a Telnet accepter without Nagle's delay as the README recommends, which
+// the daemon reaches over TCP (ser2net's own CPU is told apart). noloads
+// leaves the GET VAR and /probe loads out. many_cabinets.sh runs the four
+// configurations of 100 and 500 cabinets.
 //
 // RMK40D names another build of the daemon to measure, for a comparison.
 //
-// Goals: lag < 0.5 s, CPU < 2 % of a core, RSS < 40 MB, GET VAR p99 < 2 ms
-// and no worse than upsd's, /probe p99 < 5 ms.
+// Goals: lag < 0.5 s, CPU < 2 % of a core with 100 cabinets and < 5 % with
+// 500, RSS < 40 MB with 100 and < 100 MB with 500, GET VAR p99 < 2 ms and no
+// worse than upsd's, /probe p99 < 5 ms.
 //
 // The daemon publishes each cabinet's last poll duration, not when the poll
 // ran; a new tick shows as a change of that duration, so /metrics is read
@@ -23,8 +33,10 @@
 // their own, which is why the quiet stretch comes first.
 
 #include "bench/support/Measures.h"
+#include "bench/support/Simulator.h"
 #include "sim/PtyServer.h"
 #include "tests/support/LocalHttp.h"
+#include "tests/support/Ser2net.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,6 +50,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -330,6 +343,103 @@ private:
     std::vector<pid_t> pids_;
 };
 
+// The simulators and, behind ser2net, the server in front of them: the
+// port names the daemon is given, one a cabinet.
+class Cabinets {
+public:
+    bool start(int count, bool behindSer2net)
+    {
+        std::vector<test::Ser2netLine> lines;
+        for (int i = 0; i < count; ++i) {
+            sims_.push_back(StartedSimulator(9600));
+            if (!sims_.back()) {
+                std::fprintf(stderr, "simulator %d did not start (see /proc/sys/kernel/pty/max)\n", i + 1);
+                return false;
+            }
+            lines.push_back({test::Ser2netLine::Accepter::Rfc2217, sims_.back()->slavePath(), 9600});
+        }
+        if (behindSer2net) {
+            server_ = std::make_unique<test::Ser2net>(std::move(lines));
+            if (!server_->start()) {
+                std::fprintf(stderr, "ser2net did not start: %s\n", server_->log().c_str());
+                return false;
+            }
+        }
+        return true;
+    }
+    std::string port(int i) const
+    {
+        return server_ ? server_->Address(static_cast<std::size_t>(i)) : sims_[static_cast<size_t>(i)]->slavePath();
+    }
+    // The server's pid; 0 without one.
+    pid_t server() const { return server_ ? server_->Pid() : 0; }
+    void stop()
+    {
+        server_.reset();
+        for (auto& sim : sims_)
+            if (sim)
+                sim->stop();
+    }
+
+private:
+    std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims_;
+    std::unique_ptr<test::Ser2net> server_;
+};
+
+// Whether every cabinet answers, waiting up to the deadline; if not, the
+// names of those that do not.
+bool AllAnswering(int httpPort, int cabinets, std::chrono::seconds deadline)
+{
+    std::map<std::string, double> answering;
+    for (const auto by = Clock::now() + deadline; Clock::now() < by; std::this_thread::sleep_for(200ms)) {
+        const auto page = HttpGet(httpPort, "/metrics");
+        if (!page)
+            continue;
+        answering = PerCabinet(*page, "rmk40d_cabinet_up");
+        if (static_cast<int>(answering.size()) == cabinets
+            && std::all_of(answering.begin(), answering.end(), [](const auto& e) { return e.second == 1.0; }))
+            return true;
+    }
+    std::fprintf(stderr, "%zu of %d cabinets listed; not answering:", answering.size(), cabinets);
+    for (const auto& [name, up] : answering)
+        if (up != 1.0)
+            std::fprintf(stderr, " %s", name.c_str());
+    std::fprintf(stderr, "\n");
+    return false;
+}
+
+double Share(double cpuSeconds, double seconds)
+{
+    return 100 * cpuSeconds / seconds;
+}
+
+// The GET VAR and /probe loads; the GET VAR p99 in ms.
+double RunLoads(pid_t daemon, int nutPort, int httpPort)
+{
+    const double varCpuBefore = ProcessCpuSeconds(daemon);
+    const auto [varLatencies, varFailures]
+        = Load(kClients, 0ms, [nutPort](int& fd, int client) { return GetVar(fd, nutPort, client); });
+    const double varCpu = ProcessCpuSeconds(daemon) - varCpuBefore;
+    std::printf("GET VAR, %d concurrent NUT clients on kept connections, %lld s: %zu round trips (%d failed), "
+                "p50 %.3f ms, p99 %.3f ms (goal < 2 ms), CPU %.0f %% of a core meanwhile\n",
+                kClients, static_cast<long long>(kLoadTime.count()), varLatencies.size(), varFailures,
+                Percentile(varLatencies, 0.5), Percentile(varLatencies, 0.99),
+                Share(varCpu, static_cast<double>(kLoadTime.count())));
+
+    const double probeCpuBefore = ProcessCpuSeconds(daemon);
+    const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&, int) {
+        const auto body = HttpGet(httpPort, "/probe?target=cab1");
+        return body.has_value() && !body->empty();
+    });
+    const double probeCpu = ProcessCpuSeconds(daemon) - probeCpuBefore;
+    std::printf("/probe?target=cab1, %d scrapers each every 100 ms, %lld s: %zu scrapes (%d failed), "
+                "p50 %.2f ms, p99 %.2f ms (goal < 5 ms), CPU %.0f %% of a core meanwhile\n",
+                kClients, static_cast<long long>(kLoadTime.count()), probeLatencies.size(), probeFailures,
+                Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99),
+                Share(probeCpu, static_cast<double>(kLoadTime.count())));
+    return Percentile(varLatencies, 0.99);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -337,21 +447,15 @@ int main(int argc, char** argv)
     const int cabinets = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100;
     const int watchSeconds = argc > 2 ? std::max(5, std::atoi(argv[2])) : 60;
     const int quietSeconds = argc > 3 ? std::max(5, std::atoi(argv[3])) : 30;
+    const bool behindSer2net = argc > 4 && std::strcmp(argv[4], "ser2net") == 0;
+    const bool loads = !(argc > 5 && std::strcmp(argv[5], "noloads") == 0);
     const char* program = std::getenv("RMK40D") ? std::getenv("RMK40D") : RMK40D_PROGRAM;
     // Each phase's line as it ends, also into a file.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
 
-    std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims;
-    rmk40sim::PtyServerOptions options;
-    options.baud = 9600;
-    options.drift = false;
-    for (int i = 0; i < cabinets; ++i) {
-        sims.push_back(std::make_unique<rmk40sim::PtyServer>(options));
-        if (!sims.back()->start()) {
-            std::fprintf(stderr, "simulator %d: %s\n", i + 1, sims.back()->lastError().c_str());
-            return 1;
-        }
-    }
+    Cabinets sims;
+    if (!sims.start(cabinets, behindSer2net))
+        return 1;
 
     char pattern[] = "/tmp/rmk40d-bench-XXXXXX";
     const fs::path dir = ::mkdtemp(pattern);
@@ -362,8 +466,8 @@ int main(int argc, char** argv)
         config << "[nut]\nlisten = \"127.0.0.1:" << nutPort << "\"\n[http]\nlisten = \"127.0.0.1:" << httpPort
                << "\"\n";
         for (int i = 0; i < cabinets; ++i)
-            config << "[cabinet.cab" << i + 1 << "]\nport = \"" << sims[static_cast<size_t>(i)]->slavePath()
-                   << "\"\ninterval = " << kIntervalSeconds << "\n";
+            config << "[cabinet.cab" << i + 1 << "]\nport = \"" << sims.port(i) << "\"\ninterval = " << kIntervalSeconds
+                   << "\n";
     }
     const std::string configPath = (dir / "rmk40d.toml").string();
     const std::string logPath = (dir / "rmk40d.log").string();
@@ -377,30 +481,24 @@ int main(int argc, char** argv)
     auto stopAll = [&] {
         ::kill(daemon, SIGTERM);
         ::waitpid(daemon, nullptr, 0);
-        for (auto& sim : sims)
-            sim->stop();
+        sims.stop();
         fs::remove_all(dir);
     };
 
     // Every cabinet answering before anything is measured.
-    bool up = false;
-    for (const auto by = Clock::now() + 60s; !up && Clock::now() < by; std::this_thread::sleep_for(200ms)) {
-        const auto page = HttpGet(httpPort, "/metrics");
-        if (!page)
-            continue;
-        const auto answering = PerCabinet(*page, "rmk40d_cabinet_up");
-        up = static_cast<int>(answering.size()) == cabinets
-            && std::all_of(answering.begin(), answering.end(), [](const auto& e) { return e.second == 1.0; });
-    }
-    if (!up) {
-        std::fprintf(stderr, "not every cabinet came up within 60 s (log %s)\n", logPath.c_str());
+    if (!AllAnswering(httpPort, cabinets, 60s + std::chrono::seconds(cabinets / 10))) {
+        std::ifstream log(logPath);
+        std::fprintf(stderr, "not every cabinet came up; the daemon's log:\n%s\n",
+                     std::string(std::istreambuf_iterator<char>(log), {}).c_str());
         stopAll();
         return 1;
     }
 
-    std::printf("rmk40d with %d cabinets at 9600 baud, interval %.0f s\n", cabinets, kIntervalSeconds);
+    std::printf("rmk40d with %d cabinets at 9600 baud, %s, interval %.0f s\n", cabinets,
+                behindSer2net ? "behind one ser2net (Telnet accepters)" : "local pseudo-terminals", kIntervalSeconds);
     long rssMax = 0;
     const double quietCpuBefore = ProcessCpuSeconds(daemon);
+    const double serverCpuBefore = sims.server() ? ProcessCpuSeconds(sims.server()) : 0;
     const auto quietStart = Clock::now();
     for (auto next = quietStart + 1s; next <= quietStart + std::chrono::seconds(quietSeconds); next += 1s) {
         std::this_thread::sleep_until(next);
@@ -408,9 +506,13 @@ int main(int argc, char** argv)
     }
     const double quietCpu = ProcessCpuSeconds(daemon) - quietCpuBefore;
     const double quiet = std::chrono::duration<double>(Clock::now() - quietStart).count();
-    std::printf("quiet, nothing asked, %.0f s: CPU %.2f %% of a core (goal < 2 %%), resident memory up to %.1f MB "
-                "(goal < 40 MB)\n",
-                quiet, 100 * quietCpu / quiet, static_cast<double>(rssMax) / 1024);
+    std::printf("quiet, nothing asked, %.0f s: CPU %.2f %% of a core (goal < %d %%), resident memory up to %.1f MB "
+                "(goal < %d MB), %ld threads",
+                quiet, Share(quietCpu, quiet), cabinets > 100 ? 5 : 2, static_cast<double>(rssMax) / 1024,
+                cabinets > 100 ? 100 : 40, ThreadCount(daemon));
+    if (sims.server())
+        std::printf("; ser2net's own CPU %.2f %%", Share(ProcessCpuSeconds(sims.server()) - serverCpuBefore, quiet));
+    std::printf("\n");
 
     TickWatch ticks;
     const double cpuBefore = ProcessCpuSeconds(daemon);
@@ -428,31 +530,14 @@ int main(int argc, char** argv)
                 "(goal < 0.5 s; widest spacing %.2f s, longest poll %.0f ms, fewest ticks of a cabinet %d), "
                 "CPU %.2f %% of a core meanwhile, resident memory up to %.1f MB\n",
                 watched, std::max(0.0, ticks.widestSpacing() - kIntervalSeconds), ticks.widestSpacing(),
-                1000 * ticks.longestPoll(), ticks.fewestTicks(), 100 * cpu / watched,
+                1000 * ticks.longestPoll(), ticks.fewestTicks(), Share(cpu, watched),
                 static_cast<double>(rssMax) / 1024);
 
-    const double varCpuBefore = ProcessCpuSeconds(daemon);
-    const auto [varLatencies, varFailures]
-        = Load(kClients, 0ms, [nutPort](int& fd, int client) { return GetVar(fd, nutPort, client); });
-    const double varCpu = ProcessCpuSeconds(daemon) - varCpuBefore;
-    std::printf("GET VAR, %d concurrent NUT clients on kept connections, %lld s: %zu round trips (%d failed), "
-                "p50 %.3f ms, p99 %.3f ms (goal < 2 ms), CPU %.0f %% of a core meanwhile\n",
-                kClients, static_cast<long long>(kLoadTime.count()), varLatencies.size(), varFailures,
-                Percentile(varLatencies, 0.5), Percentile(varLatencies, 0.99),
-                100 * varCpu / static_cast<double>(kLoadTime.count()));
-
-    const double probeCpuBefore = ProcessCpuSeconds(daemon);
-    const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&, int) {
-        const auto body = HttpGet(httpPort, "/probe?target=cab1");
-        return body.has_value() && !body->empty();
-    });
-    const double probeCpu = ProcessCpuSeconds(daemon) - probeCpuBefore;
-    std::printf("/probe?target=cab1, %d scrapers each every 100 ms, %lld s: %zu scrapes (%d failed), "
-                "p50 %.2f ms, p99 %.2f ms (goal < 5 ms), CPU %.0f %% of a core meanwhile\n",
-                kClients, static_cast<long long>(kLoadTime.count()), probeLatencies.size(), probeFailures,
-                Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99),
-                100 * probeCpu / static_cast<double>(kLoadTime.count()));
-
+    if (!loads) {
+        stopAll();
+        return 0;
+    }
+    const double rmk40dP99 = RunLoads(daemon, nutPort, httpPort);
     if (::access(kUpsd, X_OK) != 0 || ::access(kDummyUps, X_OK) != 0) {
         std::printf("GET VAR against upsd: not measured, %s or %s missing (Debian's nut-server)\n", kUpsd, kDummyUps);
         stopAll();
@@ -471,7 +556,7 @@ int main(int argc, char** argv)
     const auto [upsdLatencies, upsdFailures]
         = Load(kClients, 0ms, [port = upsd.port](int& fd, int client) { return GetVar(fd, port, client); });
     const double upsdCpu = ProcessCpuSeconds(upsd.upsd) - upsdCpuBefore;
-    const double upsdP99 = Percentile(upsdLatencies, 0.99), rmk40dP99 = Percentile(varLatencies, 0.99);
+    const double upsdP99 = Percentile(upsdLatencies, 0.99);
     std::printf("GET VAR against Debian's upsd with %zu dummy-ups devices of the same variables, %d concurrent "
                 "clients on kept connections, %lld s: %zu round trips (%d failed), p50 %.3f ms, p99 %.3f ms, CPU "
                 "%.0f %% of a core meanwhile; rmk40d's p99 %.3f ms is %s upsd's (goal: no worse)\n",

@@ -41,13 +41,28 @@ double ProcessCpuSeconds(pid_t pid)
     return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-long ResidentKilobytes(pid_t pid)
+namespace {
+
+// A number field of /proc/PID/status ("VmRSS:", "Threads:"); 0 without it.
+long StatusField(pid_t pid, const std::string& field)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::atol(line.c_str() + 6);
+        if (line.rfind(field, 0) == 0)
+            return std::atol(line.c_str() + field.size());
     return 0;
+}
+
+}  // namespace
+
+long ResidentKilobytes(pid_t pid)
+{
+    return StatusField(pid, "VmRSS:");
+}
+
+long ThreadCount(pid_t pid)
+{
+    return StatusField(pid, "Threads:");
 }
 
 double ThreadCpuSeconds()

@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks measure with: percentiles of latencies, the CPU time
-// and resident memory of a program they started, and a thread's own CPU
+// and resident memory and threads of a program they started, and a thread's own CPU
 // time when the simulators share the bench's process.
 
 #include <sys/types.h>
@@ -15,6 +15,7 @@ double Percentile(std::vector<double> values, double p);
 // User and system CPU seconds of a process, from /proc.
 double ProcessCpuSeconds(pid_t pid);
 long ResidentKilobytes(pid_t pid);
+long ThreadCount(pid_t pid);
 
 // The calling thread's CPU seconds.
 double ThreadCpuSeconds();

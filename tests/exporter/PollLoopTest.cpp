@@ -3,9 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -143,6 +149,90 @@ TEST(PollLoop, StopsPromptlyDuringALongInterval)
     loop.stop();
     EXPECT_LT(std::chrono::steady_clock::now() - before, 20s) << "stop wakes the loop instead of waiting an hour";
     EXPECT_EQ(ticks, 2) << "one publication at start, one tick";
+}
+
+// A cabinet that always answers and notes which thread ticks it, on how
+// large a stack.
+class CountingCabinet final : public PolledCabinet {
+public:
+    std::atomic<int> ticks {0};
+    std::atomic<pid_t> thread {0};
+    std::atomic<std::size_t> stack {0};
+
+    cabinet::WatchOutcome tick() override
+    {
+        thread = ::gettid();
+        pthread_attr_t attributes;
+        if (::pthread_getattr_np(::pthread_self(), &attributes) == 0) {
+            std::size_t size = 0;
+            ::pthread_attr_getstacksize(&attributes, &size);
+            stack = size;
+            ::pthread_attr_destroy(&attributes);
+        }
+        ++ticks;
+        return Polled(true, ticks == 1 ? AnswerChange::Regained : AnswerChange::None);
+    }
+    bool answering() const override { return ticks > 0; }
+};
+
+struct CountedLoop {
+    CountingCabinet cabinet;
+    PollLoop loop;
+
+    explicit CountedLoop(std::chrono::milliseconds interval)
+        : loop(
+            cabinet, interval, [](const PollStatus&) {}, [](const std::string&) {})
+    {
+    }
+};
+
+std::vector<std::unique_ptr<CountedLoop>> StartedLoops(int count, std::chrono::milliseconds interval)
+{
+    std::vector<std::unique_ptr<CountedLoop>> loops;
+    for (int i = 0; i < count; ++i) {
+        loops.push_back(std::make_unique<CountedLoop>(interval));
+        loops.back()->loop.start();
+    }
+    return loops;
+}
+
+bool AllTicked(const std::vector<std::unique_ptr<CountedLoop>>& loops, int ticks)
+{
+    return std::all_of(loops.begin(), loops.end(), [ticks](const auto& l) { return l->cabinet.ticks >= ticks; });
+}
+
+bool ThreadLives(pid_t thread)
+{
+    return std::filesystem::exists("/proc/self/task/" + std::to_string(thread));
+}
+
+TEST(PollLoop, ManyLoopsKeepTickingAtTheirPeriod)
+{
+    // Half a second is the shortest period a cabinet may have, and the
+    // first that the shared grid rounds.
+    const auto loops = StartedLoops(200, 500ms);
+    EXPECT_TRUE(WaitFor([&] { return AllTicked(loops, 4); }));
+}
+
+TEST(PollLoop, WokenLoopsTickAtOnceAndStoppedOnesLeaveNoThread)
+{
+    auto loops = StartedLoops(100, 3600s);
+    ASSERT_TRUE(WaitFor([&] { return AllTicked(loops, 1); }));
+    for (const auto& counted : loops)
+        counted->loop.tickSoon();
+    ASSERT_TRUE(WaitFor([&] { return AllTicked(loops, 2); })) << "a wake brings the tick, not the hour";
+
+    std::vector<pid_t> threads;
+    for (const auto& counted : loops) {
+        threads.push_back(counted->cabinet.thread);
+        EXPECT_TRUE(ThreadLives(threads.back()));
+        EXPECT_LE(counted->cabinet.stack, 2u << 20) << "hundreds of poll threads on a bounded stack each";
+    }
+    for (auto& counted : loops)
+        counted->loop.stop();
+    EXPECT_TRUE(WaitFor([&] { return std::none_of(threads.begin(), threads.end(), ThreadLives); }));
+    for (const auto& counted : loops)
+        EXPECT_EQ(counted->cabinet.ticks, 2) << "no tick after the stop";
 }
 
 }  // namespace

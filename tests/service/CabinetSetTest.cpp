@@ -2,8 +2,16 @@
 // alone goes to the running cabinet, any other change restarts it.
 
 #include "service/CabinetSet.h"
+#include "service/WatchedCabinet.h"
+
+#include "tests/support/FakeDevice.h"
+#include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <iterator>
 
 namespace rmk40::service {
 namespace {
@@ -52,6 +60,60 @@ TEST(CabinetSet, ChangedReactionsReachTheRunningCabinetAndAnyOtherChangeRestarts
     EXPECT_TRUE(moved.reacting.empty());
     EXPECT_EQ(recorded.starts, 2);
     EXPECT_EQ(recorded.reactions.size(), 1u);
+}
+
+// The process's threads, from /proc.
+std::ptrdiff_t Threads()
+{
+    return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+// Each on a fake device of its own, whatever the port says.
+std::vector<CabinetConfig> Cabinets(int count)
+{
+    std::vector<CabinetConfig> configs;
+    for (int i = 0; i < count; ++i)
+        configs.push_back({"c" + std::to_string(i), "COM1", "", std::chrono::hours(1), {}});
+    return configs;
+}
+
+bool AllAnswering(const CabinetSet& set)
+{
+    const std::vector<CabinetView> views = set.cabinets();
+    return std::all_of(views.begin(), views.end(), [](const CabinetView& view) { return view.report->answering; });
+}
+
+TEST(CabinetSet, ManyCabinetsRunEachOnItsThreadTillTheyAreRemovedAndTakeWritesAtOnce)
+{
+    ReactionLauncher launcher;
+    CabinetSet set([&](const CabinetConfig& config) {
+        auto device = std::make_unique<test::FakeDevice>();
+        device->SetStatus("000000000XX0000");
+        return std::make_unique<WatchedCabinet>(config, std::move(device), launcher);
+    });
+    const std::ptrdiff_t before = Threads();
+    set.apply(Cabinets(200));
+    ASSERT_TRUE(test::WaitFor([&] { return AllAnswering(set); }));
+    EXPECT_EQ(Threads(), before + 200);
+
+    const CabinetChanges changes = set.apply(Cabinets(50));
+    EXPECT_EQ(changes.stopped.size(), 150u);
+    EXPECT_TRUE(changes.started.empty());
+    EXPECT_TRUE(test::WaitFor([&] { return Threads() == before + 50; })) << "a removed cabinet's thread ends";
+
+    // An hour's interval: only the write brings the kept cabinets' ticks.
+    std::vector<std::future<bool>> taken;
+    for (const CabinetConfig& config : Cabinets(50)) {
+        auto promise = std::make_shared<std::promise<bool>>();
+        taken.push_back(promise->get_future());
+        EXPECT_TRUE(set.queueWrite(config.name, {ThresholdWrite {Threshold::TemperatureAlarm, 3}, [promise](bool ok) {
+                                                     promise->set_value(ok);
+                                                 }}));
+    }
+    for (auto& each : taken) {
+        ASSERT_EQ(each.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        EXPECT_TRUE(each.get());
+    }
 }
 
 }  // namespace

@@ -71,8 +71,11 @@ Ser2net::Ser2net(const std::string& device)
 
 Ser2net::Ser2net(std::vector<Ser2netLine> lines) : lines_(std::move(lines))
 {
-    for (std::size_t i = 0; i < lines_.size(); ++i)
-        ports_.push_back(FreePort());
+    // FreePort may give a port again that it gave before: with hundreds of
+    // lines two of them would share one.
+    while (ports_.size() < lines_.size())
+        if (const int port = FreePort(); std::find(ports_.begin(), ports_.end(), port) == ports_.end())
+            ports_.push_back(port);
     char pattern[] = "/tmp/rmk40-ser2net-XXXXXX";
     dir_ = ::mkdtemp(pattern);
     std::ofstream(dir_ / "ser2net.yaml") << Ser2netConfiguration(lines_, ports_);

@@ -51,6 +51,7 @@ public:
     void stop();
     void kill();  // without a chance to close its connections
     std::string log() const;
+    pid_t Pid() const { return process_.Pid(); }
 
     // A line's address as a port name for the library, and its TCP port.
     std::string Address(std::size_t line) const;
