@@ -223,7 +223,12 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
 void PosixPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 {
     TraceFrame(TraceDirection::Sent, chars, count);
-    replyCount_ = 0;  // what comes next is the answer, with a pace of its own
+    // What came before is stale, and so is what comes before the request has
+    // left the line; what comes next is the answer, with a pace of its own.
+    aheadLength_ = 0;
+    sensedAhead_ = 0;
+    replyCount_ = 0;
+    staleUntil_ = NowMicros() + LineMicros(count);
     // Non-blocking: what the driver cannot take now is lost, like a write
     // whose outcome nobody waits for.
     while (count > 0) {
@@ -255,8 +260,10 @@ int32_t PosixPort::ReadAhead(int32_t handle)
         return kPortGone;
     if (got > 0) {
         TraceFrame(TraceDirection::Received, ahead_ + aheadLength_, static_cast<int32_t>(got));
-        aheadLength_ += static_cast<int32_t>(got);
         const int64_t now = NowMicros();
+        if (now < staleUntil_)
+            return aheadLength_;
+        aheadLength_ += static_cast<int32_t>(got);
         if (replyCount_ == 0)
             replyStart_ = now - LineMicros(static_cast<int32_t>(got) - 1);
         replyCount_ += static_cast<int32_t>(got) - sensed;
@@ -293,16 +300,23 @@ int32_t PosixPort::BytesWaiting(int32_t handle)
 // was up first, or kPortGone. The first character of a reply starts its pace.
 int32_t PosixPort::AwaitCharacter(int32_t handle, int64_t timeoutMicros)
 {
-    pollfd port {handle, POLLIN, 0};
-    const timespec timeout = Timespec(std::max<int64_t>(timeoutMicros, 0));
-    int ready;
-    do {
-        ready = ::ppoll(&port, 1, &timeout, nullptr);
-    } while (ready < 0 && errno == EINTR);
-    if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)))
-        return kPortGone;
-    if (ready <= 0)
-        return 0;
+    const int64_t deadline = NowMicros() + timeoutMicros;
+    for (;;) {
+        pollfd port {handle, POLLIN, 0};
+        const timespec timeout = Timespec(std::max<int64_t>(deadline - NowMicros(), 0));
+        const int ready = ::ppoll(&port, 1, &timeout, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return kPortGone;
+        if (ready <= 0)
+            return 0;
+        if (NowMicros() >= staleUntil_)
+            break;
+        // Stale: taken and thrown away, then the wait goes on.
+        if (ReadAhead(handle) == kPortGone)
+            return kPortGone;
+    }
     sensedAhead_ = 1;  // read with the characters that follow it
     if (replyCount_ == 0)
         replyStart_ = NowMicros();

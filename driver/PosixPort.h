@@ -33,6 +33,10 @@ public:
     int32_t BytesWaiting(int32_t handle) override;
     void ClosePort(int32_t handle) override;
     void Pause(int32_t microseconds) override;
+    // What arrives while a request is still on its way out cannot answer it:
+    // it is thrown away as it is read, and nothing waiting needs a read of
+    // its own before the request.
+    bool DropsStaleInput() const override { return true; }
     // Sleeps on the descriptor for the first character and the last one
     // wanted, and for those between as long as the line needs to bring them.
     int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros) override;
@@ -72,6 +76,8 @@ private:
     // the first of them came: the pace the rest of the answer keeps.
     int32_t replyCount_ = 0;
     int64_t replyStart_ = 0;
+    // Until then the last request is on the line: what arrives is stale.
+    int64_t staleUntil_ = 0;
     int lastOpenError_ = 0;
     std::string lastOpenFailure_;
 };

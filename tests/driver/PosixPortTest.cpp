@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rmk40::test {
@@ -36,6 +38,20 @@ protected:
         ::unsetenv("RMK40_COM2");
         if (master >= 0)
             ::close(master);
+    }
+
+    // Answers as a device does: once the request of so many characters has
+    // crossed the line at 9600 baud (what comes earlier is stale).
+    void AnswerAfterTheLine(int requestCharacters, const std::string& answer)
+    {
+        std::string request(static_cast<size_t>(requestCharacters), '\0');
+        for (size_t got = 0; got < request.size();) {
+            const ssize_t n = ::read(master, request.data() + got, request.size() - got);
+            ASSERT_GT(n, 0);
+            got += static_cast<size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(requestCharacters * 10 * 1000000 / 9600));
+        ASSERT_EQ(::write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     }
 
     int master = -1;
@@ -222,7 +238,7 @@ TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
     const int32_t handle = port.OpenPort(1, 128, 128);
     ASSERT_TRUE(port.ConfigurePort(handle, 9600));
     port.PortWrite(handle, ">01Q0040184", 11);
-    ASSERT_EQ(::write(master, ">011", 4), 4);
+    AnswerAfterTheLine(11, ">011");
     ASSERT_EQ(port.WaitForInput(handle, 4, 30000000), 4);
     char reply[4];
     ASSERT_EQ(port.PortRead(handle, reply, 4), 4);
