@@ -260,14 +260,13 @@ int32_t PosixPort::ReadAhead(int32_t handle)
         return kPortGone;
     if (got > 0) {
         TraceFrame(TraceDirection::Received, ahead_ + aheadLength_, static_cast<int32_t>(got));
-        const int64_t now = NowMicros();
-        if (now < staleUntil_)
+        if (NowMicros() < staleUntil_)
             return aheadLength_;
         aheadLength_ += static_cast<int32_t>(got);
-        if (replyCount_ == 0)
-            replyStart_ = now - LineMicros(static_cast<int32_t>(got) - 1);
+        const bool first = replyCount_ == 0;
         replyCount_ += static_cast<int32_t>(got) - sensed;
-        KeepPace(now);
+        if (first)  // when these came is not known: at the latest now
+            PaceFromNow();
     }
     return aheadLength_;
 }
@@ -331,16 +330,13 @@ int64_t PosixPort::DueMicros(int32_t count) const
     return replyStart_ + LineMicros(count - 1);
 }
 
-// A reply further behind its pace than one character (the far end paused, or
-// we saw its first characters late) is paced from now on as if its last
-// character came just now, so that no wait wakes before its characters can be
+// A reply that fell behind its pace (the far end paused, or its first
+// characters were seen late) is paced from now on as if its last character
+// came just now, so that no sleep ends before its next characters can be
 // there.
-void PosixPort::KeepPace(int64_t now)
+void PosixPort::PaceFromNow()
 {
-    if (replyCount_ == 0)
-        return;
-    if (now - DueMicros(replyCount_) > LineMicros(2))
-        replyStart_ = now - LineMicros(replyCount_ - 1);
+    replyStart_ = NowMicros() - LineMicros(replyCount_ - 1);
 }
 
 // The first character of a reply, and the last one a wait still needs, are
@@ -370,6 +366,8 @@ int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutM
         const int32_t waiting = BytesWaiting(handle);
         if (waiting == kPortGone || waiting >= wanted || NowMicros() >= deadline)
             return waiting;
+        if (waiting < wanted - 1)
+            PaceFromNow();
     }
 }
 

@@ -61,7 +61,7 @@ private:
     // The line time of so many characters at the configured speed.
     int64_t LineMicros(int32_t characters) const;
     int64_t DueMicros(int32_t count) const;
-    void KeepPace(int64_t now);
+    void PaceFromNow();
     void SleepUntil(int64_t micros);
 
     // Received characters already read from the descriptor: BytesWaiting
