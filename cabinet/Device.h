@@ -71,8 +71,9 @@ public:
     // sets the lowest step and is answered as given.
     virtual Answer<int> SetThreshold(Threshold which, int index) = 0;
     // Toggles between forced on and automatic; answers whether it is now
-    // forced on (false also when the device did not acknowledge).
-    virtual bool ToggleOutput(Output output) = 0;
+    // forced on, NoAnswer when the device did not acknowledge (the output
+    // then stays as it was).
+    virtual Answer<bool> ToggleOutput(Output output) = 0;
 
     // The name, or the library's not-in-use text for an input the last
     // status marks absent.

@@ -38,7 +38,7 @@ public:
 
     Answer<int> ReadThreshold(Threshold which) override;
     Answer<int> SetThreshold(Threshold which, int index) override;
-    bool ToggleOutput(Output output) override;
+    Answer<bool> ToggleOutput(Output output) override;
 
     Answer<std::string> ReadName(NamedInput input) override;
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override;

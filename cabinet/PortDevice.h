@@ -31,7 +31,7 @@ public:
 
     Answer<int> ReadThreshold(Threshold which) override { return current_->ReadThreshold(which); }
     Answer<int> SetThreshold(Threshold which, int index) override { return current_->SetThreshold(which, index); }
-    bool ToggleOutput(Output output) override { return current_->ToggleOutput(output); }
+    Answer<bool> ToggleOutput(Output output) override { return current_->ToggleOutput(output); }
 
     Answer<std::string> ReadName(NamedInput input) override { return current_->ReadName(input); }
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override

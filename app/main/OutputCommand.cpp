@@ -24,7 +24,7 @@ ItemCaptions CaptionsOf(Output output)
 
 OutputToggled ToggleOutput(Device& cabinet, Output output)
 {
-    const bool forced = cabinet.ToggleOutput(output);
+    const bool forced = cabinet.ToggleOutput(output).value_or(false);
     const ItemCaptions captions = CaptionsOf(output);
     return {forced, forced ? captions.Auto : captions.Ein};
 }

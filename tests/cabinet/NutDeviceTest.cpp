@@ -81,7 +81,9 @@ TEST_F(NutDeviceTest, OneTickAnswersWhatTheCabinetAnswersTheService)
     EXPECT_EQ(device_.ReadName(NamedInput::Ups1Mains), Dumped("name.1205"));
     EXPECT_EQ(device_.ReadName(NamedInput::Digital3), "Containert\xfcr")
         << "UTF-8 on the wire, Windows-1252 on the device";
-    EXPECT_EQ(device_.ReadName(NamedInput::Door), NoAnswer) << "not served";
+    EXPECT_EQ(device_.ReadName(NamedInput::Security), Dumped("name.1213"));
+    EXPECT_EQ(device_.ReadName(NamedInput::Door), Dumped("name.1214"));
+    EXPECT_FALSE(device_.ReadName(NamedInput::Door)->empty());
 }
 
 TEST_F(NutDeviceTest, DataStaleIsASilentCabinetUnderTheWatchAndItsReturnIsPickedUp)
@@ -194,9 +196,9 @@ TEST_F(NutDeviceWriteTest, ThresholdsNamesAndOutputsReachTheDeviceAndAreReadBack
     EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Brandmelder T\xfcr"), "Brandmelder T\xfcr") << device_.Reason();
     EXPECT_EQ(Dumped("name.1210"), "Brandmelder T\xfcr");
 
-    EXPECT_TRUE(device_.ToggleOutput(Output::Fan)) << device_.Reason();
+    EXPECT_EQ(device_.ToggleOutput(Output::Fan), true) << device_.Reason();
     EXPECT_EQ(Dumped("forced.fan"), "on");
-    EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << "back to automatic";
+    EXPECT_EQ(device_.ToggleOutput(Output::Fan), false) << "back to automatic";
     EXPECT_EQ(Dumped("forced.fan"), "off");
 }
 
@@ -220,7 +222,7 @@ TEST_F(NutDeviceWriteTest, ARefusedWriteSendsNothingAndSaysWhy)
         EXPECT_EQ(device_.SetThreshold(Threshold::TemperatureAlarm, 3), NoAnswer) << c.user;
         EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
         EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Anders"), NoAnswer) << c.user;
-        EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << c.user;
+        EXPECT_EQ(device_.ToggleOutput(Output::Fan), NoAnswer) << c.user;
         EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
         EXPECT_TRUE(device_.Poll().StatusAnswered()) << "a refusal is no silence";
     }

@@ -76,9 +76,11 @@ public:
         thresholds[which] = index;
         return index;
     }
-    bool ToggleOutput(Output output) override
+    Answer<bool> ToggleOutput(Output output) override
     {
         Log("Toggle " + std::to_string(static_cast<int>(output)));
+        if (!acknowledges)
+            return NoAnswer;
         return forced[output] = !forced[output];
     }
     Answer<std::string> ReadName(NamedInput input) override
@@ -98,6 +100,7 @@ public:
     std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
 
     bool opens = true;
+    bool acknowledges = true;  // the output switches
     // Texts for the next status queries, one each, as SetStatus takes them.
     std::deque<std::string> nextStatuses;
     std::map<IdentityField, Answer<std::string>> identity;
