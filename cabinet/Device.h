@@ -49,6 +49,15 @@ public:
     // Longest name WriteName keeps (Windows-1252 bytes).
     virtual int NameLimit() const { return DeviceNameLimit; }
 
+    // Why the last call failed: an errno-like code (EACCES for a login or a
+    // write the service refused, ETIMEDOUT, ...; 0 where the device has none)
+    // and the text ("nut://host/cab: ..."), empty where it says nothing.
+    struct Failure {
+        int Error = 0;
+        std::string Why;
+    };
+    virtual Failure LastFailure() const { return {}; }
+
     // Connects on port index 0 (COM1) to 8 (COM9). Open again after Close
     // on the same index re-initialises the connection.
     virtual bool Open(int portIndex) = 0;

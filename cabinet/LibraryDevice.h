@@ -28,6 +28,7 @@ public:
     // and, after a failure, its reason ("COM3: no answer", "/dev/ttyUSB0: ...").
     int Status() const;
     std::string Reason() const;
+    Failure LastFailure() const override { return {0, Reason()}; }
 
     Answer<std::string> Identity(IdentityField field) override;
     AlarmStatus ReadAlarmStatus() override;

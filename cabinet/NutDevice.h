@@ -32,6 +32,7 @@ public:
     // Why the last call failed ("nut://host/cab: the cabinet does not answer
     // rmk40d (DATA-STALE)").
     std::string Reason() const;
+    Failure LastFailure() const override { return {connection_.Failure().Error, reason_}; }
 
     Answer<std::string> Identity(IdentityField field) override;
     AlarmStatus ReadAlarmStatus() override;

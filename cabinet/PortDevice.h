@@ -21,6 +21,7 @@ public:
 
     // The chosen device's reason for its last failure.
     std::string Reason() const;
+    Failure LastFailure() const override { return current_->LastFailure(); }
 
     Answer<std::string> Identity(IdentityField field) override { return current_->Identity(field); }
     AlarmStatus ReadAlarmStatus() override { return current_->ReadAlarmStatus(); }

@@ -14,6 +14,7 @@
 #include "app/main/ThresholdCommand.h"
 #include "app/main/Unit2.h"
 #include "app/main/WatchReactions.h"
+#include "app/main/WriteFailure.h"
 #include "app/main/uber.h"
 #include "app/platform/AlarmNotifier.h"
 #include "app/platform/ApplicationTitle.h"
@@ -118,7 +119,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       board_(*this),
       thresholds_(ResolveThresholdControls()),
       ownDevice_(std::move(ownDevice)),
-      device_(device != nullptr ? *device : *ownDevice_),
+      lineDevice_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
       recording_(
           settings_, readings_,
@@ -403,6 +404,13 @@ void TForm1::Timer2Timer()
     const QDateTime now = platform_.clock.Now();
     ui_->LDate->setText(format_.ShortDate(now.date()));
     ui_->LTime->setText(format_.LongTime(now.time()));
+    // The device is busy with a write: the tick waits for it instead of the
+    // window, and runs as soon as it is done.
+    if (writes_.Busy()) {
+        tickHeld_ = true;
+        ticking_ = false;
+        return;
+    }
     if (watch_) {
         ShareSettingsWithWatch();
         ShowOutcome(watch_->Tick([this] { ReadAgainAfterReinitialise(); }));
@@ -676,13 +684,98 @@ void TForm1::ShowPhases(const Snapshot& snapshot)
     }
 }
 
+// --- writes to the device ------------------------------------------------------
+
+// The failure is taken right after the write, before another call can
+// replace it.
+template <typename Result>
+void TForm1::Write(std::function<Result(Device&)> write, WriteShown<Result> show)
+{
+    using Written = std::pair<Result, Device::Failure>;
+    const auto writeAndWhy = [write = std::move(write)](Device& device) {
+        Result result = write(device);
+        return Written(std::move(result), device.LastFailure());
+    };
+    if (state_.DemoMode) {
+        const Written written = writeAndWhy(Cabinet());
+        show(written.first, written.second);
+        return;
+    }
+    ++writesUnderWay_;
+    writes_.Submit<Written>(writeAndWhy, [this, show = std::move(show)](Written written) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, show, written = std::move(written)] {
+                --writesUnderWay_;
+                show(written.first, written.second);
+                RunHeldTick();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void TForm1::RunHeldTick()
+{
+    if (!tickHeld_ || writes_.Busy() || closing_)
+        return;
+    tickHeld_ = false;
+    Timer2Timer();
+}
+
 // --- threshold bars -------------------------------------------------------------
 
 // The bar's top position is the highest step: the index counts from the bottom.
+// The bar stands at the new step, marked as not yet taken, until the device
+// answers; a step it did not take goes back to the one before.
 void TForm1::StoreBarStep(const ThresholdControl& control)
 {
-    const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
-    SetThresholdStep(settings_, state_.SettingsChanged, Cabinet(), control.Which, index);
+    const ThresholdScale& scale = ScaleOf(control.Which);
+    const std::int32_t index = scale.IndexAtBar(control.Bar->sliderPosition());
+    StoreThresholdStep(settings_, state_.SettingsChanged, control.Which, index);
+    ThresholdWrites& writes = thresholdWrites_[static_cast<std::size_t>(control.Which)];
+    if (writes.UnderWay == 0)
+        writes.Before = scale.IndexAtBar(control.Bar->value());
+    ++writes.UnderWay;
+    if (!state_.DemoMode)
+        ShowThresholdPending(control, index);
+    const Threshold which = control.Which;
+    Write<Answer<int>>([which, index](Device& device) { return device.SetThreshold(which, index); },
+                       [this, &control, index](const Answer<int>& taken, const Device::Failure& failure) {
+                           ShowThresholdWritten(control, index, taken, failure);
+                       });
+}
+
+// "30°C…": the step asked for, not yet confirmed; a screen reader reads the
+// mark with the bar's value.
+void TForm1::ShowThresholdPending(const ThresholdControl& control, int index)
+{
+    ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("…"));
+    control.Caption->setToolTip(QStringLiteral("wird gesetzt …"));
+    control.Caption->setAccessibleDescription(QStringLiteral("wird gesetzt"));
+}
+
+void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, const Answer<int>& taken,
+                                  const Device::Failure& failure)
+{
+    ThresholdWrites& writes = thresholdWrites_[static_cast<std::size_t>(control.Which)];
+    --writes.UnderWay;
+    if (taken)
+        writes.Before = *taken;
+    else
+        ui_->StatusBar1->showMessage(ThresholdTitle(control.Which) + QLatin1Char(' ')
+                                     + StepCaption(control.Which, asked) + QStringLiteral(" nicht gesetzt: ")
+                                     + WriteFailureText(failure));
+    if (writes.UnderWay > 0 || state_.DemoMode)
+        return;  // the demonstration's bar stands where the operator left it
+    ShowThresholdStep(control, ScaleOf(control.Which).HasStep(writes.Before) ? writes.Before : asked);
+}
+
+void TForm1::ShowThresholdStep(const ThresholdControl& control, int index)
+{
+    control.Bar->setValue(ScaleOf(control.Which).BarPosition(index));
+    ShowFitted(*control.Caption, StepCaption(control.Which, index));
+    control.Caption->setToolTip({});
+    control.Caption->setAccessibleDescription({});
 }
 
 void TForm1::SetTFan()
@@ -712,7 +805,10 @@ void TForm1::Closed()
         [this] { timer2_.stop(); },
         [this] { timer2_.start(); },
         [this] { OfferHeldEventLines(); },
-        [this] { device_.Close(); },  // also in the demonstration: the library lets go of its port
+        [this] {
+            writes_.Finish();  // the operator's last writes still go out
+            device_.Close();   // also in the demonstration: the library lets go of its port
+        },
         [this] { platform_.screenSaver.Restore(); },
     };
     if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
@@ -810,13 +906,25 @@ void TForm1::MName()
 
 // With a device the ticks show the output marks; the demonstration's board
 // shows them from the output commands alone.
+// While the switch is on its way the item says so and takes no second click.
 void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
 {
-    const OutputToggled toggled = ToggleOutput(Cabinet(), output);
-    item.setText(toggled.Caption);
-    item.setChecked(toggled.Forced);
-    if (demoMark != nullptr && state_.DemoMode)
-        demoMark->setVisible(toggled.Forced);
+    if (!state_.DemoMode) {
+        item.setText(SwitchingCaption(item.text()));
+        item.setEnabled(false);
+    }
+    Write<Answer<bool>>([output](Device& device) { return device.ToggleOutput(output); },
+                        [this, &item, output, demoMark](const Answer<bool>& answer, const Device::Failure& failure) {
+                            const OutputToggled toggled = ToggledTo(output, answer);
+                            item.setText(toggled.Caption);
+                            item.setChecked(toggled.Forced);
+                            item.setEnabled(true);
+                            if (!toggled.Acknowledged)
+                                ui_->StatusBar1->showMessage(OutputTitle(output) + QStringLiteral(" nicht geschaltet: ")
+                                                             + WriteFailureText(failure));
+                            if (demoMark != nullptr && state_.DemoMode)
+                                demoMark->setVisible(toggled.Forced);
+                        });
 }
 
 void TForm1::FanSet()

@@ -239,5 +239,20 @@ TEST_F(NutDeviceWriteTest, ARefusedWriteSendsNothingAndSaysWhy)
     EXPECT_NE(device_.Reason().find("ACCESS-DENIED"), std::string::npos) << device_.Reason();
 }
 
+// rmk40d answers a wrong password at the first write, later at each failure
+// in a row (1 s, 2 s, 4 s, ...): every write is refused as a login, none is
+// taken for a service that went silent, and the connection stays.
+TEST_F(NutDeviceWriteTest, AWrongPasswordIsRefusedAlsoAfterTheLongerDelays)
+{
+    OpenAs("leitstand", "falsch");
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_EQ(device_.SetThreshold(Threshold::Fan, 1), NoAnswer) << attempt;
+        EXPECT_EQ(device_.LastFailure().Error, EACCES) << attempt << ": " << device_.Reason();
+        EXPECT_NE(device_.Reason().find("login is refused"), std::string::npos) << attempt << ": " << device_.Reason();
+        EXPECT_EQ(device_.Reason().find("did not answer"), std::string::npos) << attempt << ": " << device_.Reason();
+    }
+    EXPECT_TRUE(device_.Poll().StatusAnswered()) << device_.Reason();
+}
+
 }  // namespace
 }  // namespace rmk40

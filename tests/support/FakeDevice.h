@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -73,12 +74,16 @@ public:
     Answer<int> SetThreshold(Threshold which, int index) override
     {
         Log("SetThreshold " + std::to_string(static_cast<int>(which)) + " " + std::to_string(index));
+        BeforeWrite();
+        if (!acknowledges)
+            return NoAnswer;
         thresholds[which] = index;
         return index;
     }
     Answer<bool> ToggleOutput(Output output) override
     {
         Log("Toggle " + std::to_string(static_cast<int>(output)));
+        BeforeWrite();
         if (!acknowledges)
             return NoAnswer;
         return forced[output] = !forced[output];
@@ -100,7 +105,10 @@ public:
     std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
 
     bool opens = true;
-    bool acknowledges = true;  // the output switches
+    bool acknowledges = true;  // the threshold and output writes
+    // Runs as a threshold or output write begins, on the thread that writes:
+    // a test holds the write there.
+    std::function<void()> beforeWrite;
     // Texts for the next status queries, one each, as SetStatus takes them.
     std::deque<std::string> nextStatuses;
     std::map<IdentityField, Answer<std::string>> identity;
@@ -113,6 +121,11 @@ public:
     std::map<NamedInput, Answer<std::string>> names;
 
 private:
+    void BeforeWrite()
+    {
+        if (beforeWrite)
+            beforeWrite();
+    }
     void Log(std::string request) { requests_.push_back(std::move(request)); }
 
     StatusMarks marks_ {};
