@@ -142,7 +142,9 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     recordingSetup_ = std::make_unique<TMessM>(
         settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
     limits_ = std::make_unique<TWerte>(settings_, this);
+    limits_->SetWrites(writes_);
     names_ = std::make_unique<TPName>(this);
+    names_->SetWrites(writes_);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
@@ -686,32 +688,20 @@ void TForm1::ShowPhases(const Snapshot& snapshot)
 
 // --- writes to the device ------------------------------------------------------
 
-// The failure is taken right after the write, before another call can
-// replace it.
 template <typename Result>
 void TForm1::Write(std::function<Result(Device&)> write, WriteShown<Result> show)
 {
-    using Written = std::pair<Result, Device::Failure>;
-    const auto writeAndWhy = [write = std::move(write)](Device& device) {
-        Result result = write(device);
-        return Written(std::move(result), device.LastFailure());
-    };
     if (state_.DemoMode) {
-        const Written written = writeAndWhy(Cabinet());
-        show(written.first, written.second);
+        show(WriteAtOnce(Cabinet(), write));
         return;
     }
     ++writesUnderWay_;
-    writes_.Submit<Written>(writeAndWhy, [this, show = std::move(show)](Written written) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, show, written = std::move(written)] {
-                --writesUnderWay_;
-                show(written.first, written.second);
-                RunHeldTick();
-            },
-            Qt::QueuedConnection);
-    });
+    QueueWrite<Result>(writes_, *this, std::move(write),
+                       [this, show = std::move(show)](const Written<Result>& written) {
+                           --writesUnderWay_;
+                           show(written);
+                           RunHeldTick();
+                       });
 }
 
 void TForm1::RunHeldTick()
@@ -740,8 +730,8 @@ void TForm1::StoreBarStep(const ThresholdControl& control)
         ShowThresholdPending(control, index);
     const Threshold which = control.Which;
     Write<Answer<int>>([which, index](Device& device) { return device.SetThreshold(which, index); },
-                       [this, &control, index](const Answer<int>& taken, const Device::Failure& failure) {
-                           ShowThresholdWritten(control, index, taken, failure);
+                       [this, &control, index](const Written<Answer<int>>& taken) {
+                           ShowThresholdWritten(control, index, taken.Answer, taken.Failure);
                        });
 }
 
@@ -914,14 +904,14 @@ void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
         item.setEnabled(false);
     }
     Write<Answer<bool>>([output](Device& device) { return device.ToggleOutput(output); },
-                        [this, &item, output, demoMark](const Answer<bool>& answer, const Device::Failure& failure) {
-                            const OutputToggled toggled = ToggledTo(output, answer);
+                        [this, &item, output, demoMark](const Written<Answer<bool>>& written) {
+                            const OutputToggled toggled = ToggledTo(output, written.Answer);
                             item.setText(toggled.Caption);
                             item.setChecked(toggled.Forced);
                             item.setEnabled(true);
                             if (!toggled.Acknowledged)
                                 ui_->StatusBar1->showMessage(OutputTitle(output) + QStringLiteral(" nicht geschaltet: ")
-                                                             + WriteFailureText(failure));
+                                                             + WriteFailureText(written.Failure));
                             if (demoMark != nullptr && state_.DemoMode)
                                 demoMark->setVisible(toggled.Forced);
                         });

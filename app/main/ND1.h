@@ -12,6 +12,7 @@
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
 #include "app/platform/LastingFault.h"
+#include "app/platform/QueuedWrite.h"
 #include "app/platform/WindowModalNotice.h"
 #include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
@@ -157,8 +158,6 @@ private:
     void StoreBarStep(const ThresholdControl& control);
     // A write to the device goes out on the writes' thread and show gets its
     // answer on this one; the demonstration's cabinet takes it at once.
-    template <typename Result>
-    using WriteShown = std::function<void(const Result&, const Device::Failure&)>;
     template <typename Result>
     void Write(std::function<Result(Device&)> write, WriteShown<Result> show);
     void ShowThresholdPending(const ThresholdControl& control, int index);

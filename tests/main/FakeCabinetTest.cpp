@@ -3,11 +3,14 @@
 
 #include "MainWindowHarness.h"
 
+#include "app/setup/PNames.h"
 #include "components/sled.h"
 #include "tests/support/FakeDevice.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
 
 #include <atomic>
@@ -175,6 +178,55 @@ TEST_F(HeldWrite, AStepTheDeviceDidNotTakeGoesBackWithAMessage)
     ASSERT_TRUE(h_.WaitForWrites());
     EXPECT_EQ(h_.Child<QAction>("SecSetM")->text(), "Sicherheitsalarm EIN");
     EXPECT_EQ(h_.Status(), "Sicherheitsalarm nicht geschaltet: die RMK40 hat den Befehl nicht bestätigt");
+}
+
+// The names dialog stays open while the device takes its names, saying so,
+// and closes with what the device answered; the window goes on meanwhile.
+TEST_F(HeldWrite, TheNamesDialogShowsItsNamesBeingSetUntilTheDeviceTookThem)
+{
+    bool heldWhileOpen = false;
+    WhenModal([&](QWidget* dialog) {
+        FindControl<QLineEdit>(*dialog, "D1Name")->setText(QStringLiteral("Brandmelder Süd"));
+        auto* set = FindControl<QPushButton>(*dialog, "NameSet");
+        QTest::mouseClick(set, Qt::LeftButton);
+        EXPECT_TRUE(WaitWithEvents([this] { return entered_.load(); }));
+        bool fired = false;
+        QTimer::singleShot(10, [&fired] { fired = true; });
+        EXPECT_TRUE(WaitWithEvents([&fired] { return fired; }));
+        EXPECT_EQ(set->text(), "wird gesetzt \u2026");
+        EXPECT_FALSE(set->isEnabled());
+        EXPECT_TRUE(FindControl<QLineEdit>(*dialog, "D1Name")->isReadOnly());
+        EXPECT_TRUE(dialog->isVisible());
+        heldWhileOpen = !passed_;
+        Release();
+    });
+    h_.window->MName();
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(h_.Text("ATD1"), QString::fromUtf8("Brandmelder Süd"));
+    EXPECT_EQ(fake_.names[NamedInput::Digital1],
+              "Brandmelder S\xfc"
+              "d");
+    EXPECT_EQ(h_.window->NamesDialog().findChild<QPushButton*>("NameSet")->text(), "&Setzen");
+}
+
+TEST_F(HeldWrite, TheLimitsDialogShowsItsStepsBeingSetUntilTheDeviceTookThem)
+{
+    bool heldWhileOpen = false;
+    WhenModal([&](QWidget* dialog) {
+        FindControl<QComboBox>(*dialog, "FanComboBox")->setCurrentIndex(3);  // "40°C"
+        auto* set = FindControl<QPushButton>(*dialog, "SetBorder");
+        QTest::mouseClick(set, Qt::LeftButton);
+        EXPECT_TRUE(WaitWithEvents([this] { return entered_.load(); }));
+        EXPECT_EQ(set->text(), "wird gesetzt \u2026");
+        EXPECT_FALSE(set->isEnabled());
+        EXPECT_TRUE(dialog->isVisible());
+        heldWhileOpen = !passed_;
+        Release();
+    });
+    h_.window->MBorder();
+    EXPECT_TRUE(heldWhileOpen);
+    EXPECT_EQ(h_.window->Settings().TempFan, 3);
+    EXPECT_EQ(fake_.thresholds[Threshold::Fan], 3);
 }
 
 }  // namespace

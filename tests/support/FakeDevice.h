@@ -98,6 +98,7 @@ public:
         Log("WriteName " + std::to_string(static_cast<int>(input)));
         if (name.empty())
             return names[input];
+        BeforeWrite();
         return names[input] = std::string(name);
     }
 
@@ -106,7 +107,7 @@ public:
 
     bool opens = true;
     bool acknowledges = true;  // the threshold and output writes
-    // Runs as a threshold or output write begins, on the thread that writes:
+    // Runs as a write begins, on the thread that writes:
     // a test holds the write there.
     std::function<void()> beforeWrite;
     // Texts for the next status queries, one each, as SetStatus takes them.
