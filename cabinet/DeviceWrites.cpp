@@ -34,7 +34,7 @@ bool DeviceWrites::Busy() const
 void DeviceWrites::Finish()
 {
     std::unique_lock lock(queueMutex_);
-    changed_.wait(lock, [this] { return queue_.empty() && underWay_ == 0; });
+    changed_.wait(lock, [this] { return queue_.empty() && underWay_ == 0 && delivering_ == 0; });
 }
 
 void DeviceWrites::Run()
@@ -54,10 +54,13 @@ void DeviceWrites::Run()
         }
         lock.lock();
         --underWay_;
+        ++delivering_;
         lock.unlock();
         changed_.notify_all();
         task.Done();
         lock.lock();
+        --delivering_;
+        changed_.notify_all();
     }
 }
 

@@ -46,7 +46,8 @@ public:
     }
 
     bool Busy() const;
-    // Waits until every write asked for is done.
+    // Waits until every write asked for is done and its result handed on:
+    // afterwards no done function runs until the next Submit.
     void Finish();
 
     Device& Guarded() { return guarded_; }
@@ -68,6 +69,7 @@ private:
     std::condition_variable changed_;
     std::deque<Task> queue_;
     int underWay_ = 0;
+    int delivering_ = 0;  // done functions running
     bool ending_ = false;
     std::thread thread_;  // last: it starts once the rest is made
 };

@@ -157,7 +157,11 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     ConnectHandlers();
 }
 
-TForm1::~TForm1() = default;
+// No write's result may reach a dialog that goes before the writes' thread.
+TForm1::~TForm1()
+{
+    writes_.Finish();
+}
 
 // The bars must span their scales: a bar position is a step.
 std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
