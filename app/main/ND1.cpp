@@ -743,8 +743,8 @@ void TForm1::StoreBarStep(const ThresholdControl& control)
 // mark with the bar's value.
 void TForm1::ShowThresholdPending(const ThresholdControl& control, int index)
 {
-    ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("…"));
-    control.Caption->setToolTip(QStringLiteral("wird gesetzt …"));
+    ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("\u2026"));
+    control.Caption->setToolTip(QStringLiteral("wird gesetzt \u2026"));
     control.Caption->setAccessibleDescription(QStringLiteral("wird gesetzt"));
 }
 
@@ -899,8 +899,8 @@ void TForm1::MName()
 }
 
 // With a device the ticks show the output marks; the demonstration's board
-// shows them from the output commands alone.
-// While the switch is on its way the item says so and takes no second click.
+// shows them from the output commands alone. While a device's switch is on
+// its way the item says so and takes no second click.
 void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
 {
     if (!state_.DemoMode) {
