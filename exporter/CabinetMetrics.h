@@ -22,6 +22,9 @@ namespace rmk40::exporter {
 struct CabinetIdentity {
     Answer<std::string> manufacturer, model, firmware, serial;
     std::vector<std::pair<const AlarmSource*, std::string>> names;  // sources in use
+    // The door contact has no alarm of its own: its name goes with the
+    // security contact's, when that is in use.
+    Answer<std::string> doorName;
 };
 
 class CabinetMetrics {
