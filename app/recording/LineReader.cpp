@@ -8,7 +8,8 @@ namespace rmk40 {
 LineReader::LineReader(const ReadOnlyFile& file, qint64 begin, qint64 end, qint64 bufferSize)
     : file_(file),
       end_(std::min(end, file.Size())),
-      buffer_(static_cast<std::size_t>(std::clamp<qint64>(end_ - begin, 1, std::max<qint64>(bufferSize, 1)))),
+      buffer_(static_cast<std::size_t>(
+          std::clamp<qint64>(end_ - begin, 1, std::clamp<qint64>(bufferSize, 1, LongestLine)))),
       bufferAt_(begin)
 {
 }
@@ -44,8 +45,17 @@ void LineReader::PassOverLine()
     }
 }
 
+void LineReader::FinishCutLine()
+{
+    if (restOfCutLine_)
+        PassOverLine();
+    restOfCutLine_ = false;
+}
+
 bool LineReader::Next(std::string_view& line)
 {
+    FinishCutLine();
+    cut_ = false;
     for (;;) {
         const char* data = buffer_.data();
         if (const void* hit = std::memchr(data + from_, '\n', filled_ - from_)) {
@@ -55,11 +65,15 @@ bool LineReader::Next(std::string_view& line)
             return true;
         }
         if (from_ == 0 && filled_ == buffer_.size() && !exhausted_) {
-            longLine_.assign(data, filled_);
-            from_ = filled_;
-            PassOverLine();
-            line = longLine_;
-            return true;
+            if (static_cast<qint64>(buffer_.size()) < LongestLine) {
+                buffer_.resize(
+                    static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(buffer_.size()) * 2, LongestLine)));
+            } else {
+                line = std::string_view(data, filled_);
+                from_ = filled_;
+                cut_ = restOfCutLine_ = true;
+                return true;
+            }
         }
         if (!ReadOn()) {
             if (from_ == filled_)
@@ -71,11 +85,26 @@ bool LineReader::Next(std::string_view& line)
     }
 }
 
+bool LineReader::Skip()
+{
+    FinishCutLine();
+    cut_ = false;
+    if (from_ == filled_ && !ReadOn())
+        return false;
+    PassOverLine();
+    return true;
+}
+
+qint64 LineReader::Position()
+{
+    FinishCutLine();
+    return bufferAt_ + static_cast<qint64>(from_);
+}
+
 qint64 NextLineStart(const ReadOnlyFile& file, qint64 at, qint64 end)
 {
     LineReader reader(file, at, end, LineReader::SmallBuffer);
-    std::string_view line;
-    reader.Next(line);
+    reader.Skip();
     return reader.Position();
 }
 

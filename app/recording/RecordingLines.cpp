@@ -112,23 +112,28 @@ qint64 RecordingLines::LineStart(qsizetype index) const
         return ByteSize();
     const qint64 checkpoint = checkpoints_[static_cast<std::size_t>(index / Stride)];
     LineReader reader(*file_, checkpoint, ByteSize(), LineReader::SmallBuffer);
-    std::string_view line;
-    for (qsizetype skip = index % Stride; skip > 0 && reader.Next(line); --skip) {
+    for (qsizetype skip = index % Stride; skip > 0 && reader.Skip(); --skip) {
     }
     return reader.Position();
 }
 
-std::string RecordingLines::Line(qsizetype index) const
+std::string RecordingLines::Line(qsizetype index, bool* cut) const
 {
+    if (cut)
+        *cut = false;
     if (index < 0 || index >= Count())
         return {};
     LineReader reader(*file_, checkpoints_[static_cast<std::size_t>(index / Stride)], ByteSize(),
                       LineReader::SmallBuffer);
-    std::string_view line;
-    for (qsizetype skip = index % Stride; skip >= 0; --skip)
-        if (!reader.Next(line))
+    for (qsizetype skip = index % Stride; skip > 0; --skip)
+        if (!reader.Skip())
             return {};
-    if (!line.empty() && line.back() == '\r')
+    std::string_view line;
+    if (!reader.Next(line))
+        return {};
+    if (cut)
+        *cut = reader.Cut();
+    if (!reader.Cut() && !line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return std::string(line);
 }
