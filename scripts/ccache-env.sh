@@ -11,7 +11,14 @@ if command -v ccache > /dev/null; then
   if [ -z "${CCACHE_DIR:-}" ] && [ "$(id -u)" -eq 0 ]; then
     export CCACHE_DIR=/var/cache/ccache  # root's CI runs; others keep ccache's own ~/.cache/ccache
   fi
-  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+  # A base folder that the tree does not lie in would put absolute paths
+  # into the hashes: then nothing is shared between folders.
+  tree=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  case "$tree/" in
+  "${CCACHE_BASEDIR:-/nowhere}"/*) ;;
+  *) export CCACHE_BASEDIR=$tree ;;
+  esac
+  unset tree
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
   export CMAKE_C_COMPILER_LAUNCHER=${CMAKE_C_COMPILER_LAUNCHER:-ccache}
   export CMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER:-ccache}
