@@ -8,8 +8,8 @@ namespace rmk40 {
 LineReader::LineReader(const ReadOnlyFile& file, qint64 begin, qint64 end, qint64 bufferSize)
     : file_(file),
       end_(std::min(end, file.Size())),
-      buffer_(static_cast<std::size_t>(
-          std::clamp<qint64>(end_ - begin, 1, std::clamp<qint64>(bufferSize, 1, LongestLine)))),
+      longest_(static_cast<std::size_t>(std::max(bufferSize, LongestLine))),
+      buffer_(static_cast<std::size_t>(std::clamp<qint64>(end_ - begin, 1, std::max<qint64>(bufferSize, 1)))),
       bufferAt_(begin)
 {
 }
@@ -31,6 +31,11 @@ bool LineReader::ReadOn()
     return got > 0;
 }
 
+void LineReader::Grow()
+{
+    buffer_.resize(std::min(buffer_.size() * 2, longest_));
+}
+
 void LineReader::PassOverLine()
 {
     for (;;) {
@@ -39,6 +44,9 @@ void LineReader::PassOverLine()
             from_ = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
             return;
         }
+        // A long line is passed over in large reads.
+        if (filled_ == buffer_.size() && buffer_.size() < longest_)
+            Grow();
         from_ = filled_;
         if (!ReadOn())
             return;
@@ -65,15 +73,13 @@ bool LineReader::Next(std::string_view& line)
             return true;
         }
         if (from_ == 0 && filled_ == buffer_.size() && !exhausted_) {
-            if (static_cast<qint64>(buffer_.size()) < LongestLine) {
-                buffer_.resize(
-                    static_cast<std::size_t>(std::min<qint64>(static_cast<qint64>(buffer_.size()) * 2, LongestLine)));
-            } else {
+            if (buffer_.size() >= longest_) {
                 line = std::string_view(data, filled_);
                 from_ = filled_;
                 cut_ = restOfCutLine_ = true;
                 return true;
             }
+            Grow();
         }
         if (!ReadOn()) {
             if (from_ == filled_)

@@ -2,9 +2,10 @@
 // Reads the lines of a byte range of a file one after the other, through a
 // buffer of its own. Lines end at LF; the LF is not part of the line, a CR
 // before it is. The buffer grows to hold a long line whole, up to
-// LongestLine: a recording line has some dozen bytes, so a longer one is a
-// damaged file (a file without line breaks, say), and it gives its first
-// LongestLine bytes, marked as cut, instead of the whole file in memory. A
+// LongestLine (or the larger buffer asked for): a recording line has some
+// dozen bytes, so a longer one is a damaged file (a file without line
+// breaks, say), and it gives its first bytes, marked as cut, instead of the
+// whole file in memory and in a table cell that would take seconds to draw. A
 // file shortened since it was opened ends the lines where it ends now.
 
 #include "app/recording/ReadOnlyFile.h"
@@ -18,7 +19,7 @@ class LineReader {
 public:
     static constexpr qint64 LargeBuffer = 256 * 1024;
     static constexpr qint64 SmallBuffer = 4096;
-    static constexpr qint64 LongestLine = 1024 * 1024;
+    static constexpr qint64 LongestLine = 64 * 1024;
 
     // The range [begin, end) must begin at a line start; bufferSize is where
     // the buffer starts, it grows for a longer line.
@@ -38,6 +39,8 @@ public:
 private:
     // Keeps the begun line and reads on; false when nothing more came.
     bool ReadOn();
+    // Doubles the buffer, up to longest_.
+    void Grow();
     // Reads on up to the next LF, which it passes.
     void PassOverLine();
     // The rest of a cut line is passed over only when the reader goes on,
@@ -47,6 +50,7 @@ private:
 
     const ReadOnlyFile& file_;
     qint64 end_;
+    std::size_t longest_;  // the buffer's largest size
     std::vector<char> buffer_;
     qint64 bufferAt_;  // the file offset of buffer_[0]
     std::size_t from_ = 0, filled_ = 0;

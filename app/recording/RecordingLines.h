@@ -62,6 +62,10 @@ private:
     // Copies of the first bytes and of the last whole line, to tell a file
     // rewritten in place from a grown one.
     std::string head_, lastWhole_;
+    // The line read last: a grid row asks for its line once per cell.
+    mutable qsizetype readIndex_ = -1;
+    mutable std::string readLine_;
+    mutable bool readCut_ = false;
 };
 
 }  // namespace rmk40

@@ -90,10 +90,10 @@ TEST_F(LinesTest, EveryLineIsFoundAcrossTheCheckpoints)
 TEST_F(LinesTest, LongLinesAreReadWhole)
 {
     // Long lines beyond a checkpoint, so that reading a later line passes
-    // over them: one field longer than a page, one line longer than the
-    // indexing buffer.
+    // over them: one field longer than a page, one line near the longest
+    // that is read whole.
     const std::string longField(5000, 'x');
-    const std::string longerLine = "\"1\",\"2\"," + std::string(300 * 1024, '7') + ",";
+    const std::string longerLine = "\"1\",\"2\"," + std::string(LineReader::LongestLine - 16, '7') + ",";
     std::vector<std::string> expected {Header().chopped(2).toStdString()};
     for (int i = 1; i < 40; ++i)
         expected.push_back("\"21.12.99\",\"14:03:07\"," + std::to_string(i) + ",,,,,");
@@ -109,7 +109,7 @@ TEST_F(LinesTest, LongLinesAreReadWhole)
     EXPECT_EQ(AllLines(model.Lines()), expected);
     EXPECT_EQ(model.Cell(33, 2), QString::fromStdString(longField));
     EXPECT_EQ(model.Cell(33, 6), QStringLiteral("4"));
-    EXPECT_EQ(model.Cell(34, 2).size(), 300 * 1024);
+    EXPECT_EQ(model.Cell(34, 2).size(), LineReader::LongestLine - 16);
     EXPECT_EQ(model.Cell(35, 2), QStringLiteral("35"));
     EXPECT_EQ(model.Lines().LineStart(35), bytes.indexOf("\"21.12.99\",\"14:03:07\",35,"));
 }
