@@ -17,6 +17,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh package
+source scripts/ccache-env.sh
 work=$(realpath -m "${1:-build-packages}")
 rm -rf "$work"
 mkdir -p "$work/src"
@@ -30,7 +31,7 @@ step "building the packages, source and binary (tests are the suite's job, not t
 git ls-files -co --exclude-standard | tar -cf - -T - | tar -xf - -C "$work/src"
 profiles=nocheck
 [ -d exporter ] || profiles="$profiles pkg.rmk40.noexporter"
-(cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" DEB_BUILD_PROFILES="$profiles" \
+(cd "$work/src" && DEB_BUILD_OPTIONS="nocheck parallel=$(nproc)" DEB_BUILD_PROFILES="$profiles" RMK40_WERROR=ON \
   dpkg-buildpackage -us -uc > "$work/dpkg-buildpackage.log" 2>&1) \
   || { tail -n 40 "$work/dpkg-buildpackage.log"; fail "dpkg-buildpackage failed"; }
 debs=()

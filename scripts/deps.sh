@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing.
 # Usage: scripts/deps.sh [package]   (package: also what building and
-# checking the Debian packages needs)
+# checking the Debian packages needs). CI asks for everything at its start, so
+# that one apt-get update and one install serve the whole run.
 set -euo pipefail
-packages=(cmake make g++ clang clang-format libclang-rt-14-dev pkg-config python3
+packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
           qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
           fonts-dejavu-core fonts-liberation xdg-utils scdoc

@@ -8,6 +8,7 @@ namespace rmk40 {
 LineReader::LineReader(const ReadOnlyFile& file, qint64 begin, qint64 end, qint64 bufferSize)
     : file_(file),
       end_(std::min(end, file.Size())),
+      longest_(static_cast<std::size_t>(std::max(bufferSize, LongestLine))),
       buffer_(static_cast<std::size_t>(std::clamp<qint64>(end_ - begin, 1, std::max<qint64>(bufferSize, 1)))),
       bufferAt_(begin)
 {
@@ -30,6 +31,11 @@ bool LineReader::ReadOn()
     return got > 0;
 }
 
+void LineReader::Grow()
+{
+    buffer_.resize(std::min(buffer_.size() * 2, longest_));
+}
+
 void LineReader::PassOverLine()
 {
     for (;;) {
@@ -38,14 +44,26 @@ void LineReader::PassOverLine()
             from_ = static_cast<std::size_t>(static_cast<const char*>(hit) - data) + 1;
             return;
         }
+        // A long line is passed over in large reads.
+        if (filled_ == buffer_.size() && buffer_.size() < longest_)
+            Grow();
         from_ = filled_;
         if (!ReadOn())
             return;
     }
 }
 
+void LineReader::FinishCutLine()
+{
+    if (restOfCutLine_)
+        PassOverLine();
+    restOfCutLine_ = false;
+}
+
 bool LineReader::Next(std::string_view& line)
 {
+    FinishCutLine();
+    cut_ = false;
     for (;;) {
         const char* data = buffer_.data();
         if (const void* hit = std::memchr(data + from_, '\n', filled_ - from_)) {
@@ -55,11 +73,13 @@ bool LineReader::Next(std::string_view& line)
             return true;
         }
         if (from_ == 0 && filled_ == buffer_.size() && !exhausted_) {
-            longLine_.assign(data, filled_);
-            from_ = filled_;
-            PassOverLine();
-            line = longLine_;
-            return true;
+            if (buffer_.size() >= longest_) {
+                line = std::string_view(data, filled_);
+                from_ = filled_;
+                cut_ = restOfCutLine_ = true;
+                return true;
+            }
+            Grow();
         }
         if (!ReadOn()) {
             if (from_ == filled_)
@@ -71,11 +91,26 @@ bool LineReader::Next(std::string_view& line)
     }
 }
 
+bool LineReader::Skip()
+{
+    FinishCutLine();
+    cut_ = false;
+    if (from_ == filled_ && !ReadOn())
+        return false;
+    PassOverLine();
+    return true;
+}
+
+qint64 LineReader::Position()
+{
+    FinishCutLine();
+    return bufferAt_ + static_cast<qint64>(from_);
+}
+
 qint64 NextLineStart(const ReadOnlyFile& file, qint64 at, qint64 end)
 {
     LineReader reader(file, at, end, LineReader::SmallBuffer);
-    std::string_view line;
-    reader.Next(line);
+    reader.Skip();
     return reader.Position();
 }
 

@@ -33,6 +33,7 @@ RecordingLines::RefreshResult RecordingLines::Refresh()
     if (file_ && now->Size() == file_->Size())
         return RefreshResult::Unchanged;
     file_ = std::move(now);
+    readIndex_ = -1;  // the last line may have grown
     IndexFromWholeEnd();
     return RefreshResult::Appended;
 }
@@ -47,6 +48,7 @@ void RecordingLines::Clear()
     endsOpen_ = false;
     head_.clear();
     lastWhole_.clear();
+    readIndex_ = -1;
 }
 
 namespace {
@@ -112,25 +114,36 @@ qint64 RecordingLines::LineStart(qsizetype index) const
         return ByteSize();
     const qint64 checkpoint = checkpoints_[static_cast<std::size_t>(index / Stride)];
     LineReader reader(*file_, checkpoint, ByteSize(), LineReader::SmallBuffer);
-    std::string_view line;
-    for (qsizetype skip = index % Stride; skip > 0 && reader.Next(line); --skip) {
+    for (qsizetype skip = index % Stride; skip > 0 && reader.Skip(); --skip) {
     }
     return reader.Position();
 }
 
-std::string RecordingLines::Line(qsizetype index) const
+std::string RecordingLines::Line(qsizetype index, bool* cut) const
 {
+    if (cut)
+        *cut = false;
     if (index < 0 || index >= Count())
         return {};
-    LineReader reader(*file_, checkpoints_[static_cast<std::size_t>(index / Stride)], ByteSize(),
-                      LineReader::SmallBuffer);
-    std::string_view line;
-    for (qsizetype skip = index % Stride; skip >= 0; --skip)
+    if (index != readIndex_) {
+        readIndex_ = -1;
+        LineReader reader(*file_, checkpoints_[static_cast<std::size_t>(index / Stride)], ByteSize(),
+                          LineReader::SmallBuffer);
+        for (qsizetype skip = index % Stride; skip > 0; --skip)
+            if (!reader.Skip())
+                return {};
+        std::string_view line;
         if (!reader.Next(line))
             return {};
-    if (!line.empty() && line.back() == '\r')
-        line.remove_suffix(1);
-    return std::string(line);
+        if (!reader.Cut() && !line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        readLine_.assign(line);
+        readCut_ = reader.Cut();
+        readIndex_ = index;
+    }
+    if (cut)
+        *cut = readCut_;
+    return readLine_;
 }
 
 }  // namespace rmk40

@@ -36,8 +36,10 @@ public:
 
     qsizetype Count() const { return wholeLines_ + (endsOpen_ ? 1 : 0); }
     // The line's text without its line break; empty outside 0..Count()-1,
-    // and what is left of it when the file was shortened since.
-    std::string Line(qsizetype index) const;
+    // and what is left of it when the file was shortened since. A line is
+    // given whole up to LineReader::LongestLine bytes; of a longer one (a
+    // damaged file) its first bytes, and *cut says so.
+    std::string Line(qsizetype index, bool* cut = nullptr) const;
     // Where a line begins in the file; Count() gives the end of the file.
     qint64 LineStart(qsizetype index) const;
     qsizetype ByteSize() const { return file_ ? static_cast<qsizetype>(file_->Size()) : 0; }
@@ -60,6 +62,10 @@ private:
     // Copies of the first bytes and of the last whole line, to tell a file
     // rewritten in place from a grown one.
     std::string head_, lastWhole_;
+    // The line read last: a grid row asks for its line once per cell.
+    mutable qsizetype readIndex_ = -1;
+    mutable std::string readLine_;
+    mutable bool readCut_ = false;
 };
 
 }  // namespace rmk40

@@ -76,8 +76,13 @@ QString RecordingTableModel::Cell(int gridRow, int column) const
 {
     if (column < 0 || column >= ColumnCount || gridRow < 0 || gridRow >= gridRows_)
         return {};
-    const std::string field = CsvField(lines_.Line(gridRow), column + 1);
-    return FromWindows1252(field);
+    bool cut = false;
+    const std::string line = lines_.Line(gridRow, &cut);
+    const QString field = FromWindows1252(CsvField(line, column + 1));
+    // The field the cut runs through ends in an ellipsis, so that a damaged
+    // file's line does not pass for a whole one.
+    const bool lastField = std::count(line.begin(), line.end(), ',') == column;
+    return cut && lastField ? field + QChar(0x2026) : field;
 }
 
 int RecordingTableModel::rowCount(const QModelIndex& parent) const

@@ -30,7 +30,9 @@ public:
     RecordingLines::RefreshResult Refresh();
 
     // The grid's row count with the fixed row, and a cell by grid row
-    // (row 0 is the fixed row), as the viewer shows them.
+    // (row 0 is the fixed row), as the viewer shows them. Of a line too long
+    // to be read whole (a damaged file) the cell that its cut runs through
+    // ends in an ellipsis.
     int GridRowCount() const { return gridRows_; }
     QString Cell(int gridRow, int column) const;
     const RecordingLines& Lines() const { return lines_; }

@@ -473,8 +473,8 @@ int main(int argc, char** argv)
     const std::string logPath = (dir / "rmk40d.log").string();
     const pid_t daemon = ::fork();
     if (daemon == 0) {
-        std::freopen(logPath.c_str(), "w", stderr);
-        std::freopen(logPath.c_str(), "a", stdout);
+        if (!std::freopen(logPath.c_str(), "w", stderr) || !std::freopen(logPath.c_str(), "a", stdout))
+            ::_exit(127);
         ::execl(program, program, "--config", configPath.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -5,6 +5,7 @@
 #include "RecordingTestSupport.h"
 #include "tests/support/FakeDevice.h"
 
+#include "app/recording/LineReader.h"
 #include "app/recording/MessT.h"
 #include "app/recording/RecordingGridPage.h"
 #include "app/recording/RecordingLines.h"
@@ -84,6 +85,62 @@ TEST_F(LinesTest, EveryLineIsFoundAcrossTheCheckpoints)
         ASSERT_EQ(lines.LineStart(i), at) << i;
         at = bytes.indexOf('\n', at) + 1;
     }
+}
+
+TEST_F(LinesTest, LongLinesAreReadWhole)
+{
+    // Long lines beyond a checkpoint, so that reading a later line passes
+    // over them: one field longer than a page, one line near the longest
+    // that is read whole.
+    const std::string longField(5000, 'x');
+    const std::string longerLine = "\"1\",\"2\"," + std::string(LineReader::LongestLine - 16, '7') + ",";
+    std::vector<std::string> expected {Header().chopped(2).toStdString()};
+    for (int i = 1; i < 40; ++i)
+        expected.push_back("\"21.12.99\",\"14:03:07\"," + std::to_string(i) + ",,,,,");
+    expected[33] = "\"21.12.99\",\"14:03:07\"," + longField + ",1,2,3,4,";
+    expected[34] = longerLine;
+    QByteArray bytes;
+    for (const std::string& line : expected)
+        bytes += QByteArray::fromStdString(line) + "\r\n";
+    scratch.Write(bytes);
+
+    RecordingTableModel model;
+    ASSERT_EQ(model.Load(scratch.FilePath()), RecordingLines::LoadResult::Complete);
+    EXPECT_EQ(AllLines(model.Lines()), expected);
+    EXPECT_EQ(model.Cell(33, 2), QString::fromStdString(longField));
+    EXPECT_EQ(model.Cell(33, 6), QStringLiteral("4"));
+    EXPECT_EQ(model.Cell(34, 2).size(), LineReader::LongestLine - 16);
+    EXPECT_EQ(model.Cell(35, 2), QStringLiteral("35"));
+    EXPECT_EQ(model.Lines().LineStart(35), bytes.indexOf("\"21.12.99\",\"14:03:07\",35,"));
+}
+
+TEST_F(LinesTest, ALineBeyondTheLongestShowsWhereItIsCut)
+{
+    // A damaged file: megabytes without a line break, then whole lines.
+    const QByteArray noBreaks = "\"1\",\"2\"," + QByteArray(3 * 1024 * 1024, '7');
+    const QByteArray after = "\"21.12.99\",\"14:03:09\",24,,,,,\r\n";
+    scratch.Write(Header() + noBreaks + "\r\n" + after);
+
+    RecordingTableModel model;
+    ASSERT_EQ(model.Load(scratch.FilePath()), RecordingLines::LoadResult::Complete);
+    ASSERT_EQ(model.Lines().Count(), 3);
+    bool cut = false;
+    EXPECT_EQ(model.Lines().Line(1, &cut).size(), LineReader::LongestLine);
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(model.Cell(1, 0), QStringLiteral("1"));
+    const QString cutField = model.Cell(1, 2);
+    EXPECT_TRUE(cutField.startsWith(QStringLiteral("777"))) << cutField.left(20).toStdString();
+    EXPECT_TRUE(cutField.endsWith(QChar(0x2026)));
+    EXPECT_EQ(model.Cell(1, 3), QString());
+    EXPECT_EQ(model.Cell(2, 2), QStringLiteral("24"));
+    EXPECT_FALSE(model.Cell(2, 2).endsWith(QChar(0x2026)));
+    EXPECT_EQ(model.Lines().LineStart(2), Header().size() + noBreaks.size() + 2);
+
+    // The same without any line break: the last line is not read to its end.
+    scratch.Write(noBreaks);
+    ASSERT_EQ(model.Load(scratch.FilePath()), RecordingLines::LoadResult::Complete);
+    EXPECT_EQ(model.Lines().Count(), 1);
+    EXPECT_TRUE(model.Cell(0, 2).endsWith(QChar(0x2026)));
 }
 
 TEST_F(LinesTest, AMissingFileIsNotOpened)
