@@ -2,6 +2,7 @@
 
 #include "service/ListenAddress.h"
 #include "service/NutDeviceCache.h"
+#include "service/NutError.h"
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
 #include "service/TlsStream.h"
@@ -92,8 +93,8 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 // request now, which clients take as a passing fault and retry later, unlike
 // ACCESS-DENIED, which reads as a failed login. The protocol lets words
 // follow the error's for the reader.
-constexpr char kFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients\n";
-constexpr char kAddressFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients from this address\n";
+constexpr std::string_view kFull = "server full: too many clients";
+constexpr std::string_view kAddressFull = "server full: too many clients from this address";
 
 // Forced shutdowns are looked at this often even while nobody asks, so the
 // journal tells their end when it comes.
@@ -298,7 +299,7 @@ private:
             std::string address = PeerAddress(peer);
             const bool full = counters_.clients >= limits_.maxClients;
             if (full || !addresses_.take(address, limits_.maxClientsPerAddress)) {
-                const std::string_view refusal = full ? kFull : kAddressFull;
+                const std::string refusal = NutErrorLine(NutError::DriverNotConnected, full ? kFull : kAddressFull);
                 [[maybe_unused]] const auto written = ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL);
                 ::close(fd);
                 ++counters_.refused;
@@ -508,7 +509,7 @@ private:
     // Nothing after an overlong line can be read as a request again.
     void refuseLine(Client& client)
     {
-        client.output += "ERR INVALID-ARGUMENT\n";
+        client.output += NutErrorLine(NutError::InvalidArgument);
         client.input.clear();
         client.closeAfterWrite = true;
     }
