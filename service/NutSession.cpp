@@ -94,18 +94,22 @@ NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, std
       ownAccess_(std::make_unique<NutAccess>()),
       access_(*ownAccess_),
       client_(std::move(clientAddress)),
-      version_(std::move(version))
+      version_(std::move(version)),
+      ownTls_(std::make_unique<ConnectionTls>()),
+      tls_(*ownTls_)
 {
 }
 
 NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, NutAccess& access,
-                       std::string clientAddress, std::string version)
+                       std::string clientAddress, std::string version, ConnectionTls* tls)
     : directory_(directory),
       devices_(directory),
       logins_(logins),
       access_(access),
       client_(std::move(clientAddress)),
-      version_(std::move(version))
+      version_(std::move(version)),
+      ownTls_(tls ? nullptr : std::make_unique<ConnectionTls>()),
+      tls_(tls ? *tls : *ownTls_)
 {
 }
 
@@ -157,7 +161,7 @@ std::string NutSession::dispatch(const Words& words)
                                       [&](const Command& known) { return known.name == name; });
     if (command == std::end(kCommands))
         return Err(NutError::UnknownCommand);
-    if (command->refusedBeforeTls && access_.tls().required && !tls_)
+    if (command->refusedBeforeTls && access_.tls().required && !tls_.on())
         return Err(NutError::AccessDenied);
     const std::size_t arguments = words.size() - 1;
     if (arguments < command->minArguments || arguments > command->maxArguments)
@@ -385,9 +389,9 @@ std::string NutSession::startTls(const Words&)
 {
     if (!access_.tls().offered)
         return Err(NutError::FeatureNotConfigured);
-    if (tls_)
+    if (tls_.on())
         return Err(NutError::AlreadySslMode);
-    startTls_ = true;
+    tls_.ask();
     return "OK STARTTLS\n";
 }
 

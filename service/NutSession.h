@@ -12,6 +12,7 @@
 #include "service/NutError.h"
 #include "service/NutLogins.h"
 #include "service/NutWrites.h"
+#include "service/TlsStream.h"
 
 #include <chrono>
 #include <memory>
@@ -32,8 +33,10 @@ class NutSession {
 public:
     // Without users: nothing but reading is granted.
     NutSession(const CabinetDirectory& directory, NutLogins& logins, std::string clientAddress, std::string version);
+    // The connection's TLS, which STARTTLS asks for; without one, the
+    // session keeps its own (that no loop starts).
     NutSession(const CabinetDirectory& directory, NutLogins& logins, NutAccess& access, std::string clientAddress,
-               std::string version);
+               std::string version, ConnectionTls* tls = nullptr);
     ~NutSession();
     NutSession(const NutSession&) = delete;
     NutSession& operator=(const NutSession&) = delete;
@@ -52,10 +55,6 @@ public:
     // After a failed password check: how long the server holds the reply
     // (and reads nothing more from the client). Asking clears it.
     std::chrono::milliseconds takeReplyDelay() { return std::exchange(replyDelay_, {}); }
-    // After "OK STARTTLS": the server starts TLS once the reply is sent, and
-    // says so with tlsStarted(). Asking clears it.
-    bool takeStartTls() { return std::exchange(startTls_, false); }
-    void tlsStarted() { tls_ = true; }
 
 private:
     using Words = std::vector<std::string>;
@@ -126,8 +125,8 @@ private:
     // The hash the password was last found to match.
     std::string verifiedHash_;
     bool tracking_ = false;
-    bool tls_ = false;
-    bool startTls_ = false;
+    std::unique_ptr<ConnectionTls> ownTls_;
+    ConnectionTls& tls_;
     std::chrono::milliseconds replyDelay_ {0};
     std::optional<std::chrono::steady_clock::time_point> retryAt_;
     bool waitingTurn_ = false;
