@@ -2,6 +2,7 @@
 
 #include "service/ListenAddress.h"
 #include "service/NutDeviceCache.h"
+#include "service/NutError.h"
 #include "service/NutLogins.h"
 #include "service/NutSession.h"
 #include "service/TlsStream.h"
@@ -92,8 +93,8 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
 // request now, which clients take as a passing fault and retry later, unlike
 // ACCESS-DENIED, which reads as a failed login. The protocol lets words
 // follow the error's for the reader.
-constexpr char kFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients\n";
-constexpr char kAddressFull[] = "ERR DRIVER-NOT-CONNECTED server full: too many clients from this address\n";
+constexpr std::string_view kFull = "server full: too many clients";
+constexpr std::string_view kAddressFull = "server full: too many clients from this address";
 
 // Forced shutdowns are looked at this often even while nobody asks, so the
 // journal tells their end when it comes.
@@ -225,13 +226,16 @@ public:
 
 private:
     struct Client {
-        Client(int descriptor, std::string from, Addresses& counted, std::unique_ptr<NutSession> s)
-            : fd(descriptor), peer(std::move(from)), addresses(counted), session(std::move(s))
+        // The session gets the connection's TLS, which STARTTLS asks for.
+        template <typename MakeSession>
+        Client(int descriptor, std::string from, Addresses& counted, MakeSession makeSession)
+            : fd(descriptor), peer(std::move(from)), addresses(counted), session(makeSession(peer, tls))
         {
         }
         ~Client()
         {
-            tls.reset();
+            session.reset();
+            tls = {};
             ::close(fd);
             addresses.give(peer);
         }
@@ -241,6 +245,7 @@ private:
         int fd;
         std::string peer;
         Addresses& addresses;
+        ConnectionTls tls;
         std::unique_ptr<NutSession> session;
         std::string input, output;
         // When the client last sent a complete line (or connected).
@@ -256,16 +261,15 @@ private:
         // read from the client meanwhile.
         std::optional<std::string> held;
         Steady::time_point heldUntil;
-        // STARTTLS answered: TLS starts once the reply is out.
-        bool tlsAfterWrite = false;
-        std::unique_ptr<TlsStream> tls;
-        bool tlsWantsWrite = false;
     };
+
+    // STARTTLS answered: TLS starts once the reply is out.
+    static bool tlsAsked(const Client& client) { return client.tls.phase() == ConnectionTls::Phase::Asked; }
 
     short eventsFor(const Client& client) const
     {
-        if (client.tls && (!client.tls->established() || client.tlsWantsWrite))
-            return client.tlsWantsWrite ? POLLOUT : POLLIN;
+        if (client.tls.stream() && (!client.tls.on() || client.tls.wantsWrite))
+            return client.tls.wantsWrite ? POLLOUT : POLLIN;
         const short in = client.held ? 0 : POLLIN;
         return static_cast<short>(in | (client.output.empty() ? 0 : POLLOUT));
     }
@@ -277,7 +281,7 @@ private:
         auto timeout = std::chrono::milliseconds(kPollMs);
         const auto now = Steady::now();
         for (const Client& client : clients_)
-            if (client.tls && client.tls->pending() && !client.held)
+            if (client.tls.stream() && client.tls.stream()->pending() && !client.held)
                 return 0;
             else if (client.held)
                 timeout = std::min(timeout,
@@ -298,7 +302,7 @@ private:
             std::string address = PeerAddress(peer);
             const bool full = counters_.clients >= limits_.maxClients;
             if (full || !addresses_.take(address, limits_.maxClientsPerAddress)) {
-                const std::string_view refusal = full ? kFull : kAddressFull;
+                const std::string refusal = NutErrorLine(NutError::DriverNotConnected, full ? kFull : kAddressFull);
                 [[maybe_unused]] const auto written = ::send(fd, refusal.data(), refusal.size(), MSG_NOSIGNAL);
                 ::close(fd);
                 ++counters_.refused;
@@ -327,8 +331,9 @@ private:
             handed.swap(handed_);
         }
         for (auto& [fd, peer] : handed) {
-            clients_.emplace_back(fd, peer, addresses_,
-                                  std::make_unique<NutSession>(directory_, logins_, access_, peer, version_));
+            clients_.emplace_back(fd, peer, addresses_, [&](const std::string& address, ConnectionTls& tls) {
+                return std::make_unique<NutSession>(directory_, logins_, access_, address, version_, &tls);
+            });
             watch(fd, EPOLL_CTL_ADD, EPOLLIN, &clients_.back());
         }
     }
@@ -354,12 +359,12 @@ private:
 
     void serve(Client& client, short events)
     {
-        if (client.tls && !client.tls->established()) {
+        if (client.tls.phase() == ConnectionTls::Phase::Handshake) {
             if (events)
                 handshake(client);
             return;
         }
-        if ((events & POLLIN) || (client.tls && client.tls->pending()))
+        if ((events & POLLIN) || (client.tls.stream() && client.tls.stream()->pending()))
             readFrom(client);
         if (!client.closed && !client.output.empty())
             writeTo(client);
@@ -371,10 +376,10 @@ private:
     {
         if (!client.lineStarted)
             client.lineStarted = Steady::now();
-        const TlsStream::Result result = client.tls->handshake();
-        client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+        const TlsStream::Result result = client.tls.stream()->handshake();
+        client.tls.wantsWrite = result == TlsStream::Result::WantWrite;
         if (result == TlsStream::Result::Done) {
-            client.session->tlsStarted();
+            client.tls.started();
             client.lineStarted.reset();
             client.lastActivity = Steady::now();
         } else if (result != TlsStream::Result::WantRead && result != TlsStream::Result::WantWrite)
@@ -385,10 +390,10 @@ private:
     // connection ended.
     std::optional<std::size_t> receive(Client& client, char* buffer, std::size_t size)
     {
-        if (client.tls) {
+        if (TlsStream* const stream = client.tls.stream()) {
             std::size_t count = 0;
-            const TlsStream::Result result = client.tls->read(buffer, size, count);
-            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+            const TlsStream::Result result = stream->read(buffer, size, count);
+            client.tls.wantsWrite = result == TlsStream::Result::WantWrite;
             if (result == TlsStream::Result::Done)
                 return count;
             if (result == TlsStream::Result::WantRead || result == TlsStream::Result::WantWrite)
@@ -418,7 +423,7 @@ private:
     void answerLines(Client& client)
     {
         std::size_t start = 0;
-        for (std::size_t end; !client.closeAfterWrite && !client.held && !client.tlsAfterWrite
+        for (std::size_t end; !client.closeAfterWrite && !client.held && !tlsAsked(client)
              && (end = client.input.find('\n', start)) != std::string::npos
              && answer(client, std::string_view(client.input).substr(start, end - start));
              start = end + 1) {
@@ -426,7 +431,7 @@ private:
         client.input.erase(0, start);
         timeLine(client);
         // Nothing may follow STARTTLS before the handshake.
-        if (client.tlsAfterWrite && !client.input.empty())
+        if (tlsAsked(client) && !client.input.empty())
             client.closed = true;
         if (client.input.size() > limits_.maxLine && client.input.find('\n') == std::string::npos)
             refuseLine(client);
@@ -459,8 +464,6 @@ private:
         } else {
             client.output += reply;
         }
-        if (client.session->takeStartTls())
-            client.tlsAfterWrite = true;
         if (client.session->finished())
             client.closeAfterWrite = true;
         return true;
@@ -486,7 +489,7 @@ private:
                 continue;
             if (client.held && now >= client.heldUntil)
                 release(client, now);
-            else if (!client.held && client.tls && client.tls->established() && client.tls->pending())
+            else if (!client.held && client.tls.on() && client.tls.stream()->pending())
                 serve(client, 0);
             else
                 continue;
@@ -508,7 +511,7 @@ private:
     // Nothing after an overlong line can be read as a request again.
     void refuseLine(Client& client)
     {
-        client.output += "ERR INVALID-ARGUMENT\n";
+        client.output += NutErrorLine(NutError::InvalidArgument);
         client.input.clear();
         client.closeAfterWrite = true;
     }
@@ -516,9 +519,9 @@ private:
     void writeTo(Client& client)
     {
         std::size_t sent = 0;
-        if (client.tls) {
-            const TlsStream::Result result = client.tls->write(client.output.data(), client.output.size(), sent);
-            client.tlsWantsWrite = result == TlsStream::Result::WantWrite;
+        if (TlsStream* const stream = client.tls.stream()) {
+            const TlsStream::Result result = stream->write(client.output.data(), client.output.size(), sent);
+            client.tls.wantsWrite = result == TlsStream::Result::WantWrite;
             if (result != TlsStream::Result::Done && result != TlsStream::Result::WantRead
                 && result != TlsStream::Result::WantWrite) {
                 client.closed = true;
@@ -535,9 +538,8 @@ private:
         client.output.erase(0, sent);
         if (client.output.empty() && client.closeAfterWrite)
             client.closed = true;
-        if (client.output.empty() && client.tlsAfterWrite && !client.closed) {
-            client.tlsAfterWrite = false;
-            client.tls = std::make_unique<TlsStream>(*tls_, client.fd);
+        if (client.output.empty() && tlsAsked(client) && !client.closed) {
+            client.tls.start(*tls_, client.fd);
             handshake(client);
         }
     }

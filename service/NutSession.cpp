@@ -15,9 +15,9 @@ constexpr const char* kProtocolVersion = "1.3";
 // Values are texts of at most 31 characters on the device.
 constexpr const char* kStringType = "STRING:64";
 
-std::string Err(const char* code)
+std::string Err(NutError error)
 {
-    return std::string("ERR ") + code + "\n";
+    return NutErrorLine(error);
 }
 
 std::string Upper(std::string word)
@@ -94,18 +94,22 @@ NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, std
       ownAccess_(std::make_unique<NutAccess>()),
       access_(*ownAccess_),
       client_(std::move(clientAddress)),
-      version_(std::move(version))
+      version_(std::move(version)),
+      ownTls_(std::make_unique<ConnectionTls>()),
+      tls_(*ownTls_)
 {
 }
 
 NutSession::NutSession(const CabinetDirectory& directory, NutLogins& logins, NutAccess& access,
-                       std::string clientAddress, std::string version)
+                       std::string clientAddress, std::string version, ConnectionTls* tls)
     : directory_(directory),
       devices_(directory),
       logins_(logins),
       access_(access),
       client_(std::move(clientAddress)),
-      version_(std::move(version))
+      version_(std::move(version)),
+      ownTls_(tls ? nullptr : std::make_unique<ConnectionTls>()),
+      tls_(tls ? *tls : *ownTls_)
 {
 }
 
@@ -121,54 +125,85 @@ std::string NutSession::handle(std::string_view line)
 {
     const std::optional<Words> words = NutWords(line);
     if (!words)
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     if (words->empty())
-        return Err("UNKNOWN-COMMAND");
+        return Err(NutError::UnknownCommand);
     return dispatch(*words);
 }
 
+// The commands, in the order HELP names them. Before a handler runs, the
+// session refuses a command that needs TLS while TLS is required and not on
+// yet, one given too few or too many words, and one that acts for a user
+// before its USERNAME and PASSWORD were given.
+const NutSession::Command NutSession::kCommands[] = {
+    {"HELP", 0, 0, &NutSession::help, UserCheck::None, false},
+    {"VER", 0, 0, &NutSession::ver, UserCheck::None, false},
+    {"NETVER", 0, 0, &NutSession::netVer, UserCheck::None, false},
+    {"GET", 1, 3, &NutSession::get, UserCheck::None, false},
+    {"LIST", 1, 3, &NutSession::list, UserCheck::None, false},
+    {"SET", 2, 4, &NutSession::set, UserCheck::OnceFound, true},
+    {"INSTCMD", 2, 3, &NutSession::instantCommand, UserCheck::OnceFound, true},
+    {"LOGIN", 1, 1, &NutSession::login, UserCheck::First, true},
+    {"LOGOUT", 0, 0, &NutSession::logout, UserCheck::None, false},
+    {"USERNAME", 1, 1, &NutSession::username, UserCheck::None, true},
+    {"PASSWORD", 1, 1, &NutSession::password, UserCheck::None, true},
+    {"PRIMARY", 1, 1, &NutSession::primary, UserCheck::First, true},
+    {"MASTER", 1, 1, &NutSession::master, UserCheck::First, true},
+    // The primary's own session, which checked its user already.
+    {"FSD", 1, 1, &NutSession::forcedShutdown, UserCheck::None, true},
+    {"STARTTLS", 0, 0, &NutSession::startTls, UserCheck::None, false},
+};
+
 std::string NutSession::dispatch(const Words& words)
 {
-    const std::string command = Upper(words[0]);
+    const std::string name = Upper(words[0]);
+    const auto command = std::find_if(std::begin(kCommands), std::end(kCommands),
+                                      [&](const Command& known) { return known.name == name; });
+    if (command == std::end(kCommands))
+        return Err(NutError::UnknownCommand);
+    if (command->refusedBeforeTls && access_.tls().required && !tls_.on())
+        return Err(NutError::AccessDenied);
     const std::size_t arguments = words.size() - 1;
-    if (refusedWithoutTls(command))
-        return Err("ACCESS-DENIED");
-    if (command == "VER" && arguments == 0)
-        return "rmk40d " + version_ + " - RMK40 cabinets in the NUT network protocol\n";
-    if (command == "NETVER" && arguments == 0)
-        return std::string(kProtocolVersion) + "\n";
-    if (command == "HELP" && arguments == 0)
-        return "Commands: HELP VER NETVER GET LIST SET INSTCMD LOGIN LOGOUT USERNAME PASSWORD PRIMARY MASTER FSD "
-               "STARTTLS\n";
-    if (command == "GET")
-        return get(words);
-    if (command == "LIST")
-        return list(words);
-    if (command == "USERNAME")
-        return setOnce(username_, words, "ALREADY-SET-USERNAME", "INVALID-USERNAME");
-    if (command == "PASSWORD")
-        return setOnce(password_, words, "ALREADY-SET-PASSWORD", "INVALID-PASSWORD");
-    if (command == "LOGIN")
-        return login(words);
-    if (command == "PRIMARY")
-        return primary(words, "OK PRIMARY-GRANTED\n");
-    if (command == "MASTER")
-        return primary(words, "OK MASTER-GRANTED\n");
-    if (command == "FSD")
-        return forcedShutdown(words);
-    if (command == "LOGOUT" && arguments == 0) {
-        finished_ = true;
-        return "OK Goodbye\n";
-    }
-    if (command == "STARTTLS" && arguments == 0)
-        return startTls();
-    if (command == "SET")
-        return set(words);
-    if (command == "INSTCMD")
-        return instantCommand(words);
-    if (command == "VER" || command == "NETVER" || command == "HELP" || command == "LOGOUT" || command == "STARTTLS")
-        return Err("INVALID-ARGUMENT");
-    return Err("UNKNOWN-COMMAND");
+    if (arguments < command->minArguments || arguments > command->maxArguments)
+        return Err(NutError::InvalidArgument);
+    if (command->user == UserCheck::First)
+        if (const std::optional<NutError> missing = missingCredentials())
+            return Err(*missing);
+    return (this->*command->handler)(words);
+}
+
+std::string NutSession::help(const Words&)
+{
+    std::string reply = "Commands:";
+    for (const Command& command : kCommands)
+        reply.append(" ").append(command.name);
+    return reply + "\n";
+}
+
+std::string NutSession::ver(const Words&)
+{
+    return "rmk40d " + version_ + " - RMK40 cabinets in the NUT network protocol\n";
+}
+
+std::string NutSession::netVer(const Words&)
+{
+    return std::string(kProtocolVersion) + "\n";
+}
+
+std::string NutSession::logout(const Words&)
+{
+    finished_ = true;
+    return "OK Goodbye\n";
+}
+
+std::string NutSession::username(const Words& words)
+{
+    return setOnce(username_, words[1], NutError::AlreadySetUsername, NutError::InvalidUsername);
+}
+
+std::string NutSession::password(const Words& words)
+{
+    return setOnce(password_, words[1], NutError::AlreadySetPassword, NutError::InvalidPassword);
 }
 
 std::string NutSession::get(const Words& words)
@@ -176,16 +211,16 @@ std::string NutSession::get(const Words& words)
     if (words.size() >= 2 && Upper(words[1]) == "TRACKING")
         return tracking(words);
     if (words.size() < 3)
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     const std::string what = Upper(words[1]);
     const std::string& name = words[2];
     const bool perVariable = what == "VAR" || what == "TYPE" || what == "DESC" || what == "CMDDESC";
     const bool perDevice = what == "UPSDESC" || what == "NUMLOGINS";
     if ((!perVariable && !perDevice) || words.size() != (perVariable ? 4u : 3u))
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     if (what == "UPSDESC")
         return "UPSDESC " + name + " " + NutQuoted(device->description.empty() ? "Unavailable" : device->description)
             + "\n";
@@ -196,16 +231,16 @@ std::string NutSession::get(const Words& words)
         const auto& commands = NutCommandNames();
         if (device->name != device->cabinet
             || std::find(commands.begin(), commands.end(), variableName) == commands.end())
-            return Err("CMD-NOT-SUPPORTED");
+            return Err(NutError::CmdNotSupported);
         return "CMDDESC " + name + " " + variableName + " " + NutQuoted(NutCommandDescription(variableName)) + "\n";
     }
     if (what == "DESC")
         return "DESC " + name + " " + variableName + " " + NutQuoted(NutDescription(variableName)) + "\n";
     if (device->stale)
-        return Err("DATA-STALE");
+        return Err(NutError::DataStale);
     const NutVariable* variable = device->variable(variableName);
     if (!variable)
-        return Err("VAR-NOT-SUPPORTED");
+        return Err(NutError::VarNotSupported);
     if (what == "TYPE")
         return "TYPE " + name + " " + variableName + " "
             + (NutWritable(*device, variableName) ? NutWritableType(variableName)
@@ -217,8 +252,6 @@ std::string NutSession::get(const Words& words)
 
 std::string NutSession::list(const Words& words)
 {
-    if (words.size() < 2)
-        return Err("INVALID-ARGUMENT");
     const std::string what = Upper(words[1]);
     if (what == "UPS" && words.size() == 2) {
         std::vector<std::string> lines;
@@ -231,11 +264,11 @@ std::string NutSession::list(const Words& words)
     const bool perDevice = what == "VAR" || what == "RW" || what == "CMD" || what == "CLIENT";
     const bool perVariable = what == "ENUM" || what == "RANGE";
     if ((!perDevice && !perVariable) || words.size() != (perDevice ? 3u : 4u))
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     const std::string& name = words[2];
     const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     const std::string query = what + " " + name + (perVariable ? " " + words[3] : "");
     if (what == "CMD") {
         std::vector<std::string> lines;
@@ -251,10 +284,10 @@ std::string NutSession::list(const Words& words)
         return ListBlock(query, lines);
     }
     if (device->stale)
-        return Err("DATA-STALE");
+        return Err(NutError::DataStale);
     if (perVariable) {
         if (!device->variable(words[3]))
-            return Err("VAR-NOT-SUPPORTED");
+            return Err(NutError::VarNotSupported);
         std::vector<std::string> lines;
         if (what == "ENUM" && NutWritable(*device, words[3]))
             for (const std::string& value : NutEnumValues(words[3]))
@@ -272,70 +305,79 @@ std::string NutSession::list(const Words& words)
     return ListBlock(query, lines);
 }
 
-std::string NutSession::setOnce(std::optional<std::string>& field, const Words& words, const char* alreadySet,
-                                const char* invalid)
+std::string NutSession::setOnce(std::optional<std::string>& field, const std::string& value, NutError alreadySet,
+                                NutError invalid)
 {
-    if (words.size() != 2)
-        return Err("INVALID-ARGUMENT");
     if (field)
         return Err(alreadySet);
-    if (words[1].empty())
+    if (value.empty())
         return Err(invalid);
-    field = words[1];
+    field = value;
     return "OK\n";
 }
 
-// The user that LOGIN and PRIMARY act for, checked in the protocol's order:
-// the credentials given, the device served, then the password.
-std::variant<NutUser, std::string> NutSession::upsmonUser(const std::string& device)
+std::optional<NutError> NutSession::missingCredentials() const
 {
     if (!username_)
-        return Err("USERNAME-REQUIRED");
+        return NutError::UsernameRequired;
     if (!password_)
-        return Err("PASSWORD-REQUIRED");
+        return NutError::PasswordRequired;
+    return std::nullopt;
+}
+
+// The user that LOGIN and PRIMARY act for, checked in the protocol's order:
+// the credentials given (before the command), the device served, then the
+// password.
+std::variant<NutUser, std::string> NutSession::upsmonUser(const std::string& device)
+{
     if (!devices_.find(device))
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     return authenticated();
 }
 
 std::string NutSession::login(const Words& words)
 {
-    if (words.size() != 2)
-        return Err("INVALID-ARGUMENT");
     if (loggedInto_)
-        return Err("ALREADY-LOGGED-IN");
+        return Err(NutError::AlreadyLoggedIn);
     const auto user = upsmonUser(words[1]);
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     if (std::get<NutUser>(user).upsmon == UpsmonRole::None)
-        return Err("ACCESS-DENIED");
+        return Err(NutError::AccessDenied);
     loggedInto_ = words[1];
     logins_.login(words[1], client_);
     return "OK\n";
 }
 
-std::string NutSession::primary(const Words& words, const char* granted)
+std::string NutSession::primary(const Words& words)
 {
-    if (words.size() != 2)
-        return Err("INVALID-ARGUMENT");
+    return becomePrimary(words, "OK PRIMARY-GRANTED\n");
+}
+
+// The older name of PRIMARY, which upsmon before 2.8 sends.
+std::string NutSession::master(const Words& words)
+{
+    return becomePrimary(words, "OK MASTER-GRANTED\n");
+}
+
+std::string NutSession::becomePrimary(const Words& words, const char* granted)
+{
     const auto user = upsmonUser(words[1]);
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     if (std::get<NutUser>(user).upsmon != UpsmonRole::Primary)
-        return Err("ACCESS-DENIED");
+        return Err(NutError::AccessDenied);
     primaryOf_.push_back(words[1]);
     return granted;
 }
 
 std::string NutSession::forcedShutdown(const Words& words)
 {
-    if (words.size() != 2)
-        return Err("INVALID-ARGUMENT");
     const std::shared_ptr<const NutDevice> device = devices_.find(words[1]);
     if (!device)
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     if (std::find(primaryOf_.begin(), primaryOf_.end(), words[1]) == primaryOf_.end())
-        return Err("ACCESS-DENIED");
+        return Err(NutError::AccessDenied);
     if (!logins_.forcedShutdown(words[1]))
         LogLine(Priority::Notice, device->cabinet,
                 NutSafeText(*username_) + "@" + client_ + " sets the forced shutdown of " + words[1]);
@@ -343,30 +385,20 @@ std::string NutSession::forcedShutdown(const Words& words)
     return "OK FSD-SET\n";
 }
 
-bool NutSession::refusedWithoutTls(const std::string& command) const
-{
-    static const char* const needTls[]
-        = {"USERNAME", "PASSWORD", "LOGIN", "PRIMARY", "MASTER", "FSD", "SET", "INSTCMD"};
-    return access_.tls().required && !tls_
-        && std::find(std::begin(needTls), std::end(needTls), command) != std::end(needTls);
-}
-
-std::string NutSession::startTls()
+std::string NutSession::startTls(const Words&)
 {
     if (!access_.tls().offered)
-        return Err("FEATURE-NOT-CONFIGURED");
-    if (tls_)
-        return Err("ALREADY-SSL-MODE");
-    startTls_ = true;
+        return Err(NutError::FeatureNotConfigured);
+    if (tls_.on())
+        return Err(NutError::AlreadySslMode);
+    tls_.ask();
     return "OK STARTTLS\n";
 }
 
 std::variant<NutUser, std::string> NutSession::authenticated()
 {
-    if (!username_)
-        return Err("USERNAME-REQUIRED");
-    if (!password_)
-        return Err("PASSWORD-REQUIRED");
+    if (const std::optional<NutError> missing = missingCredentials())
+        return Err(*missing);
     std::optional<NutUser> user = access_.user(*username_);
     if (user && !verifiedHash_.empty() && verifiedHash_ == user->passwordHash)
         return *user;
@@ -376,7 +408,7 @@ std::variant<NutUser, std::string> NutSession::authenticated()
     const LoginDelays::Turn turn = access_.delays().turn(client_, waitingTurn_);
     if (turn.when == LoginDelays::Turn::Refused) {
         finished_ = true;
-        return Err("ACCESS-DENIED");
+        return Err(NutError::AccessDenied);
     }
     waitingTurn_ = turn.when == LoginDelays::Turn::Later;
     if (waitingTurn_) {
@@ -391,24 +423,22 @@ std::variant<NutUser, std::string> NutSession::authenticated()
     replyDelay_ = access_.delays().failed(client_);
     LogLine(Priority::Warning, "",
             "NUT client " + client_ + ": wrong user name or password for '" + NutSafeText(*username_) + "'");
-    return Err("ACCESS-DENIED");
+    return Err(NutError::AccessDenied);
 }
 
 std::string NutSession::set(const Words& words)
 {
-    if (words.size() < 3)
-        return Err("INVALID-ARGUMENT");
     const std::string what = Upper(words[1]);
     if (what == "TRACKING" && words.size() == 3) {
         const std::string mode = Upper(words[2]);
         if (mode != "ON" && mode != "OFF")
-            return Err("INVALID-ARGUMENT");
+            return Err(NutError::InvalidArgument);
         tracking_ = mode == "ON";
         return "OK\n";
     }
     if (what == "VAR" && words.size() == 5)
         return setVariable(words);
-    return Err("INVALID-ARGUMENT");
+    return Err(NutError::InvalidArgument);
 }
 
 std::string NutSession::setVariable(const Words& words)
@@ -416,75 +446,60 @@ std::string NutSession::setVariable(const Words& words)
     const std::string &name = words[2], &variable = words[3], &value = words[4];
     const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     const auto user = authenticated();
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     const std::string what = variable + " to " + NutQuoted(NutSafeText(value));
     if (!std::get<NutUser>(user).maySet)
-        return refused(*device, "set " + what, "ACCESS-DENIED");
+        return refused(*device, "set " + what, NutError::AccessDenied);
     if (device->stale)
-        return refused(*device, "set " + what, "DATA-STALE");
+        return refused(*device, "set " + what, NutError::DataStale);
     if (!device->variable(variable))
-        return refused(*device, "set " + what, "VAR-NOT-SUPPORTED");
+        return refused(*device, "set " + what, NutError::VarNotSupported);
     if (!NutWritable(*device, variable))
-        return refused(*device, "set " + what, "READONLY");
-    std::variant<CabinetWrite, std::string> write = NutSetRequest(variable, value);
-    if (const auto* error = std::get_if<std::string>(&write))
-        return refused(*device, "set " + what, error->c_str());
-    return queued(*device, std::get<CabinetWrite>(std::move(write)), "SET-FAILED", {"sets " + what, "set " + what});
+        return refused(*device, "set " + what, NutError::Readonly);
+    std::variant<CabinetWrite, NutError> write = NutSetRequest(variable, value);
+    if (const auto* error = std::get_if<NutError>(&write))
+        return refused(*device, "set " + what, *error);
+    return queued(*device, std::get<CabinetWrite>(std::move(write)), NutError::SetFailed,
+                  {"sets " + what, "set " + what});
 }
 
 std::string NutSession::instantCommand(const Words& words)
 {
-    if (words.size() < 3 || words.size() > 4)
-        return Err("INVALID-ARGUMENT");
     const std::string &name = words[1], &command = words[2];
     const std::shared_ptr<const NutDevice> device = Lookup(devices_, logins_, name);
     if (!device)
-        return Err("UNKNOWN-UPS");
+        return Err(NutError::UnknownUps);
     const auto user = authenticated();
     if (const auto* error = std::get_if<std::string>(&user))
         return *error;
     const std::string what = NutSafeText(command);
     if (!std::get<NutUser>(user).mayRun(command))
-        return refused(*device, "run " + what, "ACCESS-DENIED");
+        return refused(*device, "run " + what, NutError::AccessDenied);
     const std::optional<OutputWrite> output = NutCommand(command);
     if (!output || device->name != device->cabinet)
-        return refused(*device, "run " + what, "CMD-NOT-SUPPORTED");
+        return refused(*device, "run " + what, NutError::CmdNotSupported);
     if (device->stale)
-        return refused(*device, "run " + what, "DATA-STALE");
+        return refused(*device, "run " + what, NutError::DataStale);
     if (words.size() == 4)
-        return refused(*device, "run " + what, "INVALID-ARGUMENT");
-    return queued(*device, CabinetWrite {*output, {}}, "INSTCMD-FAILED", {"runs " + what, "run " + what});
+        return refused(*device, "run " + what, NutError::InvalidArgument);
+    return queued(*device, CabinetWrite {*output, {}}, NutError::InstcmdFailed, {"runs " + what, "run " + what});
 }
 
 // A write of a user whose password checked out, refused: the journal tells
 // who asked for what, and why it was not done.
-std::string NutSession::refused(const NutDevice& device, const std::string& asked, const char* code)
+std::string NutSession::refused(const NutDevice& device, const std::string& asked, NutError code)
 {
-    static const std::pair<std::string_view, const char*> reasons[] = {
-        {"ACCESS-DENIED", "the user has no right to it"},
-        {"DATA-STALE", "the cabinet does not answer"},
-        {"VAR-NOT-SUPPORTED", "the device has no such variable"},
-        {"READONLY", "the variable cannot be set"},
-        {"INVALID-VALUE", "the device takes no such value"},
-        {"CMD-NOT-SUPPORTED", "the device has no such command"},
-        {"INVALID-ARGUMENT", "the command takes no parameter"},
-        {"SET-FAILED", "the cabinet takes no write now (not watched, or too many waiting)"},
-        {"INSTCMD-FAILED", "the cabinet takes no write now (not watched, or too many waiting)"},
-    };
-    std::string reason;
-    for (const auto& [known, text] : reasons)
-        if (known == code)
-            reason = std::string(", ") + text;
+    const std::string_view reason = NutRefusalReason(code);
     LogLine(Priority::Notice, device.cabinet,
-            NutSafeText(*username_) + "@" + client_ + " may not " + asked + " on " + device.name + ": ERR " + code
-                + reason);
+            NutSafeText(*username_) + "@" + client_ + " may not " + asked + " on " + device.name + ": ERR "
+                + std::string(NutErrorWord(code)) + (reason.empty() ? "" : ", " + std::string(reason)));
     return Err(code);
 }
 
-std::string NutSession::queued(const NutDevice& device, CabinetWrite write, const char* failed, const WriteTexts& texts)
+std::string NutSession::queued(const NutDevice& device, CabinetWrite write, NutError failed, const WriteTexts& texts)
 {
     std::optional<std::string> id;
     if (tracking_) {
@@ -506,16 +521,16 @@ std::string NutSession::tracking(const Words& words)
     if (words.size() == 2)
         return tracking_ ? "ON\n" : "OFF\n";
     if (words.size() != 3)
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     const std::optional<TrackedState> state = access_.tracking()->state(words[2]);
     if (!state)
-        return Err("INVALID-ARGUMENT");
+        return Err(NutError::InvalidArgument);
     switch (*state) {
     case TrackedState::Pending: return "PENDING\n";
     case TrackedState::Success: return "SUCCESS\n";
     case TrackedState::Failed: break;
     }
-    return Err("FAILED");
+    return Err(NutError::Failed);
 }
 
 }  // namespace rmk40::service

@@ -100,22 +100,22 @@ std::vector<std::string> NutEnumValues(const std::string& variable)
     return values;
 }
 
-std::variant<CabinetWrite, std::string> NutSetRequest(const std::string& variable, const std::string& value)
+std::variant<CabinetWrite, NutError> NutSetRequest(const std::string& variable, const std::string& value)
 {
     if (const ThresholdName* threshold = ThresholdNamed(variable)) {
         const std::vector<std::string> steps = NutEnumValues(variable);
         const auto step = std::find(steps.begin(), steps.end(), value);
         if (step == steps.end())
-            return std::string("INVALID-VALUE");
+            return NutError::InvalidValue;
         return CabinetWrite {ThresholdWrite {threshold->which, static_cast<int>(step - steps.begin())}, {}};
     }
     if (const AlarmSource* source = NamedSource(variable)) {
         std::optional<std::string> bytes = DeviceName(value);
         if (!bytes)
-            return std::string("INVALID-VALUE");
+            return NutError::InvalidValue;
         return CabinetWrite {NameWrite {source, *NamedInputOf(*source), std::move(*bytes)}, {}};
     }
-    return std::string("READONLY");
+    return NutError::Readonly;
 }
 
 const std::vector<std::string>& NutCommandNames()

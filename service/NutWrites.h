@@ -6,6 +6,7 @@
 
 #include "service/CabinetWrite.h"
 #include "service/NutDevices.h"
+#include "service/NutError.h"
 
 #include <optional>
 #include <string>
@@ -26,7 +27,7 @@ std::string NutWritableType(const std::string& variable);
 std::vector<std::string> NutEnumValues(const std::string& variable);
 
 // The write a SET VAR asks for, or the protocol's error (INVALID-VALUE).
-std::variant<CabinetWrite, std::string> NutSetRequest(const std::string& variable, const std::string& value);
+std::variant<CabinetWrite, NutError> NutSetRequest(const std::string& variable, const std::string& value);
 
 // The instant commands of a cabinet's device, and what they do.
 const std::vector<std::string>& NutCommandNames();

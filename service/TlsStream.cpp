@@ -100,4 +100,10 @@ bool TlsStream::pending() const
     return ssl_ && ::SSL_pending(ssl_) > 0;
 }
 
+void ConnectionTls::start(const TlsServerContext& context, int fd)
+{
+    stream_ = std::make_unique<TlsStream>(context, fd);
+    phase_ = Phase::Handshake;
+}
+
 }  // namespace rmk40::service

@@ -1,8 +1,9 @@
 #pragma once
 // TLS for the NUT server's connections (OpenSSL): the server's certificate
-// chain and key, loaded once, and one connection's TLS over its non-blocking
-// socket. Nothing here waits: each call says what the socket must be ready
-// for before it is called again.
+// chain and key, loaded once, one connection's TLS stream over its
+// non-blocking socket, and where a connection stands with TLS. Nothing here
+// waits: each call says what the socket must be ready for before it is
+// called again.
 
 #include <memory>
 #include <string>
@@ -40,7 +41,6 @@ public:
     enum class Result { Done, WantRead, WantWrite, Closed, Failed };
 
     Result handshake();
-    bool established() const { return established_; }
     // Done with `count` bytes, or what it waits for.
     Result read(char* buffer, std::size_t size, std::size_t& count);
     Result write(const char* data, std::size_t size, std::size_t& count);
@@ -52,6 +52,32 @@ private:
 
     ssl_st* ssl_;
     bool established_ = false;
+};
+
+// One connection's TLS, from the STARTTLS that asks for it to the stream in
+// use: the session asks for it and reads whether it is on; the server's loop
+// starts it once the reply is out and carries the bytes through it.
+class ConnectionTls {
+public:
+    enum class Phase { Plain, Asked, Handshake, On };
+
+    Phase phase() const { return phase_; }
+    bool on() const { return phase_ == Phase::On; }
+    // "OK STARTTLS" answered: nothing more is read in the clear, and TLS
+    // starts once that reply is out.
+    void ask() { phase_ = Phase::Asked; }
+    // The reply is out: the handshake starts on the socket.
+    void start(const TlsServerContext& context, int fd);
+    // The handshake went through.
+    void started() { phase_ = Phase::On; }
+    // From start() on, else null.
+    TlsStream* stream() const { return stream_.get(); }
+    // The stream waits for the socket to take bytes, also while reading.
+    bool wantsWrite = false;
+
+private:
+    Phase phase_ = Phase::Plain;
+    std::unique_ptr<TlsStream> stream_;
 };
 
 }  // namespace rmk40::service

@@ -2,7 +2,7 @@
 // Why a port does not open, in German for the port dialog: the library and
 // rmk40ctl say it in English with the system's error text. The reason is the
 // system's in German (cabinet/SystemReason.h), with a hint where the operator
-// can do something about it.
+// can do something about it (both from the one table there).
 
 #include <QString>
 

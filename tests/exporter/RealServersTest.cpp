@@ -5,8 +5,9 @@
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
+#include "tests/support/Prometheus.h"
 #include "tests/support/RealPeer.h"
-#include "tests/support/SimulatorFixture.h"
+#include "tests/support/SimulatedCabinet.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -61,44 +62,31 @@ public:
     TemporaryDirectory scratch;
     fs::path dir = scratch.Path();
     int exporterPort = FreePort();
-    int prometheusPort = FreePort();
     int alertmanagerPort = FreePort();
     WebhookReceiver webhook;
-    ChildProgram simulator, exporter, prometheus, alertmanager;
+    SimulatedCabinet simulator {RMK40SIM_PROGRAM, dir / "sim"};
+    Prometheus prometheus {dir / "prometheus"};
+    ChildProgram exporter, alertmanager;
 
     ~Site()
     {
-        prometheus.Stop();
+        prometheus.process.Stop();
         alertmanager.Stop();
         exporter.Stop();
-        simulator.Stop();
+        simulator.stop();
     }
 
     // Both outputs of a server to a log in the site's directory.
     ChildOptions Logged(const std::string& name) const { return LogTo(dir / (name + ".log")); }
 
-    fs::path link() const { return dir / "com1"; }
-    fs::path controlSocket() const { return dir / "sim.sock"; }
-
-    bool startSimulator()
-    {
-        const bool started = simulator.Start(
-            {RMK40SIM_PROGRAM, "--link", link().string(), "--control", controlSocket().string(), "--no-drift"},
-            Logged("sim"));
-        return started && WaitFor([this] { return fs::exists(link()) && send("dump").rfind("OK", 0) == 0; });
-    }
-
-    std::string send(const std::string& command)
-    {
-        return RunToEnd({RMK40SIM_PROGRAM, "--control", controlSocket().string(), "--send", command}, dir).output;
-    }
+    std::string send(const std::string& command) { return simulator.send(command); }
 
     // The simulator's state as key=value lines.
-    std::map<std::string, std::string> dump() { return ParseDump(send("dump")); }
+    std::map<std::string, std::string> dump() { return simulator.dump(); }
 
     bool startExporter()
     {
-        return exporter.Start({RMK40_EXPORTER_PROGRAM, "--port", link().string(), "--listen",
+        return exporter.Start({RMK40_EXPORTER_PROGRAM, "--port", simulator.link().string(), "--listen",
                                "127.0.0.1:" + std::to_string(exporterPort), "--interval", "1"},
                               Logged("exporter"))
             && WaitFor([this] {
@@ -139,39 +127,12 @@ public:
 
     bool startPrometheus()
     {
-        WriteBytes(dir / "rules.yml", RulesWithShortFor());
-        WriteBytes(dir / "prometheus.yml", prometheusConfig());
-        fs::create_directories(dir / "prometheus-data");
-        return prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (dir / "prometheus.yml").string(),
-                                 "--storage.tsdb.path=" + (dir / "prometheus-data").string(),
-                                 "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort)},
-                                Logged("prometheus"))
-            && WaitFor([this] {
-                   const auto ready = HttpRequest(prometheusPort, "GET", "/-/ready");
-                   return ready && ready->status == 200;
-               });
+        WriteBytes(prometheus.configFile().parent_path() / "rules.yml", RulesWithShortFor());
+        return prometheus.start(prometheusConfig());
     }
 
-    // The result vector of an instant query; empty also when the query failed.
-    json query(const std::string& expression)
-    {
-        const auto reply = HttpRequest(prometheusPort, "GET", "/api/v1/query?query=" + UrlEncoded(expression));
-        if (!reply || reply->status != 200)
-            return json::array();
-        const json answer = json::parse(reply->body, nullptr, false);
-        if (answer.is_discarded() || answer.value("status", "") != "success")
-            return json::array();
-        return answer["data"]["result"];
-    }
-
-    // The single value of an instant query, when it has exactly one series.
-    std::optional<double> value(const std::string& expression)
-    {
-        const json result = query(expression);
-        if (result.size() != 1)
-            return std::nullopt;
-        return std::stod(result[0]["value"][1].get<std::string>());
-    }
+    json query(const std::string& expression) { return prometheus.query(expression); }
+    std::optional<double> value(const std::string& expression) { return prometheus.value(expression); }
 
     bool valueBecomes(const std::string& expression, double expected)
     {
@@ -183,7 +144,7 @@ public:
 
     std::string alertState(const std::string& alertname)
     {
-        const auto reply = HttpRequest(prometheusPort, "GET", "/api/v1/alerts");
+        const auto reply = HttpRequest(prometheus.port(), "GET", "/api/v1/alerts");
         if (!reply)
             return "";
         const json answer = json::parse(reply->body, nullptr, false);
@@ -222,7 +183,7 @@ protected:
             }
         }
         site_ = std::make_unique<Site>();
-        ready_ = site_->startSimulator() && site_->startExporter() && site_->startAlertmanager()
+        ready_ = site_->simulator.start() && site_->startExporter() && site_->startAlertmanager()
             && site_->startPrometheus();
     }
     static void TearDownTestSuite() { site_.reset(); }
@@ -234,7 +195,7 @@ protected:
         }
         ASSERT_TRUE(ready_) << "the site did not start; logs in " << site_->dir << "\nexporter:\n"
                             << site_->exporter.Log() << "\nprometheus:\n"
-                            << site_->prometheus.Log() << "\nalertmanager:\n"
+                            << site_->prometheus.process.Log() << "\nalertmanager:\n"
                             << site_->alertmanager.Log();
         ASSERT_TRUE(site_->valueBecomes("rmk40_up", 1)) << site_->exporter.Log();
     }
@@ -332,13 +293,13 @@ TEST_F(RealServers, EveryShippedExpressionFindsData)
 TEST_F(RealServers, AStoppedSimulatorGivesUpZeroAndItsRestartBringsItBack)
 {
     Site& site = *site_;
-    site.simulator.Stop();
+    site.simulator.stop();
     EXPECT_TRUE(site.valueBecomes("rmk40_up", 0)) << site.exporter.Log();
     EXPECT_TRUE(WaitFor([&] { return site.query("rmk40_temperature_celsius").empty(); }))
         << "no stale reading while the cabinet does not answer";
     EXPECT_TRUE(site.query("rmk40_alarm_active").empty());
 
-    ASSERT_TRUE(site.startSimulator());
+    ASSERT_TRUE(site.simulator.start());
     EXPECT_TRUE(site.valueBecomes("rmk40_up", 1)) << site.exporter.Log();
     EXPECT_TRUE(WaitFor([&] { return !site.query("rmk40_temperature_celsius").empty(); }));
     const std::string log = site.exporter.Log();
@@ -351,7 +312,7 @@ TEST_F(RealServers, PromtoolAcceptsTheConfigurationsRulesAndMetrics)
     Site& site = *site_;
     const fs::path packaging = RMK40_PACKAGING_DIR;
     const ProgramRun config
-        = RunToEnd({"promtool", "check", "config", (site.dir / "prometheus.yml").string()}, site.dir);
+        = RunToEnd({"promtool", "check", "config", site.prometheus.configFile().string()}, site.dir);
     EXPECT_EQ(config.status, 0) << config.output << config.errors;
     // The shipped scrape job, with its rule file where this tree has it.
     WriteBytes(site.dir / "shipped-prometheus.yml",

@@ -7,7 +7,7 @@
 
 #include "MainWindowHarness.h"
 #include "tests/support/ChildProgram.h"
-#include "tests/support/LocalHttp.h"
+#include "tests/support/Prometheus.h"
 #include "tests/support/RealPeer.h"
 #include "tests/support/ServedCabinet.h"
 #include "tests/support/SimulatorFixture.h"
@@ -19,7 +19,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace rmk40::test {
@@ -39,48 +38,6 @@ std::string ReadText(const fs::path& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// Prometheus on the packaged scrape configuration, pointed at the daemon's
-// HTTP port and made quick: discovery and scrape every second.
-class PrometheusOnService {
-public:
-    PrometheusOnService(const fs::path& folder, int serviceHttpPort) : folder_(folder / "prometheus")
-    {
-        fs::create_directories(folder_ / "data");
-        std::string config
-            = std::regex_replace(ReadText(fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml"),
-                                 std::regex("127\\.0\\.0\\.1:9746"), "127.0.0.1:" + std::to_string(serviceHttpPort));
-        config = std::regex_replace(config, std::regex("refresh_interval: \\S+"), "refresh_interval: 1s");
-        std::ofstream(folder_ / "prometheus.yml") << "global:\n  scrape_interval: 1s\n" << config;
-    }
-
-    bool Start()
-    {
-        return process.Start({"/usr/bin/prometheus", "--config.file=" + (folder_ / "prometheus.yml").string(),
-                              "--storage.tsdb.path=" + (folder_ / "data").string(),
-                              "--web.listen-address=127.0.0.1:" + std::to_string(port_)},
-                             LogTo(folder_ / "prometheus.log"));
-    }
-
-    // The one value of an instant query, as Prometheus prints it; "none"
-    // while there is not exactly one.
-    std::string Value(const std::string& expression) const
-    {
-        const auto reply = HttpRequest(port_, "GET", "/api/v1/query?query=" + UrlEncoded(expression));
-        if (!reply || reply->status != 200)
-            return "none";
-        const auto answer = nlohmann::json::parse(reply->body, nullptr, false);
-        if (answer.is_discarded() || answer["data"]["result"].size() != 1)
-            return "none";
-        return answer["data"]["result"][0]["value"][1].get<std::string>();
-    }
-
-    ChildProgram process;
-
-private:
-    fs::path folder_;
-    int port_ = FreePort();
-};
 
 // The temperature of rmk40ctl's latest complete JSON line in its log; "none"
 // before the first.
@@ -140,7 +97,8 @@ protected:
 
     std::string InPrometheus(const std::string& metric) const
     {
-        return prometheus_->Value(metric + "{job=\"rmk40\",instance=\"" + ServedCabinet::kCabinet + "\"}");
+        return prometheus_->printed(metric + "{job=\"rmk40\",instance=\"" + ServedCabinet::kCabinet + "\"}")
+            .value_or("none");
     }
 
     // The temperature each watcher shows now, in degrees Celsius.
@@ -164,14 +122,16 @@ protected:
 
     std::unique_ptr<ServedCabinet> service_;
     std::unique_ptr<MainWindowHarness> h_;
-    std::unique_ptr<PrometheusOnService> prometheus_;
+    std::unique_ptr<Prometheus> prometheus_;
     ChildProgram ctl_;
 };
 
 TEST_F(AllWatchers, TheBoardRmk40ctlUpscAndPrometheusFollowOneCabinetAndTheBoardsThreshold)
 {
-    prometheus_ = std::make_unique<PrometheusOnService>(service_->Folder(), service_->httpPort);
-    ASSERT_TRUE(prometheus_->Start()) << Logs();
+    // Prometheus on the packaged scrape configuration, pointed at the
+    // daemon's HTTP port.
+    prometheus_ = std::make_unique<Prometheus>(service_->Folder() / "prometheus");
+    ASSERT_TRUE(prometheus_->start(Prometheus::ServiceScrapeConfig(service_->httpPort))) << Logs();
     ASSERT_TRUE(ctl_.Start({RMK40CTL_PATH, "--port", service_->Port(), "--json", "--watch"}, LogTo(CtlLog())));
     ::setenv("RMK40_NUT_PASSWORD", "geheim", 1);
     ::setenv("RMK40_COM1", service_->Port("leitstand").c_str(), 1);

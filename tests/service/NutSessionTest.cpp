@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 namespace rmk40::service {
 namespace {
 
@@ -142,6 +144,20 @@ TEST_F(NutSessionTest, RepliesByTheProtocol)
     const std::string help = session.handle("HELP");
     for (const char* command : {" SET ", " INSTCMD ", " STARTTLS"})
         EXPECT_NE(help.find(command), std::string::npos) << help;
+}
+
+TEST_F(NutSessionTest, EveryCommandThatHelpNamesIsServed)
+{
+    const std::string help = session.handle("HELP");
+    ASSERT_EQ(help.rfind("Commands: ", 0), 0u) << help;
+    std::istringstream names(help.substr(std::string("Commands: ").size()));
+    int count = 0;
+    for (std::string name; names >> name; ++count) {
+        NutSession fresh(directory, logins, access, "127.0.0.1", "2.02");
+        EXPECT_NE(fresh.handle(name), "ERR UNKNOWN-COMMAND\n") << name;
+        EXPECT_NE(fresh.handle(name + " a b c d e"), "ERR UNKNOWN-COMMAND\n") << name;
+    }
+    EXPECT_EQ(count, 15) << help;
 }
 
 TEST_F(NutSessionTest, WritesReachTheCabinetOnlyForAUserWithTheRight)
@@ -310,16 +326,18 @@ TEST_F(NutSessionTest, PasswordChecksOfAnAddressTakeTurns)
 TEST_F(NutSessionTest, StartTlsWhenOfferedAndRequiredBeforeCredentials)
 {
     NutAccess tlsAccess {Users(), NutTlsPolicy {true, true}};
-    NutSession tls(directory, logins, tlsAccess, "127.0.0.1", "2.02");
+    ConnectionTls connection;
+    NutSession tls(directory, logins, tlsAccess, "127.0.0.1", "2.02", &connection);
     for (const char* request : {"USERNAME board", "PASSWORD secret", "LOGIN cab1-ups1",
                                 "SET VAR cab1 rmk40.fan.temperature 30", "INSTCMD cab1 rmk40.output.fan.force"})
         EXPECT_EQ(tls.handle(request), "ERR ACCESS-DENIED\n") << request;
     EXPECT_EQ(tls.handle("GET VAR cab1 ambient.temperature"), "VAR cab1 ambient.temperature \"24\"\n");
-    EXPECT_FALSE(tls.takeStartTls());
+    EXPECT_NE(connection.phase(), ConnectionTls::Phase::Asked);
     EXPECT_EQ(tls.handle("STARTTLS"), "OK STARTTLS\n");
-    EXPECT_TRUE(tls.takeStartTls());
-    EXPECT_FALSE(tls.takeStartTls());
-    tls.tlsStarted();
+    EXPECT_EQ(connection.phase(), ConnectionTls::Phase::Asked);
+    // The server's loop, once the reply is out and the handshake through.
+    connection.started();
+    EXPECT_NE(connection.phase(), ConnectionTls::Phase::Asked);
     EXPECT_EQ(tls.handle("STARTTLS"), "ERR ALREADY-SSL-MODE\n");
     for (const char* request : {"USERNAME board", "PASSWORD secret", "SET VAR cab1 rmk40.fan.temperature 30"})
         EXPECT_EQ(tls.handle(request), "OK\n") << request;

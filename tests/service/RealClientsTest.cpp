@@ -4,6 +4,7 @@
 
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
+#include "tests/support/Prometheus.h"
 #include "tests/support/RealPeer.h"
 #include "tests/support/Ser2net.h"
 #include "tests/support/ServedDaemon.h"
@@ -13,7 +14,6 @@
 
 #include <crypt.h>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -273,37 +273,18 @@ TEST(RealClients, PrometheusDiscoversTenCabinetsOfOneDaemonAndProbesEach)
     }
     site.writeConfig(cabinets);
     ASSERT_TRUE(site.startDaemon()) << site.daemon.Log();
-    const std::string http = "127.0.0.1:" + std::to_string(site.httpPort);
-    std::string config
-        = std::regex_replace(ReadBytes((fs::path(RMK40_PACKAGING_DIR) / "prometheus-rmk40d.yml").string()),
-                             std::regex("127\\.0\\.0\\.1:9746"), http);
-    config = std::regex_replace(config, std::regex("refresh_interval: \\S+"), "refresh_interval: 1s");
-    WriteBytes((site.dir / "prometheus.yml").string(), "global:\n  scrape_interval: 1s\n" + config);
-    const int prometheusPort = FreePort();
-    ChildProgram prometheus;
-    fs::create_directories(site.dir / "data");
-    ASSERT_TRUE(prometheus.Start({"/usr/bin/prometheus", "--config.file=" + (site.dir / "prometheus.yml").string(),
-                                  "--storage.tsdb.path=" + (site.dir / "data").string(),
-                                  "--web.listen-address=127.0.0.1:" + std::to_string(prometheusPort)},
-                                 LogTo(site.dir / "prometheus.log")));
-    const auto value = [&](const std::string& expression) -> std::optional<double> {
-        const auto reply = HttpRequest(prometheusPort, "GET", "/api/v1/query?query=" + UrlEncoded(expression));
-        if (!reply || reply->status != 200)
-            return std::nullopt;
-        const auto answer = nlohmann::json::parse(reply->body, nullptr, false);
-        if (answer.is_discarded() || answer["data"]["result"].size() != 1)
-            return std::nullopt;
-        return std::stod(answer["data"]["result"][0]["value"][1].get<std::string>());
-    };
+    Prometheus prometheus(site.dir / "prometheus");
+    ASSERT_TRUE(prometheus.start(Prometheus::ServiceScrapeConfig(site.httpPort))) << prometheus.process.Log();
+    const auto value = [&](const std::string& expression) { return prometheus.value(expression); };
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets; }, std::chrono::seconds(90)))
-        << prometheus.Log() << site.daemon.Log() << ser2net.log();
+        << prometheus.process.Log() << site.daemon.Log() << ser2net.log();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_temperature_celsius{instance=\"cab10\"}") == 24.0; }));
     EXPECT_TRUE(WaitFor([&] { return value("rmk40d_cabinet_up{cabinet=\"cab9\"}") == 1.0; }));
     site.simulators[3]->stop();
     EXPECT_TRUE(WaitFor([&] { return value("rmk40_up{instance=\"cab4\"}") == 0.0; }, std::chrono::seconds(60)));
     EXPECT_TRUE(WaitFor([&] { return value("count(rmk40_up == 1)") == kCabinets - 1; }));
     EXPECT_EQ(value("rmk40_up{instance=\"cab5\"}"), 1.0);
-    prometheus.Stop();
+    prometheus.process.Stop();
     ser2net.stop();
 }
 

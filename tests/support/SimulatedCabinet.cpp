@@ -27,9 +27,14 @@ std::string SimulatedCabinet::send(const std::string& command)
     return run.output + run.errors;
 }
 
+std::map<std::string, std::string> SimulatedCabinet::dump()
+{
+    return ParseDump(send("dump"));
+}
+
 std::string SimulatedCabinet::dumped(const std::string& key)
 {
-    return ParseDump(send("dump"))[key];
+    return dump()[key];
 }
 
 }  // namespace rmk40::test

@@ -7,6 +7,7 @@
 #include "tests/support/ChildProgram.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace rmk40::test {
@@ -22,7 +23,9 @@ public:
     void stop() { process.Stop(); }
     // A control command's answer.
     std::string send(const std::string& command);
-    // One value of its dump ("threshold.1011", "frames.received", ...).
+    // Its state as key=value pairs, and one value of it ("threshold.1011",
+    // "frames.received", ...).
+    std::map<std::string, std::string> dump();
     std::string dumped(const std::string& key);
 
     ChildProgram process;
