@@ -41,7 +41,7 @@ void AddThreshold(PublishedMetrics::Families& families, const ThresholdScale& sc
         "Threshold " + std::string(scale.MachineName) + " in force on the device", MetricType::Gauge, {Sample(value)}));
 }
 
-void AddPollStatus(PublishedMetrics::Families& families, const PollStatus& status)
+void AddPollStatus(PublishedMetrics::Families& families, const cabinet::PollStatus& status)
 {
     families.push_back(
         Family("rmk40_up", "1 while the cabinet answers its polls", MetricType::Gauge, {Sample(status.up ? 1 : 0)}));
@@ -55,7 +55,7 @@ void AddPollStatus(PublishedMetrics::Families& families, const PollStatus& statu
                               MetricType::Counter, {Sample(static_cast<double>(status.failures))}));
 }
 
-void AddIdentity(PublishedMetrics::Families& families, const CabinetIdentity& identity)
+void AddIdentity(PublishedMetrics::Families& families, const cabinet::CabinetIdentity& identity)
 {
     families.push_back(Family("rmk40_device_info", "Identity of the cabinet's device", MetricType::Gauge,
                               {Sample(1,
@@ -117,8 +117,8 @@ void CabinetMetrics::observe(const AlarmChange& change)
             ++begins_[static_cast<size_t>(event.Source->Position)];
 }
 
-PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, const CabinetIdentity* identity,
-                                                    const PollStatus& status) const
+PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, const cabinet::CabinetIdentity* identity,
+                                                    const cabinet::PollStatus& status) const
 {
     PublishedMetrics::Families families;
     AddPollStatus(families, status);

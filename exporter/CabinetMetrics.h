@@ -3,8 +3,10 @@
 // base units, ratios for percentages, _total counters, _info for texts.
 // Values the last poll did not get are left out, never repeated as fresh.
 
-#include "exporter/PollLoop.h"
 #include "exporter/PublishedMetrics.h"
+
+#include "cabinet/polling/CabinetIdentity.h"
+#include "cabinet/polling/PollStatus.h"
 
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/Answer.h"
@@ -18,12 +20,6 @@
 
 namespace rmk40::exporter {
 
-// What an initialisation read; texts in Windows-1252.
-struct CabinetIdentity {
-    Answer<std::string> manufacturer, model, firmware, serial;
-    std::vector<std::pair<const AlarmSource*, std::string>> names;  // sources in use
-};
-
 class CabinetMetrics {
 public:
     CabinetMetrics();
@@ -32,8 +28,8 @@ public:
     void observe(const AlarmChange& change);
 
     // `reading` is the last poll's snapshot, nullptr when it got no answer.
-    PublishedMetrics::Families families(const Snapshot* reading, const CabinetIdentity* identity,
-                                        const PollStatus& status) const;
+    PublishedMetrics::Families families(const Snapshot* reading, const cabinet::CabinetIdentity* identity,
+                                        const cabinet::PollStatus& status) const;
 
 private:
     std::array<uint64_t, AlarmSourceCount> begins_ {};

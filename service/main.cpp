@@ -14,7 +14,7 @@
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 
-#include "exporter/MetricsServer.h"
+#include "http/MetricsServer.h"
 
 #include <systemd/sd-daemon.h>
 
@@ -125,7 +125,7 @@ int PrintPasswordHash()
     const auto read = ReadNewPassword();
     if (const auto* refused = std::get_if<PasswordRefused>(&read)) {
         std::fprintf(stderr, "rmk40d: --hash-password: %s\n", refused->reason.c_str());
-        return rmk40::exporter::kUsageExit;
+        return rmk40::daemon::kUsageExit;
     }
     const std::string& password = std::get<std::string>(read);
     const std::optional<std::string> hash = HashPassword(password);
@@ -180,13 +180,13 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
     auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
-    auto httpListening = rmk40::exporter::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION),
-                                                                own, DaemonHttpLimits(config));
+    auto httpListening = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
+                                                            DaemonHttpLimits(config));
     if (const auto* error = std::get_if<std::string>(&httpListening)) {
         LogLine(Priority::Error, "", "HTTP: " + *error);
         return kConfigExit;
     }
-    const auto& http = std::get<std::unique_ptr<rmk40::exporter::MetricsServer>>(httpListening);
+    const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
 
@@ -219,7 +219,7 @@ int main(int argc, char** argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (const std::optional<int> answered
-        = rmk40::exporter::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
+        = rmk40::daemon::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
         return *answered;
     if (std::holds_alternative<HashPasswordRequest>(parsed))
         return PrintPasswordHash();

@@ -5,6 +5,9 @@
 namespace rmk40::exporter {
 namespace {
 
+using cabinet::CabinetIdentity;
+using cabinet::PollStatus;
+
 using Labels = std::vector<prometheus::ClientMetric::Label>;
 
 // The sample of a family with exactly these labels, when there is one.

@@ -1,4 +1,6 @@
-#include "exporter/DeviceCabinet.h"
+#include "exporter/MeteredCabinet.h"
+
+#include "cabinet/polling/DeviceCabinet.h"
 
 #include "tests/support/FakeDevice.h"
 
@@ -13,6 +15,7 @@
 namespace rmk40::exporter {
 namespace {
 
+using cabinet::PollStatus;
 using rmk40::test::FakeDevice;
 
 bool Has(const PublishedMetrics::Families& families, const std::string& name)
@@ -35,13 +38,15 @@ struct DeviceCabinetTest : ::testing::Test {
     int probeError = ENOENT;               // what the port probe finds
     std::vector<std::string> probedAfter;  // the last device request when the probe ran
     cabinet::CabinetWatch::Time now {0};
-    DeviceCabinet cabinet {
+    cabinet::DeviceCabinet watched {
         device, 4, [this] { return now += std::chrono::seconds(2); },
         [this](int) {
             const auto requests = device.TakeRequests();
             probedAfter.push_back(requests.empty() ? "" : requests.back());
             return cabinet::PortProbe {"/dev/ttyUSB0", probeError, "/dev/ttyUSB0: the library's reason"};
         }};
+    // Ticked as the exporter ticks it, with the metrics of what it answered.
+    MeteredCabinet cabinet {watched};
 
     void SetUp() override
     {
