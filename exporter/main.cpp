@@ -4,8 +4,9 @@
 
 #include "exporter/ExporterOptions.h"
 #include "exporter/LandingPage.h"
-#include "exporter/MeteredCabinet.h"
-#include "exporter/PublishedMetrics.h"
+
+#include "metrics/MeteredCabinet.h"
+#include "metrics/PublishedMetrics.h"
 
 #include "http/MetricsServer.h"
 
@@ -31,6 +32,8 @@ using rmk40::cabinet::PollLoop;
 using rmk40::cabinet::PollStatus;
 using rmk40::daemon::AnswerUnlessOptions;
 using rmk40::http::MetricsServer;
+using rmk40::metrics::MeteredCabinet;
+using rmk40::metrics::PublishedMetrics;
 
 constexpr int kRuntimeExit = 1;
 

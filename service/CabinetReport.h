@@ -6,7 +6,7 @@
 
 #include "service/CabinetWrite.h"
 
-#include "exporter/PublishedMetrics.h"
+#include "metrics/PublishedMetrics.h"
 
 #include "cabinet/polling/CabinetReport.h"
 
@@ -20,7 +20,7 @@ namespace rmk40::service {
 
 struct CabinetReport : cabinet::CabinetReport {
     // The cabinet's metrics, named as rmk40-exporter names them.
-    exporter::PublishedMetrics::Families families;
+    metrics::PublishedMetrics::Families families;
     // Per output (fan, security alarm, digital output 1): forced on or
     // automatic, once the service set it; unknown before.
     std::array<std::optional<bool>, 3> forced {};

@@ -1,6 +1,6 @@
 #include "service/HttpPages.h"
 
-#include "exporter/MetricSample.h"
+#include "metrics/MetricSample.h"
 
 #include <prometheus/text_serializer.h>
 
@@ -12,7 +12,7 @@ using prometheus::ClientMetric;
 using prometheus::MetricFamily;
 using prometheus::MetricType;
 
-using exporter::Sample;
+using metrics::Sample;
 
 http::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query)
 {

@@ -4,7 +4,7 @@
 #include "service/Journal.h"
 #include "service/PortHint.h"
 
-#include "exporter/CabinetMetrics.h"
+#include "metrics/CabinetMetrics.h"
 
 #include "cabinet/EventTexts.h"
 #include "cabinet/LibraryDevice.h"
@@ -23,7 +23,7 @@ public:
     UnwatchedCabinet()
     {
         auto report = std::make_shared<CabinetReport>();
-        report->families = exporter::CabinetMetrics().families(nullptr, nullptr, report->status);
+        report->families = metrics::CabinetMetrics().families(nullptr, nullptr, report->status);
         report_ = std::move(report);
     }
     std::shared_ptr<const CabinetReport> report() const override { return report_; }

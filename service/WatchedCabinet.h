@@ -11,7 +11,7 @@
 #include "service/ReactionLauncher.h"
 #include "service/RunningCabinet.h"
 
-#include "exporter/MeteredCabinet.h"
+#include "metrics/MeteredCabinet.h"
 
 #include "cabinet/polling/DeviceCabinet.h"
 #include "cabinet/polling/PollLoop.h"
@@ -54,7 +54,7 @@ private:
     const std::string name_;
     std::unique_ptr<Device> device_;
     cabinet::DeviceCabinet cabinet_;
-    exporter::MeteredCabinet metered_ {cabinet_};
+    metrics::MeteredCabinet metered_ {cabinet_};
     ReactionLauncher& launcher_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();

@@ -1,6 +1,24 @@
 // rmk40d: every cabinet of a site in one service. Each cabinet is watched on
 // its own thread; the NUT network protocol and Prometheus are answered from
 // what the watches last published, so no client ever waits on a serial line.
+//
+// The daemon's threads, and what each owns (the one list of them):
+// - The main thread: the configuration, the CabinetSet's membership (starting
+//   and stopping cabinets at the start, on SIGHUP and at the end), the
+//   signals (blocked in every other thread) and systemd's watchdog.
+// - One poll thread a cabinet (cabinet/polling/PollLoop, a bounded stack):
+//   the cabinet's Device, its watch and DeviceCabinet, the writes it carries
+//   out and the outputs it forced. Nothing else touches the device; it
+//   publishes an immutable CabinetReport after every tick, which every other
+//   thread reads by shared pointer.
+// - The NUT server's threads (NutServer, up to four): each its share of the
+//   clients with their sessions and TLS streams; the first also accepts. The
+//   logins, the login delays and the write tracking are shared among them
+//   under their own locks.
+// - The HTTP server's thread (http/HttpListener on one Asio io_context): the
+//   HTTP connections; it reads the cabinets' reports for /probe and /targets.
+// - The reaction launcher's reaper (ReactionLauncher): the started reaction
+//   programs, reaped by pid, and the calls that tell how each ended.
 
 #include "service/CabinetSet.h"
 #include "service/DaemonConfig.h"

@@ -1,8 +1,8 @@
-#include "exporter/CabinetMetrics.h"
+#include "metrics/CabinetMetrics.h"
 
 #include <gtest/gtest.h>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 namespace {
 
 using cabinet::CabinetIdentity;
@@ -157,4 +157,4 @@ TEST(CabinetMetrics, IdentityAndNamesInUtf8)
 }
 
 }  // namespace
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

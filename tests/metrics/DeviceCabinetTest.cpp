@@ -1,4 +1,4 @@
-#include "exporter/MeteredCabinet.h"
+#include "metrics/MeteredCabinet.h"
 
 #include "cabinet/polling/DeviceCabinet.h"
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 namespace {
 
 using cabinet::PollStatus;
@@ -151,4 +151,4 @@ TEST_F(DeviceCabinetTest, ATickWithAnyAnswerCountsAndKeepsWhatWasAnswered)
 }
 
 }  // namespace
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

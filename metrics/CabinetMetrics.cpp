@@ -1,11 +1,11 @@
-#include "exporter/CabinetMetrics.h"
-#include "exporter/MetricSample.h"
+#include "metrics/CabinetMetrics.h"
+#include "metrics/MetricSample.h"
 
 #include "cabinet/Windows1252.h"
 
 #include <chrono>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 using prometheus::ClientMetric;
 using prometheus::MetricFamily;
@@ -134,4 +134,4 @@ PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, con
     return families;
 }
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

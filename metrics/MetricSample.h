@@ -6,8 +6,8 @@
 
 #include <vector>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 prometheus::ClientMetric Sample(double value, std::vector<prometheus::ClientMetric::Label> labels = {});
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <vector>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 class PublishedMetrics final : public prometheus::Collectable {
 public:
@@ -24,4 +24,4 @@ private:
     std::shared_ptr<const Families> current_ = std::make_shared<const Families>();
 };
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

@@ -1,9 +1,9 @@
 #pragma once
-// The exporter's metric families, after the Prometheus naming conventions:
+// A cabinet's metric families, after the Prometheus naming conventions:
 // base units, ratios for percentages, _total counters, _info for texts.
 // Values the last poll did not get are left out, never repeated as fresh.
 
-#include "exporter/PublishedMetrics.h"
+#include "metrics/PublishedMetrics.h"
 
 #include "cabinet/polling/CabinetIdentity.h"
 #include "cabinet/polling/PollStatus.h"
@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 class CabinetMetrics {
 public:
@@ -35,4 +35,4 @@ private:
     std::array<uint64_t, AlarmSourceCount> begins_ {};
 };
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

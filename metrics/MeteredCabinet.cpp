@@ -1,6 +1,6 @@
-#include "exporter/MeteredCabinet.h"
+#include "metrics/MeteredCabinet.h"
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 cabinet::WatchOutcome MeteredCabinet::tick()
 {
@@ -17,4 +17,4 @@ PublishedMetrics::Families MeteredCabinet::families(const cabinet::PollStatus& s
     return metrics_.families(status.up && reading ? &*reading : nullptr, identity ? &*identity : nullptr, status);
 }
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

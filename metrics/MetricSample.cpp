@@ -1,6 +1,6 @@
-#include "exporter/MetricSample.h"
+#include "metrics/MetricSample.h"
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 prometheus::ClientMetric Sample(double value, std::vector<prometheus::ClientMetric::Label> labels)
 {
@@ -11,4 +11,4 @@ prometheus::ClientMetric Sample(double value, std::vector<prometheus::ClientMetr
     return metric;
 }
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

@@ -1,6 +1,6 @@
-#include "exporter/PublishedMetrics.h"
+#include "metrics/PublishedMetrics.h"
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 void PublishedMetrics::publish(Families families)
 {
@@ -19,4 +19,4 @@ std::vector<prometheus::MetricFamily> PublishedMetrics::Collect() const
     return *current;
 }
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics

@@ -4,14 +4,14 @@
 // read. The poll loop drives it in place of the cabinet; only the poll
 // thread calls it.
 
-#include "exporter/CabinetMetrics.h"
-#include "exporter/PublishedMetrics.h"
+#include "metrics/CabinetMetrics.h"
+#include "metrics/PublishedMetrics.h"
 
 #include "cabinet/polling/DeviceCabinet.h"
 #include "cabinet/polling/PollLoop.h"
 #include "cabinet/polling/PollStatus.h"
 
-namespace rmk40::exporter {
+namespace rmk40::metrics {
 
 class MeteredCabinet final : public cabinet::PolledCabinet {
 public:
@@ -28,4 +28,4 @@ private:
     CabinetMetrics metrics_;
 };
 
-}  // namespace rmk40::exporter
+}  // namespace rmk40::metrics
