@@ -85,7 +85,7 @@ Answer<int> DemoDevice::SetThreshold(Threshold which, int index)
     return index;
 }
 
-bool DemoDevice::ToggleOutput(Output output)
+Answer<bool> DemoDevice::ToggleOutput(Output output)
 {
     bool& forced = Forced(output);
     forced = !forced;

@@ -54,7 +54,7 @@ public:
     // Keeps the index as given and answers it.
     Answer<int> SetThreshold(Threshold which, int index) override;
     // Forcing the fan on sets the counter to 40, back to automatic to 20.
-    bool ToggleOutput(Output output) override;
+    Answer<bool> ToggleOutput(Output output) override;
 
     // The kept name; none for the two contacts.
     Answer<std::string> ReadName(NamedInput input) override;

@@ -49,6 +49,15 @@ public:
     // Longest name WriteName keeps (Windows-1252 bytes).
     virtual int NameLimit() const { return DeviceNameLimit; }
 
+    // Why the last call failed: an errno-like code (EACCES for a login or a
+    // write the service refused, ETIMEDOUT, ...; 0 where the device has none)
+    // and the text ("nut://host/cab: ..."), empty where it says nothing.
+    struct Failure {
+        int Error = 0;
+        std::string Why;
+    };
+    virtual Failure LastFailure() const { return {}; }
+
     // Connects on port index 0 (COM1) to 8 (COM9). Open again after Close
     // on the same index re-initialises the connection.
     virtual bool Open(int portIndex) = 0;
@@ -71,8 +80,9 @@ public:
     // sets the lowest step and is answered as given.
     virtual Answer<int> SetThreshold(Threshold which, int index) = 0;
     // Toggles between forced on and automatic; answers whether it is now
-    // forced on (false also when the device did not acknowledge).
-    virtual bool ToggleOutput(Output output) = 0;
+    // forced on, NoAnswer when the device did not acknowledge (the output
+    // then stays as it was).
+    virtual Answer<bool> ToggleOutput(Output output) = 0;
 
     // The name, or the library's not-in-use text for an input the last
     // status marks absent.

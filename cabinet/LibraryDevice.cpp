@@ -182,14 +182,17 @@ Answer<int> LibraryDevice::SetThreshold(Threshold which, int index)
     return NumberAnswer(status, level);
 }
 
-bool LibraryDevice::ToggleOutput(Output output)
+// The library answers "not forced" also for a switch the device did not
+// acknowledge; only its status tells the two apart.
+Answer<bool> LibraryDevice::ToggleOutput(Output output)
 {
-    switch (output) {
-    case Output::Fan: return StateAnswer(handle_, rmk40_set_fan_status);
-    case Output::SecurityAlarm: return StateAnswer(handle_, rmk40_set_sec_alarm);
-    case Output::Digital1: return StateAnswer(handle_, rmk40_set_dig1_alarm);
-    }
-    return false;
+    const StateCall call = output == Output::Fan ? rmk40_set_fan_status
+        : output == Output::SecurityAlarm        ? rmk40_set_sec_alarm
+                                                 : rmk40_set_dig1_alarm;
+    bool on = false;
+    if (call(handle_, &on) != RMK40_OK)
+        return NoAnswer;
+    return on;
 }
 
 int LibraryDevice::CallName(NamedInput input, const char* name, const char** result)

@@ -28,6 +28,7 @@ public:
     // and, after a failure, its reason ("COM3: no answer", "/dev/ttyUSB0: ...").
     int Status() const;
     std::string Reason() const;
+    Failure LastFailure() const override { return {0, Reason()}; }
 
     Answer<std::string> Identity(IdentityField field) override;
     AlarmStatus ReadAlarmStatus() override;
@@ -38,7 +39,7 @@ public:
 
     Answer<int> ReadThreshold(Threshold which) override;
     Answer<int> SetThreshold(Threshold which, int index) override;
-    bool ToggleOutput(Output output) override;
+    Answer<bool> ToggleOutput(Output output) override;
 
     Answer<std::string> ReadName(NamedInput input) override;
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override;

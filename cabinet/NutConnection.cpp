@@ -14,6 +14,10 @@ namespace {
 // A reply takes a round trip on the service's side: it never waits on a
 // serial line. Whole seconds: the library counts its time-out so.
 constexpr time_t kReplySeconds = 3;
+// rmk40d checks the password at the first write and answers a wrong one
+// late, one second doubling up to 16 after failures in a row: a write waits
+// for that refusal instead of taking it for silence.
+constexpr time_t kRefusalSeconds = 20;
 constexpr std::chrono::milliseconds kTrackingPause {50};
 
 struct ServiceError {
@@ -25,7 +29,7 @@ struct ServiceError {
 constexpr ServiceError kServiceErrors[] = {
     {"DATA-STALE", EAGAIN, "the cabinet does not answer rmk40d"},
     {"UNKNOWN-UPS", ENOENT, "rmk40d has no such cabinet"},
-    {"ACCESS-DENIED", EACCES, "the user may not do that, or the password is wrong"},
+    {"ACCESS-DENIED", EACCES, "the login is refused: the password is wrong, or the user may not do that"},
     {"USERNAME-REQUIRED", EACCES, "writes need a user: name one in the port (nut://user@host/cabinet)"},
     {"PASSWORD-REQUIRED", EACCES, "writes need the user's password"},
     {"INVALID-PASSWORD", EACCES, "the password is not accepted"},
@@ -62,7 +66,7 @@ auto NutConnection::Run(Call&& call) -> std::optional<decltype(call(std::declval
     try {
         return call(*client_);
     } catch (const nut::TimeoutException&) {
-        Fail(ETIMEDOUT, {}, "rmk40d at " + from + " did not answer within " + std::to_string(kReplySeconds) + " s");
+        Fail(ETIMEDOUT, {}, "rmk40d at " + from + " did not answer within " + std::to_string(replySeconds_) + " s");
     } catch (const nut::NotConnectedException&) {
         Fail(ENOTCONN, {}, "the connection to rmk40d at " + from + " is lost");
     } catch (const nut::IOException& e) {
@@ -93,7 +97,8 @@ bool NutConnection::Connect(const NutAddress& address)
     }
     const std::string at = address.Host + ":" + std::to_string(address.Port);
     auto client = std::make_unique<nut::TcpClient>();
-    client->setTimeout(kReplySeconds);
+    replySeconds_ = kReplySeconds;
+    client->setTimeout(replySeconds_);
     try {
         errno = 0;
         client->connect(address.Host, address.Port);
@@ -154,15 +159,27 @@ std::optional<std::string> NutConnection::Get(const std::string& variable)
     });
 }
 
+template <typename Call>
+auto NutConnection::RunWrite(Call&& call) -> decltype(Run(std::forward<Call>(call)))
+{
+    if (client_)
+        client_->setTimeout(replySeconds_ = kRefusalSeconds);
+    auto result = Run(std::forward<Call>(call));
+    replySeconds_ = kReplySeconds;
+    if (client_)
+        client_->setTimeout(replySeconds_);
+    return result;
+}
+
 bool NutConnection::Set(const std::string& variable, const std::string& value)
 {
-    const auto id = Run([&](nut::TcpClient& c) { return c.setDeviceVariable(address_.Cabinet, variable, value); });
+    const auto id = RunWrite([&](nut::TcpClient& c) { return c.setDeviceVariable(address_.Cabinet, variable, value); });
     return id && AwaitResult(*id);
 }
 
 bool NutConnection::Command(const std::string& command)
 {
-    const auto id = Run([&](nut::TcpClient& c) { return c.executeDeviceCommand(address_.Cabinet, command); });
+    const auto id = RunWrite([&](nut::TcpClient& c) { return c.executeDeviceCommand(address_.Cabinet, command); });
     return id && AwaitResult(*id);
 }
 

@@ -7,6 +7,7 @@
 #include "cabinet/NutPort.h"
 
 #include <chrono>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <optional>
@@ -59,11 +60,15 @@ public:
 private:
     template <typename Call>
     auto Run(Call&& call) -> std::optional<decltype(call(std::declval<nut::TcpClient&>()))>;
+    // A write's request, which a wrong password makes the service answer late.
+    template <typename Call>
+    auto RunWrite(Call&& call) -> decltype(Run(std::forward<Call>(call)));
     bool AwaitResult(const std::string& id);
     void Fail(int error, std::string code, const std::string& text);
 
     std::unique_ptr<nut::TcpClient> client_;
     NutAddress address_;
+    time_t replySeconds_ = 0;  // of the request under way
     NutFailure failure_ {ENOTCONN, {}, "not connected"};
 };
 

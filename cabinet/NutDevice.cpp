@@ -53,15 +53,13 @@ std::string IdentityVariable(IdentityField field)
     return {};
 }
 
-// The door contact's name is not served.
-Answer<std::string> NameVariable(NamedInput input)
+// The door contact has no alarm source of its own; its name is served
+// beside the security contact's.
+std::string NameVariable(NamedInput input)
 {
     if (input == NamedInput::Door)
-        return NoAnswer;
-    const AlarmSource& source = StatusSourceOf(input);
-    if (!source.NamedByDevice())
-        return NoAnswer;
-    return SourceVariable(source, "name");
+        return "rmk40.door.name";
+    return SourceVariable(StatusSourceOf(input), "name");
 }
 
 Answer<int> WholeNumber(const std::string& text)
@@ -263,7 +261,7 @@ Answer<int> NutDevice::SetThreshold(Threshold which, int index)
 
 // The device only toggles; the service makes it the wanted state and says
 // so in <output>.forced once it knows.
-bool NutDevice::ToggleOutput(Output output)
+Answer<bool> NutDevice::ToggleOutput(Output output)
 {
     const std::string variable = OutputVariable(output);
     bool& forced = forced_[static_cast<std::size_t>(output)];
@@ -272,7 +270,7 @@ bool NutDevice::ToggleOutput(Output output)
     const bool wanted = !forced;
     if (!connection_.Command(variable + (wanted ? ".force" : ".auto"))) {
         reason_ = connection_.Failure().Why;
-        return false;
+        return NoAnswer;
     }
     forced = wanted;
     if (const Answer<std::string> back = ReadBack(variable + ".forced", wanted ? "1" : "0"))
@@ -282,10 +280,7 @@ bool NutDevice::ToggleOutput(Output output)
 
 Answer<std::string> NutDevice::ReadName(NamedInput input)
 {
-    const Answer<std::string> variable = NameVariable(input);
-    if (!variable)
-        return NoAnswer;
-    const Answer<std::string> name = Value(*variable);
+    const Answer<std::string> name = Value(NameVariable(input));
     if (!name || name->empty())
         return NoAnswer;
     return Utf8ToWindows1252(*name);
@@ -295,21 +290,17 @@ Answer<std::string> NutDevice::WriteName(NamedInput input, std::string_view name
 {
     if (name.empty())
         return ReadName(input);
-    const Answer<std::string> variable = NameVariable(input);
-    if (!variable) {
-        reason_ = "the service does not hold this input's name";
-        return NoAnswer;
-    }
+    const std::string variable = NameVariable(input);
     const std::string text = Windows1252ToUtf8(name);
     // The names dialog writes every row: one the service holds already
     // costs no write on the cabinet's line.
-    if (Value(*variable) == text)
+    if (Value(variable) == text)
         return std::string(name);
-    if (!connection_.Set(*variable, text)) {
+    if (!connection_.Set(variable, text)) {
         reason_ = connection_.Failure().Why;
         return NoAnswer;
     }
-    const Answer<std::string> back = ReadBack(*variable, text);
+    const Answer<std::string> back = ReadBack(variable, text);
     if (!back || back->empty())
         return NoAnswer;
     return Utf8ToWindows1252(*back);

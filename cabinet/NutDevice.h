@@ -32,6 +32,7 @@ public:
     // Why the last call failed ("nut://host/cab: the cabinet does not answer
     // rmk40d (DATA-STALE)").
     std::string Reason() const;
+    Failure LastFailure() const override { return {connection_.Failure().Error, reason_}; }
 
     Answer<std::string> Identity(IdentityField field) override;
     AlarmStatus ReadAlarmStatus() override;
@@ -42,7 +43,7 @@ public:
 
     Answer<int> ReadThreshold(Threshold which) override;
     Answer<int> SetThreshold(Threshold which, int index) override;
-    bool ToggleOutput(Output output) override;
+    Answer<bool> ToggleOutput(Output output) override;
 
     Answer<std::string> ReadName(NamedInput input) override;
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override;

@@ -21,6 +21,7 @@ public:
 
     // The chosen device's reason for its last failure.
     std::string Reason() const;
+    Failure LastFailure() const override { return current_->LastFailure(); }
 
     Answer<std::string> Identity(IdentityField field) override { return current_->Identity(field); }
     AlarmStatus ReadAlarmStatus() override { return current_->ReadAlarmStatus(); }
@@ -31,7 +32,7 @@ public:
 
     Answer<int> ReadThreshold(Threshold which) override { return current_->ReadThreshold(which); }
     Answer<int> SetThreshold(Threshold which, int index) override { return current_->SetThreshold(which, index); }
-    bool ToggleOutput(Output output) override { return current_->ToggleOutput(output); }
+    Answer<bool> ToggleOutput(Output output) override { return current_->ToggleOutput(output); }
 
     Answer<std::string> ReadName(NamedInput input) override { return current_->ReadName(input); }
     Answer<std::string> WriteName(NamedInput input, std::string_view name) override

@@ -206,6 +206,8 @@ bool BuildRequest(DriverState& s, char command, const char* parameterId, const c
 void DiscardInput(DriverState& s)
 {
     s.Port->PurgeReceived(s.PortHandle);
+    if (s.Port->DropsStaleInput())
+        return;
     char scrap[kMaxRead];
     for (int32_t waiting = Waiting(s); waiting > 0;) {
         const int32_t got = s.Port->PortRead(s.PortHandle, scrap, std::min(waiting, kMaxRead));

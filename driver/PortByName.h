@@ -43,6 +43,7 @@ public:
     int32_t TransitMicros(int32_t handle) override { return active_->TransitMicros(handle); }
     int32_t StallAllowanceMicros(int32_t handle) override { return active_->StallAllowanceMicros(handle); }
     void PurgeReceived(int32_t handle) override { active_->PurgeReceived(handle); }
+    bool DropsStaleInput() const override { return active_->DropsStaleInput(); }
     int OpenError() const override;
     std::string OpenFailure() const override;
 

@@ -59,6 +59,10 @@ public:
     // Asks the far end to throw away what it received for us and has not
     // passed on yet, before stale input is discarded here.
     virtual void PurgeReceived(int32_t /*handle*/) { }
+    // Whether the port itself throws away what it received before the next
+    // request could be answered (as it waits for the answer), so that stale
+    // input needs no count and read of its own before the request.
+    virtual bool DropsStaleInput() const { return false; }
 
     // The error number of the last PortAvailable or OpenPort that failed
     // (0 after one that succeeded), and its text with the port's name.

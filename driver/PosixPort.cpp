@@ -214,7 +214,7 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
     if (::tcsetattr(handle, TCSANOW, &tio) != 0)
         return false;
     HoldModemLinesInactive(handle);
-    characterMicros_ = 10 * 1000000 / baud;
+    baud_ = baud;
     aheadLength_ = 0;
     sensedAhead_ = 0;
     return true;
@@ -223,6 +223,12 @@ bool PosixPort::ConfigurePort(int32_t handle, int32_t baud)
 void PosixPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 {
     TraceFrame(TraceDirection::Sent, chars, count);
+    // What came before is stale, and so is what comes before the request has
+    // left the line; what comes next is the answer, with a pace of its own.
+    aheadLength_ = 0;
+    sensedAhead_ = 0;
+    replyCount_ = 0;
+    staleUntil_ = NowMicros() + LineMicros(count);
     // Non-blocking: what the driver cannot take now is lost, like a write
     // whose outcome nobody waits for.
     while (count > 0) {
@@ -240,6 +246,7 @@ void PosixPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 // counting them and taking them is one system call, not two.
 int32_t PosixPort::ReadAhead(int32_t handle)
 {
+    const int32_t sensed = sensedAhead_;
     sensedAhead_ = 0;
     const auto room = static_cast<size_t>(kAheadCapacity - aheadLength_);
     if (room == 0)
@@ -253,7 +260,13 @@ int32_t PosixPort::ReadAhead(int32_t handle)
         return kPortGone;
     if (got > 0) {
         TraceFrame(TraceDirection::Received, ahead_ + aheadLength_, static_cast<int32_t>(got));
+        if (NowMicros() < staleUntil_)
+            return aheadLength_;
         aheadLength_ += static_cast<int32_t>(got);
+        const bool first = replyCount_ == 0;
+        replyCount_ += static_cast<int32_t>(got) - sensed;
+        if (first)  // when these came is not known: at the latest now
+            PaceFromNow();
     }
     return aheadLength_;
 }
@@ -262,7 +275,7 @@ int32_t PosixPort::PortRead(int32_t handle, char* buffer, int32_t count)
 {
     if (count <= 0)
         return 0;
-    if (aheadLength_ == 0 && ReadAhead(handle) == kPortGone)
+    if ((aheadLength_ == 0 || (sensedAhead_ > 0 && aheadLength_ < count)) && ReadAhead(handle) == kPortGone)
         return kPortGone;
     const int32_t taken = std::min(count, aheadLength_);
     std::memcpy(buffer, ahead_, static_cast<size_t>(taken));
@@ -271,43 +284,99 @@ int32_t PosixPort::PortRead(int32_t handle, char* buffer, int32_t count)
     return taken;
 }
 
+int64_t PosixPort::LineMicros(int32_t characters) const
+{
+    return int64_t {characters} * 10 * 1000000 / baud_;
+}
+
 int32_t PosixPort::BytesWaiting(int32_t handle)
 {
     return ReadAhead(handle);
 }
 
-// The first character of an answer is awaited on the descriptor, which the
-// terminal makes readable with one. Further characters are slept for, as
-// long as the line needs at least to bring them, and then read: a thread
-// asleep on the descriptor would be woken for every character that arrives.
+// Sleeps on the descriptor until a character comes (the terminal makes it
+// readable with one) or the time is up: 1 once one is there, 0 when the time
+// was up first, or kPortGone. The first character of a reply starts its pace.
+int32_t PosixPort::AwaitCharacter(int32_t handle, int64_t timeoutMicros)
+{
+    const int64_t deadline = NowMicros() + timeoutMicros;
+    for (;;) {
+        pollfd port {handle, POLLIN, 0};
+        const timespec timeout = Timespec(std::max<int64_t>(deadline - NowMicros(), 0));
+        const int ready = ::ppoll(&port, 1, &timeout, nullptr);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL)))
+            return kPortGone;
+        if (ready <= 0)
+            return 0;
+        if (NowMicros() >= staleUntil_)
+            break;
+        // Stale: taken and thrown away, then the wait goes on.
+        if (ReadAhead(handle) == kPortGone)
+            return kPortGone;
+    }
+    sensedAhead_ = 1;  // read with the characters that follow it
+    if (replyCount_ == 0)
+        replyStart_ = NowMicros();
+    replyCount_ += 1;
+    return 1;
+}
+
+// When the character that makes `count` of the reply can be there, one
+// character time after the one before from the first one on.
+int64_t PosixPort::DueMicros(int32_t count) const
+{
+    return replyStart_ + LineMicros(count - 1);
+}
+
+// A reply that fell behind its pace (the far end paused, or its first
+// characters were seen late) is paced from now on as if its last character
+// came just now, so that no sleep ends before its next characters can be
+// there.
+void PosixPort::PaceFromNow()
+{
+    replyStart_ = NowMicros() - LineMicros(replyCount_ - 1);
+}
+
+// The first character of a reply, and the last one a wait still needs, are
+// awaited on the descriptor: the wake comes as the character arrives. The
+// characters in between are slept for until the line can have brought them,
+// counted from the reply's first character, and then read at once: a thread
+// asleep on the descriptor would be woken for every one of them. A character
+// a little late costs the wait for it, not a further character time.
 int32_t PosixPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
     if (aheadLength_ + sensedAhead_ >= wanted)
         return aheadLength_ + sensedAhead_;
     const int64_t deadline = NowMicros() + timeoutMicros;
-    if (wanted == 1) {
-        pollfd port {handle, POLLIN, 0};
-        const timespec timeout = Timespec(std::max<int32_t>(timeoutMicros, 0));
-        const int ready = ::ppoll(&port, 1, &timeout, nullptr);
-        if (ready > 0 && (port.revents & (POLLHUP | POLLERR | POLLNVAL))) {
-            // Characters that came before a hang-up still count.
-            const int32_t last = BytesWaiting(handle);
-            return last >= wanted ? last : kPortGone;
-        }
-        if (ready > 0) {
-            sensedAhead_ = 1;  // read with the characters that follow it
-            return 1;
-        }
-        return BytesWaiting(handle);
-    }
     for (;;) {
-        const int64_t left = deadline - NowMicros();
-        const int64_t lineTime = int64_t {wanted - aheadLength_ - sensedAhead_} * characterMicros_;
-        if (left > 0)
-            Pause(static_cast<int32_t>(std::min(left, lineTime)));
+        const int32_t missing = wanted - aheadLength_ - sensedAhead_;
+        if (replyCount_ == 0 || (missing == 1 && sensedAhead_ == 0)) {
+            if (AwaitCharacter(handle, deadline - NowMicros()) == kPortGone) {
+                // Characters that came before a hang-up still count.
+                const int32_t last = BytesWaiting(handle);
+                return last >= wanted ? last : kPortGone;
+            }
+            if (aheadLength_ + sensedAhead_ >= wanted || NowMicros() >= deadline)
+                return aheadLength_ + sensedAhead_;
+            continue;
+        }
+        SleepUntil(std::min(deadline, DueMicros(replyCount_ + missing)));
         const int32_t waiting = BytesWaiting(handle);
         if (waiting == kPortGone || waiting >= wanted || NowMicros() >= deadline)
             return waiting;
+        if (waiting < wanted - 1)
+            PaceFromNow();
+    }
+}
+
+void PosixPort::SleepUntil(int64_t micros)
+{
+    if (micros <= NowMicros())
+        return;
+    const timespec until = Timespec(micros);
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
 

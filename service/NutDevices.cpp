@@ -52,11 +52,15 @@ void AddIdentity(std::vector<NutVariable>& variables, const cabinet::CabinetIden
             Add(variables, name, Windows1252ToUtf8(**text));
 }
 
+// Every name the device stores, the security and door contacts' too, which
+// the board's names dialog shows.
 void AddNames(std::vector<NutVariable>& variables, const cabinet::CabinetIdentity& identity)
 {
     for (const auto& [source, name] : identity.names)
-        if (source->NamedByDevice())
+        if (NamedInputOf(*source))
             Add(variables, "rmk40." + Dotted(source->MachineName) + ".name", Windows1252ToUtf8(name));
+    if (identity.doorName)
+        Add(variables, "rmk40.door.name", Windows1252ToUtf8(*identity.doorName));
 }
 
 void AddReading(std::vector<NutVariable>& variables, const Snapshot& reading)

@@ -104,11 +104,13 @@ bool WatchedCabinet::carryOut(const CabinetWrite& write)
 }
 
 // The device only toggles between forced on and automatic and answers the
-// state it is in now: at most two toggles reach the wanted one.
+// state it is in now: at most two toggles reach the wanted one. A toggle the
+// device did not acknowledge reached nothing, also when the wanted state is
+// automatic.
 bool WatchedCabinet::setOutput(const OutputWrite& write)
 {
     for (int attempt = 0; attempt < 2; ++attempt)
-        if (device_->ToggleOutput(write.output) == write.forced) {
+        if (device_->ToggleOutput(write.output) == Answer<bool>(write.forced)) {
             forced_[static_cast<std::size_t>(write.output)] = write.forced;
             return true;
         }

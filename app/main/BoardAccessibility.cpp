@@ -36,12 +36,16 @@ QString CaptionOf(const QLabel& label)
     return text;
 }
 
-// The caption and the value text as shown now, so the name follows the value.
+// The caption and the value text as shown now, so the name follows the value;
+// a value not yet taken by the device says so ("wird gesetzt").
 QString CaptionedValue(const QWidget& widget)
 {
     const auto* shown = qobject_cast<const QLabel*>(widget.property(kShownBy).value<QObject*>());
     const QString caption = widget.property(kCaption).toString();
-    return shown ? caption + QLatin1Char(' ') + shown->text() : caption;
+    if (!shown)
+        return caption;
+    const QString note = shown->accessibleDescription();
+    return caption + QLatin1Char(' ') + shown->text() + (note.isEmpty() ? QString() : QStringLiteral(", ") + note);
 }
 
 class ValueLabelAccessible : public QAccessibleWidget {

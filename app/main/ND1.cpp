@@ -14,6 +14,7 @@
 #include "app/main/ThresholdCommand.h"
 #include "app/main/Unit2.h"
 #include "app/main/WatchReactions.h"
+#include "app/main/WriteFailure.h"
 #include "app/main/uber.h"
 #include "app/platform/AlarmNotifier.h"
 #include "app/platform/ApplicationTitle.h"
@@ -118,7 +119,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       board_(*this),
       thresholds_(ResolveThresholdControls()),
       ownDevice_(std::move(ownDevice)),
-      device_(device != nullptr ? *device : *ownDevice_),
+      lineDevice_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
       recording_(
           settings_, readings_,
@@ -141,7 +142,9 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     recordingSetup_ = std::make_unique<TMessM>(
         settings_, [this](bool visible) { ui_->MessLab->setVisible(visible); }, this);
     limits_ = std::make_unique<TWerte>(settings_, this);
+    limits_->SetWrites(writes_);
     names_ = std::make_unique<TPName>(this);
+    names_->SetWrites(writes_);
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
@@ -154,7 +157,11 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     ConnectHandlers();
 }
 
-TForm1::~TForm1() = default;
+// No write's result may reach a dialog that goes before the writes' thread.
+TForm1::~TForm1()
+{
+    writes_.Finish();
+}
 
 // The bars must span their scales: a bar position is a step.
 std::array<TForm1::ThresholdControl, 3> TForm1::ResolveThresholdControls() const
@@ -403,6 +410,13 @@ void TForm1::Timer2Timer()
     const QDateTime now = platform_.clock.Now();
     ui_->LDate->setText(format_.ShortDate(now.date()));
     ui_->LTime->setText(format_.LongTime(now.time()));
+    // The device is busy with a write: the tick waits for it instead of the
+    // window, and runs as soon as it is done.
+    if (writes_.Busy()) {
+        tickHeld_ = true;
+        ticking_ = false;
+        return;
+    }
     if (watch_) {
         ShareSettingsWithWatch();
         ShowOutcome(watch_->Tick([this] { ReadAgainAfterReinitialise(); }));
@@ -676,13 +690,86 @@ void TForm1::ShowPhases(const Snapshot& snapshot)
     }
 }
 
+// --- writes to the device ------------------------------------------------------
+
+template <typename Result>
+void TForm1::Write(std::function<Result(Device&)> write, WriteShown<Result> show)
+{
+    if (state_.DemoMode) {
+        show(WriteAtOnce(Cabinet(), write));
+        return;
+    }
+    ++writesUnderWay_;
+    QueueWrite<Result>(writes_, *this, std::move(write),
+                       [this, show = std::move(show)](const Written<Result>& written) {
+                           --writesUnderWay_;
+                           show(written);
+                           RunHeldTick();
+                       });
+}
+
+void TForm1::RunHeldTick()
+{
+    if (!tickHeld_ || writes_.Busy() || closing_)
+        return;
+    tickHeld_ = false;
+    Timer2Timer();
+}
+
 // --- threshold bars -------------------------------------------------------------
 
 // The bar's top position is the highest step: the index counts from the bottom.
+// The bar stands at the new step, marked as not yet taken, until the device
+// answers; a step it did not take goes back to the one before.
 void TForm1::StoreBarStep(const ThresholdControl& control)
 {
-    const std::int32_t index = ScaleOf(control.Which).IndexAtBar(control.Bar->sliderPosition());
-    SetThresholdStep(settings_, state_.SettingsChanged, Cabinet(), control.Which, index);
+    const ThresholdScale& scale = ScaleOf(control.Which);
+    const std::int32_t index = scale.IndexAtBar(control.Bar->sliderPosition());
+    StoreThresholdStep(settings_, state_.SettingsChanged, control.Which, index);
+    ThresholdWrites& writes = thresholdWrites_[static_cast<std::size_t>(control.Which)];
+    if (writes.UnderWay == 0)
+        writes.Before = scale.IndexAtBar(control.Bar->value());
+    ++writes.UnderWay;
+    if (!state_.DemoMode)
+        ShowThresholdPending(control, index);
+    const Threshold which = control.Which;
+    Write<Answer<int>>([which, index](Device& device) { return device.SetThreshold(which, index); },
+                       [this, &control, index](const Written<Answer<int>>& taken) {
+                           ShowThresholdWritten(control, index, taken.Answer, taken.Failure);
+                       });
+}
+
+// "30°C…": the step asked for, not yet confirmed; a screen reader reads the
+// mark with the bar's value.
+void TForm1::ShowThresholdPending(const ThresholdControl& control, int index)
+{
+    ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("\u2026"));
+    control.Caption->setToolTip(QStringLiteral("wird gesetzt \u2026"));
+    control.Caption->setAccessibleDescription(QStringLiteral("wird gesetzt"));
+}
+
+void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, const Answer<int>& taken,
+                                  const Device::Failure& failure)
+{
+    ThresholdWrites& writes = thresholdWrites_[static_cast<std::size_t>(control.Which)];
+    --writes.UnderWay;
+    if (taken)
+        writes.Before = *taken;
+    else
+        ui_->StatusBar1->showMessage(ThresholdTitle(control.Which) + QLatin1Char(' ')
+                                     + StepCaption(control.Which, asked) + QStringLiteral(" nicht gesetzt: ")
+                                     + WriteFailureText(failure));
+    if (writes.UnderWay > 0 || state_.DemoMode)
+        return;  // the demonstration's bar stands where the operator left it
+    ShowThresholdStep(control, ScaleOf(control.Which).HasStep(writes.Before) ? writes.Before : asked);
+}
+
+void TForm1::ShowThresholdStep(const ThresholdControl& control, int index)
+{
+    control.Bar->setValue(ScaleOf(control.Which).BarPosition(index));
+    ShowFitted(*control.Caption, StepCaption(control.Which, index));
+    control.Caption->setToolTip({});
+    control.Caption->setAccessibleDescription({});
 }
 
 void TForm1::SetTFan()
@@ -712,7 +799,10 @@ void TForm1::Closed()
         [this] { timer2_.stop(); },
         [this] { timer2_.start(); },
         [this] { OfferHeldEventLines(); },
-        [this] { device_.Close(); },  // also in the demonstration: the library lets go of its port
+        [this] {
+            writes_.Finish();  // the operator's last writes still go out
+            device_.Close();   // also in the demonstration: the library lets go of its port
+        },
         [this] { platform_.screenSaver.Restore(); },
     };
     if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
@@ -809,14 +899,26 @@ void TForm1::MName()
 }
 
 // With a device the ticks show the output marks; the demonstration's board
-// shows them from the output commands alone.
+// shows them from the output commands alone. While a device's switch is on
+// its way the item says so and takes no second click.
 void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
 {
-    const OutputToggled toggled = ToggleOutput(Cabinet(), output);
-    item.setText(toggled.Caption);
-    item.setChecked(toggled.Forced);
-    if (demoMark != nullptr && state_.DemoMode)
-        demoMark->setVisible(toggled.Forced);
+    if (!state_.DemoMode) {
+        item.setText(SwitchingCaption(item.text()));
+        item.setEnabled(false);
+    }
+    Write<Answer<bool>>([output](Device& device) { return device.ToggleOutput(output); },
+                        [this, &item, output, demoMark](const Written<Answer<bool>>& written) {
+                            const OutputToggled toggled = ToggledTo(output, written.Answer);
+                            item.setText(toggled.Caption);
+                            item.setChecked(toggled.Forced);
+                            item.setEnabled(true);
+                            if (!toggled.Acknowledged)
+                                ui_->StatusBar1->showMessage(OutputTitle(output) + QStringLiteral(" nicht geschaltet: ")
+                                                             + WriteFailureText(written.Failure));
+                            if (demoMark != nullptr && state_.DemoMode)
+                                demoMark->setVisible(toggled.Forced);
+                        });
 }
 
 void TForm1::FanSet()

@@ -12,6 +12,7 @@
 #include "app/platform/ApplicationTitle.h"
 #include "app/platform/DateTimeFormat.h"
 #include "app/platform/LastingFault.h"
+#include "app/platform/QueuedWrite.h"
 #include "app/platform/WindowModalNotice.h"
 #include "app/recording/DeviceReadings.h"
 #include "app/recording/RecordingStep.h"
@@ -19,11 +20,13 @@
 #include "app/setup/QtFileChooser.h"
 #include "cabinet/CabinetWatch.h"
 #include "cabinet/DemoDevice.h"
+#include "cabinet/DeviceWrites.h"
 
 #include <QMainWindow>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -98,6 +101,8 @@ public:
     TPName& NamesDialog() { return *names_; }
     TMessM& RecordingSetup() { return *recordingSetup_; }
     TMessTab& RecordingViewer() { return *recordingViewer_; }
+    // A write to the device is on its way, or its answer not shown yet.
+    bool WritesPending() const { return writesUnderWay_ > 0; }
 
 protected:
     bool event(QEvent* event) override;
@@ -151,6 +156,16 @@ private:
     void FollowBars();
     void ShowPhases(const Snapshot& snapshot);
     void StoreBarStep(const ThresholdControl& control);
+    // A write to the device goes out on the writes' thread and show gets its
+    // answer on this one; the demonstration's cabinet takes it at once.
+    template <typename Result>
+    void Write(std::function<Result(Device&)> write, WriteShown<Result> show);
+    void ShowThresholdPending(const ThresholdControl& control, int index);
+    void ShowThresholdWritten(const ThresholdControl& control, int asked, const Answer<int>& taken,
+                              const Device::Failure& failure);
+    void ShowThresholdStep(const ThresholdControl& control, int index);
+    // The tick left out while a write was on its way runs once it is done.
+    void RunHeldTick();
     void OfferHeldEventLines();
     // One of the three output toggles; demoMark: the output's mark on the board.
     void ShowToggledOutput(QAction& item, Output output, QLabel* demoMark);
@@ -168,7 +183,20 @@ private:
     MonitorSettings settings_;
     ProgramState state_;
     std::unique_ptr<Device> ownDevice_;
-    Device& device_;
+    Device& lineDevice_;
+    // The writes go out on a thread of their own; this thread asks the device
+    // through device_, which waits for a write under way.
+    DeviceWrites writes_ {lineDevice_};
+    Device& device_ {writes_.Guarded()};
+    int writesUnderWay_ = 0;
+    bool tickHeld_ = false;
+    // Per threshold: its writes on their way, and the step its bar goes back
+    // to when they fail (the one the device held before).
+    struct ThresholdWrites {
+        int UnderWay = 0;
+        int Before = 0;
+    };
+    std::array<ThresholdWrites, 3> thresholdWrites_ {};
     // The one watch of the cabinet, from the start-up's connect on: the
     // device under the not-answering rule, or the demonstration's.
     std::optional<cabinet::CabinetWatch> watch_;

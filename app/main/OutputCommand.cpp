@@ -11,22 +11,37 @@ struct ItemCaptions {
 
 ItemCaptions CaptionsOf(Output output)
 {
-    switch (output) {
-    case Output::Fan: return {QStringLiteral("Lüfter EIN"), QStringLiteral("Lüfter AUTO")};
-    case Output::SecurityAlarm:
-        return {QStringLiteral("Sicherheitsalarm EIN"), QStringLiteral("Sicherheitsalarm AUTO")};
-    case Output::Digital1: break;
-    }
-    return {QStringLiteral("Digitalausgang1 EIN"), QStringLiteral("Digitalausgang1 AUTO")};
+    const QString title = OutputTitle(output);
+    return {title + QStringLiteral(" EIN"), title + QStringLiteral(" AUTO")};
 }
 
 }  // namespace
 
+QString OutputTitle(Output output)
+{
+    switch (output) {
+    case Output::Fan: return QStringLiteral("Lüfter");
+    case Output::SecurityAlarm: return QStringLiteral("Sicherheitsalarm");
+    case Output::Digital1: break;
+    }
+    return QStringLiteral("Digitalausgang1");
+}
+
+OutputToggled ToggledTo(Output output, const Answer<bool>& answer)
+{
+    const bool forced = answer.value_or(false);
+    const ItemCaptions captions = CaptionsOf(output);
+    return {forced, forced ? captions.Auto : captions.Ein, answer.has_value()};
+}
+
 OutputToggled ToggleOutput(Device& cabinet, Output output)
 {
-    const bool forced = cabinet.ToggleOutput(output);
-    const ItemCaptions captions = CaptionsOf(output);
-    return {forced, forced ? captions.Auto : captions.Ein};
+    return ToggledTo(output, cabinet.ToggleOutput(output));
+}
+
+QString SwitchingCaption(const QString& caption)
+{
+    return caption + QStringLiteral(" (wird geschaltet \u2026)");
 }
 
 }  // namespace rmk40

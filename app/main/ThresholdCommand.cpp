@@ -12,12 +12,27 @@ std::int32_t MonitorSettings::*StoredStepOf(Threshold which)
     return &MonitorSettings::HumAlarm;
 }
 
-void SetThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, Device& cabinet, Threshold which,
-                      std::int32_t index)
+void StoreThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, Threshold which, std::int32_t index)
 {
     settings.*StoredStepOf(which) = index;
     changed.Set();
+}
+
+void SetThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, Device& cabinet, Threshold which,
+                      std::int32_t index)
+{
+    StoreThresholdStep(settings, changed, which, index);
     cabinet.SetThreshold(which, index);
+}
+
+QString ThresholdTitle(Threshold which)
+{
+    switch (which) {
+    case Threshold::Fan: return QStringLiteral("Lüfterschwellwert");
+    case Threshold::TemperatureAlarm: return QStringLiteral("Temperaturalarm");
+    case Threshold::HumidityAlarm: break;
+    }
+    return QStringLiteral("Feuchtealarm");
 }
 
 }  // namespace rmk40

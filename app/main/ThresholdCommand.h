@@ -7,6 +7,8 @@
 #include "app/settings/SettingsChangedFlag.h"
 #include "cabinet/Device.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace rmk40 {
@@ -14,7 +16,13 @@ namespace rmk40 {
 // Where a threshold's step is stored: TempFan, TempAlarm or HumAlarm.
 std::int32_t MonitorSettings::*StoredStepOf(Threshold which);
 
+// Stores the step and marks the settings as changed.
+void StoreThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, Threshold which, std::int32_t index);
+// Stores it and sends it, waiting for the cabinet's answer.
 void SetThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, Device& cabinet, Threshold which,
                       std::int32_t index);
+
+// The threshold as the limits dialog names it: "Lüfterschwellwert", ...
+QString ThresholdTitle(Threshold which);
 
 }  // namespace rmk40

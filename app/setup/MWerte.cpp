@@ -4,6 +4,7 @@
 #include "app/setup/DialogGlyphs.h"
 #include "ui_MWerte.h"
 
+#include "app/platform/QueuedWrite.h"
 #include "app/platform/WireText.h"
 #include "cabinet/Device.h"
 #include "cabinet/ThresholdScale.h"
@@ -77,10 +78,46 @@ bool TWerte::ShowLimits(Device& cabinet)
 
 void TWerte::SetWerte()
 {
-    if (cabinet_ != nullptr)
-        for (const LimitList& limit : Lists())
-            SelectStep(limit.List, cabinet_->SetThreshold(limit.Which, SelectedStep(limit.List)));
+    if (cabinet_ == nullptr) {
+        ShowWritten({});
+        return;
+    }
+    std::array<std::pair<Threshold, int>, 3> asked;
+    const std::array<LimitList, 3> lists = Lists();
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        asked[i] = {lists[i].Which, SelectedStep(lists[i].List)};
+    const std::function<Steps(Device&)> write = [asked](Device& device) {
+        Steps taken;
+        for (std::size_t i = 0; i < asked.size(); ++i)
+            taken[i] = device.SetThreshold(asked[i].first, asked[i].second);
+        return taken;
+    };
+    if (cabinet_->DemoMode() || writes_ == nullptr) {
+        ShowWritten(WriteAtOnce(*cabinet_, write).Answer);
+        return;
+    }
+    ShowWriting(true);
+    QueueWrite<Steps>(*writes_, *this, write, [this](const Written<Steps>& written) {
+        ShowWriting(false);
+        ShowWritten(written.Answer);
+    });
+}
+
+void TWerte::ShowWriting(bool writing)
+{
     for (const LimitList& limit : Lists())
+        limit.List.setEnabled(!writing);
+    ui_->SetBorder->setEnabled(!writing);
+    ui_->SetBorder->setText(writing ? QStringLiteral("wird gesetzt \u2026") : QStringLiteral("&Setzen"));
+}
+
+void TWerte::ShowWritten(const Steps& taken)
+{
+    const std::array<LimitList, 3> lists = Lists();
+    if (cabinet_ != nullptr)
+        for (std::size_t i = 0; i < lists.size(); ++i)
+            SelectStep(lists[i].List, taken[i]);
+    for (const LimitList& limit : lists)
         settings_.*limit.Stored = SelectedStep(limit.List);
     accept();
 }

@@ -4,6 +4,7 @@
 
 #include "app/platform/ButtonsOnlyDialog.h"
 
+#include "cabinet/Answer.h"
 #include "cabinet/ThresholdScale.h"
 
 #include <array>
@@ -19,6 +20,7 @@ class QComboBox;
 namespace rmk40 {
 
 class Device;
+class DeviceWrites;
 struct MonitorSettings;
 
 class TWerte : public ButtonsOnlyDialog {
@@ -34,11 +36,16 @@ public:
     // none after a failed read. Shows the dialog modally; false when left
     // with "&Abbruch" (or Escape). cabinet is the one SetWerte sets.
     bool ShowLimits(Device& cabinet);
+    // The writes' thread of a device's cabinet (not the demonstration's),
+    // which must outlive the dialog.
+    void SetWrites(DeviceWrites& writes) { writes_ = &writes; }
 
 public slots:
     // Sends each list's step (−1 without selection) to the cabinet and
     // selects the step it confirms (none after a failure); then stores the
-    // selected steps (−1 for none) and closes the dialog.
+    // selected steps (−1 for none) and closes the dialog. A device's steps go
+    // out on its writes' thread: until it answered them, the dialog stays
+    // open with "&Setzen" saying that they are being set.
     void SetWerte();
 
 private:
@@ -49,10 +56,15 @@ private:
         std::int32_t MonitorSettings::*Stored;
     };
     std::array<LimitList, 3> Lists();
+    using Steps = std::array<Answer<int>, 3>;
+    void ShowWriting(bool writing);
+    // Selects the steps the cabinet confirmed, stores them and closes.
+    void ShowWritten(const Steps& taken);
 
     std::unique_ptr<Ui::TWerte> ui_;
     MonitorSettings& settings_;
     Device* cabinet_ = nullptr;  // the one last shown with
+    DeviceWrites* writes_ = nullptr;
 };
 
 }  // namespace rmk40

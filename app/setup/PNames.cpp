@@ -1,6 +1,7 @@
 #include "app/setup/PNames.h"
 
 #include "app/platform/DesignChild.h"
+#include "app/platform/QueuedWrite.h"
 #include "app/platform/WireText.h"
 #include "app/setup/DialogGlyphs.h"
 #include "ui_PNames.h"
@@ -19,6 +20,15 @@ std::string DeviceName(const QString& text, int limit)
     if (name.size() > static_cast<std::size_t>(limit))
         name.resize(static_cast<std::size_t>(limit));
     return name;
+}
+
+std::vector<Answer<std::string>> WriteNames(Device& cabinet,
+                                            const std::vector<std::pair<NamedInput, std::string>>& names)
+{
+    std::vector<Answer<std::string>> written;
+    for (const auto& [input, name] : names)
+        written.push_back(cabinet.WriteName(input, name));
+    return written;
 }
 
 }  // namespace
@@ -63,13 +73,48 @@ void TPName::ReadDeviceNames()
         ui_->P3Name->setEnabled(true);
 }
 
+TPName::Names TPName::NamesToWrite() const
+{
+    Names names;
+    for (const NameRow& row : rows_)
+        names.emplace_back(row.Input, DeviceName(row.Edit->text(), cabinet_->NameLimit()));
+    return names;
+}
+
 void TPName::NameSetClick()
 {
-    if (cabinet_ != nullptr)
-        for (const NameRow& row : rows_)
-            row.Edit->setText(
-                AnsweredText(cabinet_->WriteName(row.Input, DeviceName(row.Edit->text(), cabinet_->NameLimit()))));
-    accept();
+    if (cabinet_ == nullptr) {
+        accept();
+        return;
+    }
+    const Names names = NamesToWrite();
+    using Answers = std::vector<Answer<std::string>>;
+    const std::function<Answers(Device&)> write = [names](Device& device) { return WriteNames(device, names); };
+    if (cabinet_->DemoMode() || writes_ == nullptr) {
+        ShowWritten(WriteAtOnce(*cabinet_, write).Answer);
+        accept();
+        return;
+    }
+    ShowWriting(true);
+    QueueWrite<Answers>(*writes_, *this, write, [this](const Written<Answers>& written) {
+        ShowWriting(false);
+        ShowWritten(written.Answer);
+        accept();
+    });
+}
+
+void TPName::ShowWriting(bool writing)
+{
+    for (const NameRow& row : rows_)
+        row.Edit->setReadOnly(writing);
+    ui_->NameSet->setEnabled(!writing);
+    ui_->NameSet->setText(writing ? QStringLiteral("wird gesetzt \u2026") : QStringLiteral("&Setzen"));
+}
+
+void TPName::ShowWritten(const std::vector<Answer<std::string>>& names)
+{
+    for (std::size_t i = 0; i < rows_.size() && i < names.size(); ++i)
+        rows_[i].Edit->setText(AnsweredText(names[i]));
 }
 
 }  // namespace rmk40

@@ -6,8 +6,11 @@
 #include "app/platform/ButtonsOnlyDialog.h"
 
 #include "cabinet/Device.h"
+#include "cabinet/DeviceWrites.h"
 
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -33,11 +36,17 @@ public:
     // edits keep what the operator left in them, the design texts at first.
     // Shows the dialog modally; false when left with "&Abbruch" (or Escape).
     bool ShowNames(Device& cabinet);
+    // The writes' thread of a device's cabinet (not the demonstration's),
+    // which must outlive the dialog.
+    void SetWrites(DeviceWrites& writes) { writes_ = &writes; }
 
 public slots:
     // Writes all twelve names to the cabinet in table order, disabled edits
     // included, and puts what it answers into each edit (an empty edit
-    // therefore reads the cabinet's name). Closes the dialog.
+    // therefore reads the cabinet's name). Closes the dialog. A device's
+    // names go out on its writes' thread: until it answered them all, the
+    // dialog stays open with its edits read-only and "&Setzen" saying that
+    // they are being set.
     void NameSetClick();
 
 private:
@@ -48,9 +57,14 @@ private:
     };
 
     void ReadDeviceNames();
+    using Names = std::vector<std::pair<NamedInput, std::string>>;
+    Names NamesToWrite() const;
+    void ShowWriting(bool writing);
+    void ShowWritten(const std::vector<Answer<std::string>>& names);
 
     std::unique_ptr<Ui::TPName> ui_;
     Device* cabinet_ = nullptr;  // the one last shown with
+    DeviceWrites* writes_ = nullptr;
     std::vector<NameRow> rows_;
 };
 

@@ -41,6 +41,7 @@ public:
         return port_.PortRead(handle, buffer, count);
     }
     int32_t BytesWaiting(int32_t handle) override { return port_.BytesWaiting(handle); }
+    bool DropsStaleInput() const override { return port_.DropsStaleInput(); }
     void ClosePort(int32_t handle) override { port_.ClosePort(handle); }
     void Pause(int32_t microseconds) override
     {

@@ -3,7 +3,7 @@
 # rmk40ctl --watch against the simulator: all calls on the port's
 # descriptor and the driver's sleeps, from the first value query on (the
 # connection set-up with its speed search left out), how many of them
-# sleep, and what the program
+# sleep (the exchange's wake-ups), and what the program
 # costs per exchange as a whole (its printing and its waits between the
 # readings included).
 #
@@ -54,6 +54,8 @@ awk -v baud="$baud" -v readings="$readings" '
         if (!exchanges) { print "no exchanges traced" > "/dev/stderr"; exit 1 }
         printf "%d exchanges at %d baud (%d readings, connection set-up left out)\n", exchanges, baud, readings
         printf "the exchanges: %.2f system calls per exchange, %.2f of them sleeping\n", port / exchanges, portSleeping / exchanges
+        printf "wake-ups per exchange: %.2f (ppoll %.2f, clock_nanosleep %.2f); reads %.2f\n", \
+            portSleeping / exchanges, calls["ppoll"] / exchanges, calls["clock_nanosleep"] / exchanges, calls["read"] / exchanges
         for (n in calls) printf "  %-16s %.2f\n", n, calls[n] / exchanges
         printf "the whole program: %.2f system calls per exchange, %.2f of them sleeping\n", all / exchanges, allSleeping / exchanges
     }' "$work/trace"

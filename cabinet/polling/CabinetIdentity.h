@@ -14,6 +14,9 @@ namespace rmk40::cabinet {
 struct CabinetIdentity {
     Answer<std::string> manufacturer, model, firmware, serial;
     std::vector<std::pair<const AlarmSource*, std::string>> names;  // sources in use
+    // The door contact has no alarm of its own: its name goes with the
+    // security contact's, when that is in use.
+    Answer<std::string> doorName;
 };
 
 }  // namespace rmk40::cabinet

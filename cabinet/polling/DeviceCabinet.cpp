@@ -38,6 +38,8 @@ CabinetIdentity DeviceCabinet::readIdentity()
             id.names.emplace_back(source, std::string(source->DefaultName));
         }
     }
+    if (!status.Absent(StatusSourceOf(NamedInput::Door).Position))
+        id.doorName = device_.ReadName(NamedInput::Door);
     return id;
 }
 

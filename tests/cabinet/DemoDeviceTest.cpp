@@ -60,7 +60,7 @@ TEST(DemoDevice, AForcedFanRestsInTheWarmPhase)
 {
     std::int32_t cycle = 33;
     DemoDevice demo(cycle, Highest);
-    EXPECT_TRUE(demo.ToggleOutput(Output::Fan));
+    EXPECT_EQ(demo.ToggleOutput(Output::Fan), true);
     EXPECT_EQ(cycle, 40);
     for (int tick = 0; tick < 50; ++tick) {
         const Snapshot s = demo.Poll();
@@ -69,7 +69,7 @@ TEST(DemoDevice, AForcedFanRestsInTheWarmPhase)
     }
     EXPECT_EQ(cycle, 40);
 
-    EXPECT_FALSE(demo.ToggleOutput(Output::Fan));
+    EXPECT_EQ(demo.ToggleOutput(Output::Fan), false);
     EXPECT_EQ(cycle, 20);
     const Snapshot cooling = demo.Poll();
     EXPECT_EQ(cooling.Temperature, 23);
@@ -81,11 +81,11 @@ TEST(DemoDevice, OutputsToggleOnTheirOwn)
 {
     std::int32_t cycle = 40;
     DemoDevice demo(cycle, Highest);
-    EXPECT_TRUE(demo.ToggleOutput(Output::SecurityAlarm));
-    EXPECT_TRUE(demo.ToggleOutput(Output::Digital1));
+    EXPECT_EQ(demo.ToggleOutput(Output::SecurityAlarm), true);
+    EXPECT_EQ(demo.ToggleOutput(Output::Digital1), true);
     EXPECT_TRUE(demo.OutputOn(Output::SecurityAlarm));
     EXPECT_TRUE(demo.OutputOn(Output::Digital1));
-    EXPECT_FALSE(demo.ToggleOutput(Output::SecurityAlarm));
+    EXPECT_EQ(demo.ToggleOutput(Output::SecurityAlarm), false);
     EXPECT_EQ(cycle, 40) << "only the fan moves the counter";
 }
 

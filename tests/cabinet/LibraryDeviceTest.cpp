@@ -39,7 +39,7 @@ TEST_F(LibraryDeviceTest, EachRequestOfTheTickGivesTheDevicesAnswer)
     Sim("threshold 1011 095");  // fan step 2
     Sim("threshold 2404 122");  // temperature alarm step 3
     Sim("threshold 2402 091");  // no step of the humidity alarm
-    ASSERT_TRUE(device_.ToggleOutput(Output::SecurityAlarm));
+    ASSERT_EQ(device_.ToggleOutput(Output::SecurityAlarm), true);
     const std::string fan = Dumped("output.fan") == "1" ? "on" : "off";
 
     const AlarmStatus status = device_.ReadAlarmStatus();
@@ -95,7 +95,7 @@ TEST_F(LibraryDeviceTest, ASilentDeviceGivesNoAnswersAndKeepsTheMarks)
         EXPECT_EQ(s.ThresholdOf(which), NoAnswer);
     EXPECT_EQ(device_.Identity(IdentityField::Model), NoAnswer);
     EXPECT_EQ(device_.ReadName(NamedInput::Phase1), NoAnswer);
-    EXPECT_FALSE(device_.ToggleOutput(Output::Fan));
+    EXPECT_EQ(device_.ToggleOutput(Output::Fan), NoAnswer);
     // The library's 0 for silence reaches nobody as a reading.
     EXPECT_EQ(s.Temperature, NoAnswer);
     EXPECT_EQ(s.Humidity, NoAnswer);

@@ -81,7 +81,9 @@ TEST_F(NutDeviceTest, OneTickAnswersWhatTheCabinetAnswersTheService)
     EXPECT_EQ(device_.ReadName(NamedInput::Ups1Mains), Dumped("name.1205"));
     EXPECT_EQ(device_.ReadName(NamedInput::Digital3), "Containert\xfcr")
         << "UTF-8 on the wire, Windows-1252 on the device";
-    EXPECT_EQ(device_.ReadName(NamedInput::Door), NoAnswer) << "not served";
+    EXPECT_EQ(device_.ReadName(NamedInput::Security), Dumped("name.1213"));
+    EXPECT_EQ(device_.ReadName(NamedInput::Door), Dumped("name.1214"));
+    EXPECT_FALSE(device_.ReadName(NamedInput::Door)->empty());
 }
 
 TEST_F(NutDeviceTest, DataStaleIsASilentCabinetUnderTheWatchAndItsReturnIsPickedUp)
@@ -194,9 +196,9 @@ TEST_F(NutDeviceWriteTest, ThresholdsNamesAndOutputsReachTheDeviceAndAreReadBack
     EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Brandmelder T\xfcr"), "Brandmelder T\xfcr") << device_.Reason();
     EXPECT_EQ(Dumped("name.1210"), "Brandmelder T\xfcr");
 
-    EXPECT_TRUE(device_.ToggleOutput(Output::Fan)) << device_.Reason();
+    EXPECT_EQ(device_.ToggleOutput(Output::Fan), true) << device_.Reason();
     EXPECT_EQ(Dumped("forced.fan"), "on");
-    EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << "back to automatic";
+    EXPECT_EQ(device_.ToggleOutput(Output::Fan), false) << "back to automatic";
     EXPECT_EQ(Dumped("forced.fan"), "off");
 }
 
@@ -220,7 +222,7 @@ TEST_F(NutDeviceWriteTest, ARefusedWriteSendsNothingAndSaysWhy)
         EXPECT_EQ(device_.SetThreshold(Threshold::TemperatureAlarm, 3), NoAnswer) << c.user;
         EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
         EXPECT_EQ(device_.WriteName(NamedInput::Digital1, "Anders"), NoAnswer) << c.user;
-        EXPECT_FALSE(device_.ToggleOutput(Output::Fan)) << c.user;
+        EXPECT_EQ(device_.ToggleOutput(Output::Fan), NoAnswer) << c.user;
         EXPECT_NE(device_.Reason().find(c.why), std::string::npos) << device_.Reason();
         EXPECT_TRUE(device_.Poll().StatusAnswered()) << "a refusal is no silence";
     }
@@ -235,6 +237,21 @@ TEST_F(NutDeviceWriteTest, ARefusedWriteSendsNothingAndSaysWhy)
     ::setenv("RMK40_NUT_PASSWORD", "falsch", 1);
     EXPECT_FALSE(device_.OpenPort(service_->Port("leitstand")) && device_.SetThreshold(Threshold::Fan, 1));
     EXPECT_NE(device_.Reason().find("ACCESS-DENIED"), std::string::npos) << device_.Reason();
+}
+
+// rmk40d answers a wrong password at the first write, later at each failure
+// in a row (1 s, 2 s, 4 s, ...): every write is refused as a login, none is
+// taken for a service that went silent, and the connection stays.
+TEST_F(NutDeviceWriteTest, AWrongPasswordIsRefusedAlsoAfterTheLongerDelays)
+{
+    OpenAs("leitstand", "falsch");
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        EXPECT_EQ(device_.SetThreshold(Threshold::Fan, 1), NoAnswer) << attempt;
+        EXPECT_EQ(device_.LastFailure().Error, EACCES) << attempt << ": " << device_.Reason();
+        EXPECT_NE(device_.Reason().find("login is refused"), std::string::npos) << attempt << ": " << device_.Reason();
+        EXPECT_EQ(device_.Reason().find("did not answer"), std::string::npos) << attempt << ": " << device_.Reason();
+    }
+    EXPECT_TRUE(device_.Poll().StatusAnswered()) << device_.Reason();
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ public:
     std::deque<int32_t> lateWakes;  // a busy machine: the next waits end so much late
     std::vector<int32_t> refusedSpeeds;
     int32_t stallAllowance = 0;  // a device server's jitter allowance
+    // Throws away, as a local port does, what came before the request left
+    // the line, so that the protocol counts nothing before a request.
+    bool dropsStale = false;
+    int32_t hangUpAtPoll = -1;  // the line hangs up so many polls after the request
 
     std::vector<std::string> written;
     std::vector<int32_t> configuredSpeeds;
@@ -68,6 +72,9 @@ public:
         written.push_back(frame);
         const int64_t sent = now_ + LineTimeMicros(Probe(), count);
         requestLeftAt_ = sent;
+        if (dropsStale)
+            inbox_.clear();
+        hangUpAt_ = hangUpAtPoll < 0 ? -1 : sent + int64_t {hangUpAtPoll} * PollPauseMicros(Probe());
         if (!device || gone)  // a line that is gone carries nothing
             return;
         for (const auto& [poll, text] : device(frame, baud_))
@@ -77,6 +84,7 @@ public:
     {
         ++reads;
         largestRead = std::max(largestRead, count);
+        HangUpWhenDue();
         if (gone)
             return kPortGone;
         const std::string ready = Take(count);
@@ -86,6 +94,7 @@ public:
     int32_t BytesWaiting(int32_t) override
     {
         ++counts;
+        HangUpWhenDue();
         if (gone)
             return kPortGone;
         Deliver();
@@ -109,9 +118,13 @@ public:
         const int32_t countsBefore = counts;
         const int64_t end = now_ + timeoutMicros;
         while (!gone && BytesWaiting(handle) < wanted) {
+            if (gone)  // hung up just now
+                break;
             int64_t next = end;
             for (const Arrival& a : arrivals_)
                 next = std::min(next, a.atMicros);
+            if (hangUpAt_ >= 0)
+                next = std::min(next, hangUpAt_);
             now_ = std::max(now_, next);
             if (next >= end)
                 break;
@@ -126,6 +139,7 @@ public:
     }
     int64_t NowMicros() override { return now_; }
     int32_t StallAllowanceMicros(int32_t) override { return stallAllowance; }
+    bool DropsStaleInput() const override { return dropsStale; }
 
     // Poll intervals passed since the last request left the line.
     int32_t PollsSinceRequest() const
@@ -157,11 +171,19 @@ private:
         probe.Baud = baud_;
         return probe;
     }
+    void HangUpWhenDue()
+    {
+        if (hangUpAt_ >= 0 && now_ >= hangUpAt_) {
+            gone = true;
+            hangUpAt_ = -1;
+        }
+    }
     void Deliver()
     {
         for (auto it = arrivals_.begin(); it != arrivals_.end();) {
             if (it->atMicros <= now_) {
-                inbox_ += it->chars;
+                if (!dropsStale || it->atMicros >= requestLeftAt_)
+                    inbox_ += it->chars;
                 it = arrivals_.erase(it);
             } else {
                 ++it;
@@ -180,6 +202,7 @@ private:
     int32_t baud_ = 0;
     int64_t now_ = 0;
     int64_t requestLeftAt_ = 0;
+    int64_t hangUpAt_ = -1;
     std::deque<Arrival> arrivals_;
     std::string inbox_;
 };

@@ -151,6 +151,57 @@ TEST_F(FrameProtocol, CleanExchangeAsksThePortOnlyWhatItNeeds)
     }
 }
 
+// A port that throws stale input away itself, as the local one does: the
+// protocol asks it nothing before the request, and each answer, late, in
+// pieces, garbled or missing, gives what the waits give on any port, by the
+// same poll.
+TEST_F(FrameProtocol, APortThatDropsStaleInputKeepsEveryOutcome)
+{
+    const std::string reply = ReplyFrame("077");
+    const std::string head = reply.substr(0, 7);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, std::string>> answer;
+        int32_t hangUpAtPoll;
+        const char* value;
+        int32_t endPoll;  // the poll after the request at which the exchange is over
+    };
+    const Case cases[] = {
+        {"at once", {{2, reply}}, -1, "077", 2},
+        {"late, within the first character's polls", {{45, reply}}, -1, "077", 45},
+        {"in pieces, each within five polls",
+         {{3, head}, {7, reply.substr(7, 3)}, {11, reply.substr(10)}},
+         -1,
+         "077",
+         11},
+        {"stale while the request is on the line, then the answer",
+         {{-1, ReplyFrame("999")}, {2, reply}},
+         -1,
+         "077",
+         2},
+        {"stale while the request is on the line, and no answer", {{-1, ReplyFrame("999")}}, -1, "", 55},
+        {"a length field without digits", {{2, ">01A0x91234567"}}, -1, "", 8},
+        {"a pause of five polls inside it", {{3, head}, {10, reply.substr(7)}}, -1, "", 9},
+        {"never", {}, -1, "", 55},
+        {"the line hangs up while the answer is awaited", {}, 10, "", 10},
+        {"the line hangs up inside the answer", {{3, head}}, 5, "", 5},
+    };
+    port.dropsStale = true;
+    for (const Case& c : cases) {
+        Answer(c.answer);
+        port.hangUpAtPoll = c.hangUpAtPoll;
+        port.gone = false;
+        s.PortGone = false;
+        port.Pause(1000000);  // what is left of the last case arrives long before this request
+        port.Inject("#####");
+        port.ResetCounters();
+        EXPECT_STREQ(Exchange(), c.value) << c.what;
+        EXPECT_EQ(port.counts, 0) << c.what;
+        EXPECT_EQ(port.PollsSinceRequest(), c.endPoll) << c.what;
+        EXPECT_EQ(s.PortGone, c.hangUpAtPoll >= 0) << c.what;
+    }
+}
+
 TEST_F(FrameProtocol, AcknowledgementMustBeExactlyFourCharacters)
 {
     Answer({{2, ">011"}});

@@ -3,6 +3,8 @@
 // trace.
 
 #include "driver/PosixPort.h"
+#include "driver/FrameProtocol.h"
+#include "driver/rmk40drv.h"
 #include "tests/support/PseudoTerminal.h"
 #include "tests/support/TestFiles.h"
 
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -18,6 +21,7 @@
 #include <sstream>
 #include <sys/file.h>
 #include <termios.h>
+#include <thread>
 #include <unistd.h>
 
 namespace rmk40::test {
@@ -36,6 +40,20 @@ protected:
         ::unsetenv("RMK40_COM2");
         if (master >= 0)
             ::close(master);
+    }
+
+    // Answers as a device does: once the request of so many characters has
+    // crossed the line at 9600 baud (what comes earlier is stale).
+    void AnswerAfterTheLine(int requestCharacters, const std::string& answer)
+    {
+        std::string request(static_cast<size_t>(requestCharacters), '\0');
+        for (size_t got = 0; got < request.size();) {
+            const ssize_t n = ::read(master, request.data() + got, request.size() - got);
+            ASSERT_GT(n, 0);
+            got += static_cast<size_t>(n);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(requestCharacters * 10 * 1000000 / 9600));
+        ASSERT_EQ(::write(master, answer.data(), answer.size()), static_cast<ssize_t>(answer.size()));
     }
 
     int master = -1;
@@ -192,6 +210,97 @@ TEST_F(PosixPortOnPty, HangUpEndsAWaitAtOnceAsPortGone)
     port.ClosePort(handle);
 }
 
+// What the device sends once it has read a request: pieces, each so many
+// microseconds after the request has crossed the line, written a character
+// time apart; optionally the line hangs up after them.
+struct Piece {
+    int64_t afterMicros;
+    std::string chars;
+};
+
+void Answer(int master, int baud, size_t requestCharacters, const std::vector<Piece>& pieces, bool hangUp)
+{
+    std::string request(requestCharacters, '\0');
+    for (size_t got = 0; got < request.size();) {
+        const ssize_t n = ::read(master, request.data() + got, request.size() - got);
+        if (n <= 0)
+            return;
+        got += static_cast<size_t>(n);
+    }
+    const auto characterTime = std::chrono::microseconds(10 * 1000000 / baud);
+    const auto leftTheLine = std::chrono::steady_clock::now() + characterTime * requestCharacters;
+    for (const Piece& piece : pieces) {
+        auto at = leftTheLine + std::chrono::microseconds(piece.afterMicros);
+        for (char c : piece.chars) {
+            at += characterTime;
+            std::this_thread::sleep_until(at);
+            if (::write(master, &c, 1) != 1)
+                return;
+        }
+    }
+    if (hangUp)
+        ::close(master);
+}
+
+// The protocol's value reply on the real port, the device's characters
+// arriving as they would: on time, a little late, in pieces, after stale
+// ones, garbled, never, or the line hanging up. Pauses that must be kept
+// stay within one poll, those that must lose the reply last twenty, so that
+// a busy machine does not turn one into the other.
+TEST_F(PosixPortOnPty, ValueRepliesAsTheirCharactersCome)
+{
+    const int baud = 2400;
+    const int64_t poll = 4000;
+    const std::string reply = ">01A007077028B";
+    struct Case {
+        const char* what;
+        std::string stale;  // waiting before the request
+        std::vector<Piece> pieces;
+        bool hangUp;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"on time", "", {{0, reply}}, false, "077"},
+        {"the last character a little late",
+         "",
+         {{0, reply.substr(0, 13)}, {poll / 4, reply.substr(13)}},
+         false,
+         "077"},
+        {"in pieces",
+         "",
+         {{0, reply.substr(0, 5)}, {poll, reply.substr(5, 4)}, {2 * poll, reply.substr(9)}},
+         false,
+         "077"},
+        {"late, after stale characters", "#>01A00", {{20 * poll, reply}}, false, "077"},
+        {"garbled length", "", {{0, ">01A0x91234567"}}, false, ""},
+        {"a long pause inside it", "", {{0, reply.substr(0, 9)}, {25 * poll, reply.substr(9)}}, false, ""},
+        {"never", "", {}, false, ""},
+        {"the line hangs up inside it", "", {{0, reply.substr(0, 9)}}, true, ""},
+    };
+    for (const Case& c : cases) {
+        DriverState s;
+        s.Port = &port;
+        s.PortHandle = port.OpenPort(1, 128, 128);
+        ASSERT_GT(s.PortHandle, 0) << c.what;
+        ASSERT_TRUE(port.ConfigurePort(s.PortHandle, baud)) << c.what;
+        s.Baud = baud;
+        BuildRequest(s, 'G', "1603", "");
+        ASSERT_EQ(::write(master, c.stale.data(), c.stale.size()), static_cast<ssize_t>(c.stale.size()));
+        std::thread device(Answer, master, baud, static_cast<size_t>(s.RequestLength), c.pieces, c.hangUp);
+        DiscardInput(s);
+        SendRequest(s);
+        EXPECT_STREQ(ReadValue(s), c.value) << c.what;
+        EXPECT_EQ(s.PortGone, c.hangUp) << c.what;
+        device.join();
+        port.ClosePort(s.PortHandle);
+        if (c.hangUp) {
+            master = OpenPseudoTerminal(slavePath);
+            ASSERT_GE(master, 0);
+            ::setenv("RMK40_COM2", slavePath.c_str(), 1);
+        }
+    }
+}
+
 TEST_F(PosixPortOnPty, RefusesAPortHeldByAnotherProgram)
 {
     // Its flock stops us (TIOCEXCL alone would not stop root, which the tests
@@ -222,7 +331,7 @@ TEST_F(PosixPortOnPty, TraceRecordsBothDirectionsWithTheirTime)
     const int32_t handle = port.OpenPort(1, 128, 128);
     ASSERT_TRUE(port.ConfigurePort(handle, 9600));
     port.PortWrite(handle, ">01Q0040184", 11);
-    ASSERT_EQ(::write(master, ">011", 4), 4);
+    AnswerAfterTheLine(11, ">011");
     ASSERT_EQ(port.WaitForInput(handle, 4, 30000000), 4);
     char reply[4];
     ASSERT_EQ(port.PortRead(handle, reply, 4), 4);

@@ -156,15 +156,18 @@ TEST(OutputCommands, DeviceDecidesTheCaption)
     h.Start(QStringLiteral("COM1"));
     QAction* digital = Action(h, "Dig1SetM");
     h.window->SetDig1();
+    ASSERT_TRUE(h.WaitForWrites());
     EXPECT_EQ(digital->text(), "Digitalausgang1 AUTO");
     EXPECT_TRUE(digital->isChecked());
     EXPECT_EQ(h.Dump()["forced.digital1"], "on");
     h.sim->command("fault silence on");
     h.window->SetDig1();  // not acknowledged
+    ASSERT_TRUE(h.WaitForWrites());
     EXPECT_EQ(digital->text(), "Digitalausgang1 EIN");
     EXPECT_FALSE(digital->isChecked());
     h.sim->command("fault silence off");
     h.window->SetDig1();  // the driver still remembers "on": it releases
+    ASSERT_TRUE(h.WaitForWrites());
     EXPECT_EQ(digital->text(), "Digitalausgang1 EIN");
     EXPECT_EQ(h.Dump()["forced.digital1"], "off");
 }

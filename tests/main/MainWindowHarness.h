@@ -114,6 +114,13 @@ public:
         });
     }
 
+    // Until the writes to the device are done and their answers shown: they
+    // go out on a thread of their own.
+    bool WaitForWrites()
+    {
+        return WaitWithEvents([this] { return !window->WritesPending(); });
+    }
+
     // The message boxes now open over the window.
     QList<QMessageBox*> OpenMessageBoxes() const
     {

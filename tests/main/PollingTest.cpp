@@ -284,6 +284,7 @@ TEST_F(DevicePolling, BarMovedByTheOperatorSetsTheDevice)
     QTest::keyClick(bar, Qt::Key_Up);  // towards the top: the higher threshold
     EXPECT_EQ(h.window->Settings().HumAlarm, 1);
     EXPECT_TRUE(h.window->State().SettingsChanged);
+    ASSERT_TRUE(h.WaitForWrites());
     EXPECT_EQ(h.Dump()["threshold.2402"], "095");
     ASSERT_TRUE(h.TickUntil([&] { return h.Child<TTrend>("TrendHum")->TwinValues()[99] == 95; }));
     EXPECT_EQ(h.Text("HAlarm"), "95%");

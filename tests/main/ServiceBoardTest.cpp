@@ -133,8 +133,32 @@ TEST_F(ServiceBoard, AThresholdSetWithTheBarArrivesAtTheDevice)
     bar->setFocus();
     QTest::keyClick(bar, Qt::Key_Up);  // towards the top: the higher threshold
     EXPECT_EQ(h.window->Settings().TempAlarm, 1);
+    ASSERT_TRUE(h.WaitForWrites());
     EXPECT_EQ(h.Dump()["threshold.2404"], "104") << "40 °C";
     EXPECT_TRUE(h.TickUntil([&] { return h.Text("TAlarm") == "40°C"; }));
+}
+
+// rmk40d answers a wrong password late, later at each failure in a row: the
+// board says the login was refused, not that the service went silent, and
+// the bar goes back to the device's step.
+TEST_F(ServiceBoard, AWriteWithAWrongPasswordSaysTheLoginWasRefused)
+{
+    ::setenv("RMK40_NUT_PASSWORD", "falsch", 1);
+    StartOnService("leitstand");
+    MainWindowHarness& h = *h_;
+    QSlider* bar = h.Child<QSlider>("TAlarmBar");
+    bar->setFocus();
+    for (int attempt = 1; attempt <= 3; ++attempt) {  // the third refusal comes after 4 s
+        QTest::keyClick(bar, Qt::Key_Up);
+        ASSERT_TRUE(h.WaitForWrites());
+        EXPECT_EQ(h.Status(),
+                  "Temperaturalarm 40°C nicht gesetzt: Anmeldung abgelehnt: Passwort falsch oder keine "
+                  "Schreibberechtigung")
+            << attempt;
+        EXPECT_EQ(h.Text("TAlarm"), "35°C") << attempt;
+    }
+    EXPECT_EQ(h.Dump()["threshold.2404"], "095");
+    EXPECT_TRUE(h.TickUntil([&] { return h.Text("Temp") == "25°C"; })) << "the connection stays";
 }
 
 TEST_F(ServiceBoard, ANameWrittenInTheNamesDialogReadsBack)

@@ -94,7 +94,7 @@ TEST_F(DeviceCabinetTest, TheFirstTickConnectsAndAReinitialisationClosesOpensAnd
             << absent << " is not in use";
     const auto readName = std::count_if(requests.begin(), requests.end(),
                                         [](const std::string& r) { return r.rfind("ReadName", 0) == 0; });
-    EXPECT_EQ(readName, 2 * 9) << "11 named inputs less the two not in use, at each initialisation";
+    EXPECT_EQ(readName, 2 * 10) << "12 named inputs less the two not in use, at each initialisation";
 }
 
 TEST_F(DeviceCabinetTest, AFailedOpenGivesThePortsReasonOnlyWhenThePortDoesNotOpen)

@@ -61,7 +61,7 @@ TEST(DaemonConfig, TheHttpLimitsLetOnePrometheusScrapeEveryCabinetAtOnce)
     for (const auto& c : cases) {
         std::string text = std::string("[http]\n") + c.http;
         for (int i = 0; i < c.cabinets; ++i)
-            text += "[cabinet.c" + std::to_string(i) + "]\nport = \"COM1\"\n";
+            text += "[cabinet.c" + std::to_string(i) + "]\nport = \"/dev/ttyUSB" + std::to_string(i) + "\"\n";
         const auto parsed = ParseConfig(text, "f");
         ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed)) << std::get<ConfigError>(parsed).message;
         const http::HttpLimits limits = DaemonHttpLimits(std::get<DaemonConfig>(parsed));

@@ -89,6 +89,18 @@ TEST_F(WatchedCabinetTest, AnOutputIsToggledAtMostTwiceUntilTheDeviceSaysTheWant
     EXPECT_TRUE(waitFor([&] { return cabinet->report()->forced[0] == std::optional(false); }));
 }
 
+// A switch the device did not acknowledge leaves the output as it was: back
+// to automatic is not done just because the device is not forced on.
+TEST_F(WatchedCabinetTest, ASwitchTheDeviceDidNotAcknowledgeIsNotDone)
+{
+    start();
+    ASSERT_TRUE(write({OutputWrite {Output::SecurityAlarm, true}, {}}).taken);
+    device->acknowledges = false;  // between ticks the poll thread waits: the fake is the test's now
+    for (const bool forced : {false, true})
+        EXPECT_FALSE(write({OutputWrite {Output::SecurityAlarm, forced}, {}}).taken) << forced;
+    EXPECT_EQ(cabinet->report()->forced[static_cast<std::size_t>(Output::SecurityAlarm)], std::optional(true));
+}
+
 TEST_F(WatchedCabinetTest, ThresholdsAndNamesGoToTheDeviceAndAreReadBack)
 {
     start();

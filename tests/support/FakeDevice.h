@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -73,12 +74,18 @@ public:
     Answer<int> SetThreshold(Threshold which, int index) override
     {
         Log("SetThreshold " + std::to_string(static_cast<int>(which)) + " " + std::to_string(index));
+        BeforeWrite();
+        if (!acknowledges)
+            return NoAnswer;
         thresholds[which] = index;
         return index;
     }
-    bool ToggleOutput(Output output) override
+    Answer<bool> ToggleOutput(Output output) override
     {
         Log("Toggle " + std::to_string(static_cast<int>(output)));
+        BeforeWrite();
+        if (!acknowledges)
+            return NoAnswer;
         return forced[output] = !forced[output];
     }
     Answer<std::string> ReadName(NamedInput input) override
@@ -91,6 +98,7 @@ public:
         Log("WriteName " + std::to_string(static_cast<int>(input)));
         if (name.empty())
             return names[input];
+        BeforeWrite();
         return names[input] = std::string(name);
     }
 
@@ -98,6 +106,10 @@ public:
     std::vector<std::string> TakeRequests() { return std::exchange(requests_, {}); }
 
     bool opens = true;
+    bool acknowledges = true;  // the threshold and output writes
+    // Runs as a write begins, on the thread that writes:
+    // a test holds the write there.
+    std::function<void()> beforeWrite;
     // Texts for the next status queries, one each, as SetStatus takes them.
     std::deque<std::string> nextStatuses;
     std::map<IdentityField, Answer<std::string>> identity;
@@ -110,6 +122,11 @@ public:
     std::map<NamedInput, Answer<std::string>> names;
 
 private:
+    void BeforeWrite()
+    {
+        if (beforeWrite)
+            beforeWrite();
+    }
     void Log(std::string request) { requests_.push_back(std::move(request)); }
 
     StatusMarks marks_ {};
