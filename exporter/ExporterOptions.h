@@ -1,7 +1,7 @@
 #pragma once
 // The exporter's command line.
 
-#include "exporter/CommandLineAnswer.h"
+#include "daemon/CommandLineAnswer.h"
 
 #include <chrono>
 #include <string>
@@ -9,6 +9,10 @@
 #include <vector>
 
 namespace rmk40::exporter {
+
+using daemon::ShowHelp;
+using daemon::ShowVersion;
+using daemon::UsageError;
 
 struct ExporterOptions {
     // COMn gives port index n-1; the port itself is opened by its name.

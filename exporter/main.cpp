@@ -2,12 +2,16 @@
 // process serves one serial port; a thread of its own polls the cabinet, and
 // every scrape gets the last poll's metrics without touching the line.
 
-#include "exporter/DeviceCabinet.h"
 #include "exporter/ExporterOptions.h"
 #include "exporter/LandingPage.h"
-#include "exporter/MetricsServer.h"
-#include "exporter/PollLoop.h"
-#include "exporter/PublishedMetrics.h"
+
+#include "metrics/MeteredCabinet.h"
+#include "metrics/PublishedMetrics.h"
+
+#include "http/MetricsServer.h"
+
+#include "cabinet/polling/DeviceCabinet.h"
+#include "cabinet/polling/PollLoop.h"
 
 #include "cabinet/PortDevice.h"
 
@@ -23,6 +27,13 @@
 namespace {
 
 using namespace rmk40::exporter;
+using rmk40::cabinet::DeviceCabinet;
+using rmk40::cabinet::PollLoop;
+using rmk40::cabinet::PollStatus;
+using rmk40::daemon::AnswerUnlessOptions;
+using rmk40::http::MetricsServer;
+using rmk40::metrics::MeteredCabinet;
+using rmk40::metrics::PublishedMetrics;
 
 constexpr int kRuntimeExit = 1;
 
@@ -58,8 +69,9 @@ int Serve(const ExporterOptions& options)
 
     rmk40::PortDevice device;
     DeviceCabinet cabinet(device, options.portName, rmk40::cabinet::SteadyNow);
+    MeteredCabinet metered(cabinet);
     PollLoop loop(
-        cabinet, options.interval, [&](const PollStatus& status) { published->publish(cabinet.families(status)); },
+        metered, options.interval, [&](const PollStatus& status) { published->publish(metered.families(status)); },
         [&](const std::string& line) { Log(options.portName + ": " + line); });
     Log("listening on " + server->boundAddress() + ", serving " + options.portName + " at /metrics");
     loop.start();

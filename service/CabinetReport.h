@@ -1,15 +1,14 @@
 #pragma once
-// The latest state of one cabinet as its poll thread last published it: what
-// the NUT side and the HTTP side read. A report is never changed after it is
-// published; readers hold it by shared pointer while they answer.
+// The latest state of one cabinet as its poll thread last published it, with
+// what rmk40d adds to the polling layer's report: the metrics that /probe
+// serves and the outputs the service forced. A report is never changed after
+// it is published; readers hold it by shared pointer while they answer.
 
 #include "service/CabinetWrite.h"
 
-#include "exporter/CabinetMetrics.h"
-#include "exporter/PollLoop.h"
-#include "exporter/PublishedMetrics.h"
+#include "metrics/PublishedMetrics.h"
 
-#include "cabinet/Snapshot.h"
+#include "cabinet/polling/CabinetReport.h"
 
 #include <array>
 #include <memory>
@@ -19,22 +18,12 @@
 
 namespace rmk40::service {
 
-struct CabinetReport {
-    // The cabinet counts as answering (the not-answering rule).
-    bool answering = false;
-    // The last tick's answers; none while it does not answer.
-    std::optional<Snapshot> reading;
-    // What the last (re-)initialisation read; texts in Windows-1252.
-    std::optional<exporter::CabinetIdentity> identity;
-    exporter::PollStatus status;
+struct CabinetReport : cabinet::CabinetReport {
     // The cabinet's metrics, named as rmk40-exporter names them.
-    exporter::PublishedMetrics::Families families;
+    metrics::PublishedMetrics::Families families;
     // Per output (fan, security alarm, digital output 1): forced on or
     // automatic, once the service set it; unknown before.
     std::array<std::optional<bool>, 3> forced {};
-
-    // A reading that may be served as current.
-    const Snapshot* current() const { return answering && reading ? &*reading : nullptr; }
 };
 
 struct CabinetView {

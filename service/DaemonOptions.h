@@ -1,7 +1,7 @@
 #pragma once
 // rmk40d's command line.
 
-#include "exporter/CommandLineAnswer.h"
+#include "daemon/CommandLineAnswer.h"
 
 #include <optional>
 #include <string>
@@ -17,9 +17,9 @@ struct DaemonOptions {
     std::optional<std::string> nutListen, httpListen;
 };
 
-using exporter::ShowHelp;
-using exporter::ShowVersion;
-using exporter::UsageError;
+using daemon::ShowHelp;
+using daemon::ShowVersion;
+using daemon::UsageError;
 // Reads a password (service/PasswordInput.h) and prints its hash for the
 // configuration's users.
 struct HashPasswordRequest { };

@@ -1,6 +1,6 @@
 #include "service/HttpPages.h"
 
-#include "exporter/MetricSample.h"
+#include "metrics/MetricSample.h"
 
 #include <prometheus/text_serializer.h>
 
@@ -12,11 +12,11 @@ using prometheus::ClientMetric;
 using prometheus::MetricFamily;
 using prometheus::MetricType;
 
-using exporter::Sample;
+using metrics::Sample;
 
-exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query)
+http::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query)
 {
-    const std::optional<std::string> target = exporter::QueryParameter(query, "target");
+    const std::optional<std::string> target = http::QueryParameter(query, "target");
     if (!target || target->empty())
         return {400, "text/plain; charset=utf-8", "the parameter target=<cabinet> is missing\n"};
     const std::optional<CabinetView> cabinet = directory.find(*target);
@@ -28,7 +28,7 @@ exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::stri
 
 // The names are checked to be plain words when the configuration is read, so
 // they need no escaping in the JSON.
-exporter::PageReply TargetsPage(const CabinetDirectory& directory)
+http::PageReply TargetsPage(const CabinetDirectory& directory)
 {
     std::string body = "[";
     bool first = true;
@@ -50,9 +50,9 @@ std::string DaemonLandingPage(const std::string& version)
           "metrics</a>.</p>\n</body></html>\n";
 }
 
-exporter::HttpLimits DaemonHttpLimits(const DaemonConfig& config)
+http::HttpLimits DaemonHttpLimits(const DaemonConfig& config)
 {
-    exporter::HttpLimits limits;
+    http::HttpLimits limits;
     const int cabinets = static_cast<int>(config.cabinets.size());
     limits.perAddress = config.httpPerAddress > 0 ? config.httpPerAddress : std::max(limits.perAddress, 2 * cabinets);
     limits.maxConnections = config.httpMaxConnections > 0 ? config.httpMaxConnections

@@ -1,5 +1,5 @@
 #pragma once
-// The daemon's HTTP side, on the exporter's server: /probe?target=<cabinet>
+// The daemon's HTTP side, on the shared HTTP server: /probe?target=<cabinet>
 // serves one cabinet's metrics named exactly as rmk40-exporter names them
 // (Prometheus' multi-target pattern), /targets the cabinets in Prometheus'
 // HTTP service-discovery format, /metrics the daemon's own, "/" a landing
@@ -9,8 +9,8 @@
 #include "service/DaemonConfig.h"
 #include "service/NutServer.h"
 
-#include "exporter/HttpLimits.h"
-#include "exporter/MetricsServer.h"
+#include "http/HttpLimits.h"
+#include "http/MetricsServer.h"
 
 #include <prometheus/collectable.h>
 
@@ -18,16 +18,16 @@
 
 namespace rmk40::service {
 
-exporter::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query);
+http::PageReply ProbePage(const CabinetDirectory& directory, const std::string& query);
 // One group of all cabinets; the scrape configuration's relabelling turns
 // each into a /probe of this daemon.
-exporter::PageReply TargetsPage(const CabinetDirectory& directory);
+http::PageReply TargetsPage(const CabinetDirectory& directory);
 std::string DaemonLandingPage(const std::string& version);
 
 // The configured connection limits, or by default room for one Prometheus to
 // scrape every cabinet at once on connections of its own, twice over (a
 // scrape still running when the next begins), and for others beside it.
-exporter::HttpLimits DaemonHttpLimits(const DaemonConfig& config);
+http::HttpLimits DaemonHttpLimits(const DaemonConfig& config);
 
 // The daemon's own series: per cabinet whether it answers, its last poll's
 // duration and its failures; the NUT side's clients.

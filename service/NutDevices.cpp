@@ -41,7 +41,7 @@ void AddThreshold(std::vector<NutVariable>& variables, std::string name, const S
         Add(variables, std::move(name), std::to_string(ScaleOf(which).ValueOf(*index)), true);
 }
 
-void AddIdentity(std::vector<NutVariable>& variables, const exporter::CabinetIdentity& identity)
+void AddIdentity(std::vector<NutVariable>& variables, const cabinet::CabinetIdentity& identity)
 {
     const std::pair<const char*, const Answer<std::string>*> fields[] = {{"device.mfr", &identity.manufacturer},
                                                                          {"device.model", &identity.model},
@@ -54,7 +54,7 @@ void AddIdentity(std::vector<NutVariable>& variables, const exporter::CabinetIde
 
 // Every name the device stores, the security and door contacts' too, which
 // the board's names dialog shows.
-void AddNames(std::vector<NutVariable>& variables, const exporter::CabinetIdentity& identity)
+void AddNames(std::vector<NutVariable>& variables, const cabinet::CabinetIdentity& identity)
 {
     for (const auto& [source, name] : identity.names)
         if (NamedInputOf(*source))

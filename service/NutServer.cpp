@@ -7,7 +7,7 @@
 #include "service/NutSession.h"
 #include "service/TlsStream.h"
 
-#include "exporter/ListenProblem.h"
+#include "http/ListenProblem.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -77,7 +77,7 @@ std::variant<int, std::string> OpenListener(const std::string& address, int& bou
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        return "cannot listen on " + address + ": " + exporter::ListenProblem(error);
+        return "cannot listen on " + address + ": " + http::ListenProblem(error);
     }
     sockaddr_storage bound {};
     socklen_t length = sizeof bound;

@@ -1,10 +1,9 @@
 #pragma once
-// Starts reaction programs and reaps them, so that no poll thread ever waits
-// for one and none is left a zombie. No shell is involved: the program is
-// the first argument, found on PATH when it names no directory. A program
-// runs in a session of its own with nothing to read, writes to the daemon's
-// own output (the journal), keeps none of the daemon's open files, and has
-// the signals' default handling whatever the daemon blocks or ignores.
+// Starts reaction programs and reaps them on a thread of its own, so that no
+// poll thread ever waits for one and none is left a zombie. They start as
+// cabinet/ChildProcess starts a detached program: the program is the first
+// argument, found on PATH when it names no directory, and writes to the
+// daemon's own output (the journal).
 
 #include <sys/types.h>
 

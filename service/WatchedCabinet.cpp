@@ -4,6 +4,8 @@
 #include "service/Journal.h"
 #include "service/PortHint.h"
 
+#include "metrics/CabinetMetrics.h"
+
 #include "cabinet/EventTexts.h"
 #include "cabinet/LibraryDevice.h"
 #include "cabinet/Windows1252.h"
@@ -21,7 +23,7 @@ public:
     UnwatchedCabinet()
     {
         auto report = std::make_shared<CabinetReport>();
-        report->families = exporter::CabinetMetrics().families(nullptr, nullptr, report->status);
+        report->families = metrics::CabinetMetrics().families(nullptr, nullptr, report->status);
         report_ = std::move(report);
     }
     std::shared_ptr<const CabinetReport> report() const override { return report_; }
@@ -39,7 +41,7 @@ WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Devi
       launcher_(launcher),
       newReactions_(config.reactions),
       loop_(
-          *this, config.interval, [this](const exporter::PollStatus& status) { publish(status); },
+          *this, config.interval, [this](const cabinet::PollStatus& status) { publish(status); },
           [this](const std::string& line) { LogLine(Priority::Info, name_, line); })
 {
     loop_.start();
@@ -125,7 +127,7 @@ cabinet::WatchOutcome WatchedCabinet::tick()
 {
     carryOutWrites();
     takeReactions();
-    cabinet::WatchOutcome outcome = cabinet_.tick();
+    cabinet::WatchOutcome outcome = metered_.tick();
     if (outcome.Problem)
         outcome.Problem->Port.Why = ServicePortReason(outcome.Problem->Port, name_);
     logEvents(outcome);
@@ -149,14 +151,14 @@ void WatchedCabinet::takeReactions()
 }
 
 // On the poll thread, right after the tick: the cabinet's state is its own.
-void WatchedCabinet::publish(const exporter::PollStatus& status)
+void WatchedCabinet::publish(const cabinet::PollStatus& status)
 {
     auto report = std::make_shared<CabinetReport>();
     report->answering = status.up;
     report->reading = cabinet_.reading();
     report->identity = cabinet_.identity();
     report->status = status;
-    report->families = cabinet_.families(status);
+    report->families = metered_.families(status);
     report->forced = forced_;
     std::lock_guard lock(mutex_);
     report_ = std::move(report);

@@ -1,7 +1,7 @@
 #pragma once
 // One cabinet on its own device (a connection of its own, opened by the
-// configured port's name) and poll thread: the exporter's poll loop
-// over the cabinet's watch, publishing a report after every tick, and
+// configured port's name) and poll thread: the polling layer's loop
+// over the cabinet's watch, with the exporter's metrics for /probe, publishing a report after every tick, and
 // logging every change of answering and every alarm begin and end as one
 // line with the cabinet's name and the event text, and starting the
 // reactions due. A silent cabinet costs only its own thread's time. Writes
@@ -11,8 +11,10 @@
 #include "service/ReactionLauncher.h"
 #include "service/RunningCabinet.h"
 
-#include "exporter/DeviceCabinet.h"
-#include "exporter/PollLoop.h"
+#include "metrics/MeteredCabinet.h"
+
+#include "cabinet/polling/DeviceCabinet.h"
+#include "cabinet/polling/PollLoop.h"
 
 #include "cabinet/Device.h"
 
@@ -25,7 +27,7 @@
 
 namespace rmk40::service {
 
-class WatchedCabinet final : public RunningCabinet, private exporter::PolledCabinet {
+class WatchedCabinet final : public RunningCabinet, private cabinet::PolledCabinet {
 public:
     // launcher must outlive the cabinet.
     WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher);
@@ -38,7 +40,7 @@ public:
 private:
     cabinet::WatchOutcome tick() override;
     bool answering() const override { return cabinet_.answering(); }
-    void publish(const exporter::PollStatus& status);
+    void publish(const cabinet::PollStatus& status);
     void logEvents(const cabinet::WatchOutcome& outcome);
     void takeReactions();
     void startReaction(const cabinet::DueReaction& due);
@@ -51,7 +53,8 @@ private:
 
     const std::string name_;
     std::unique_ptr<Device> device_;
-    exporter::DeviceCabinet cabinet_;
+    cabinet::DeviceCabinet cabinet_;
+    metrics::MeteredCabinet metered_ {cabinet_};
     ReactionLauncher& launcher_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
@@ -60,7 +63,7 @@ private:
     bool answeredBefore_ = false;                   // the poll thread's
     // Set from the daemon's main thread, taken by the poll thread's next tick.
     std::optional<std::vector<CabinetReaction>> newReactions_;
-    exporter::PollLoop loop_;
+    cabinet::PollLoop loop_;
 };
 
 // Starts the cabinet's watch on a driver library connection of its own; a

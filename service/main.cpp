@@ -1,6 +1,24 @@
 // rmk40d: every cabinet of a site in one service. Each cabinet is watched on
 // its own thread; the NUT network protocol and Prometheus are answered from
 // what the watches last published, so no client ever waits on a serial line.
+//
+// The daemon's threads, and what each owns (the one list of them):
+// - The main thread: the configuration, the CabinetSet's membership (starting
+//   and stopping cabinets at the start, on SIGHUP and at the end), the
+//   signals (blocked in every other thread) and systemd's watchdog.
+// - One poll thread a cabinet (cabinet/polling/PollLoop, a bounded stack):
+//   the cabinet's Device, its watch and DeviceCabinet, the writes it carries
+//   out and the outputs it forced. Nothing else touches the device; it
+//   publishes an immutable CabinetReport after every tick, which every other
+//   thread reads by shared pointer.
+// - The NUT server's threads (NutServer, up to four): each its share of the
+//   clients with their sessions and TLS streams; the first also accepts. The
+//   logins, the login delays and the write tracking are shared among them
+//   under their own locks.
+// - The HTTP server's thread (http/HttpListener on one Asio io_context): the
+//   HTTP connections; it reads the cabinets' reports for /probe and /targets.
+// - The reaction launcher's reaper (ReactionLauncher): the started reaction
+//   programs, reaped by pid, and the calls that tell how each ended.
 
 #include "service/CabinetSet.h"
 #include "service/DaemonConfig.h"
@@ -14,7 +32,7 @@
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 
-#include "exporter/MetricsServer.h"
+#include "http/MetricsServer.h"
 
 #include <systemd/sd-daemon.h>
 
@@ -125,7 +143,7 @@ int PrintPasswordHash()
     const auto read = ReadNewPassword();
     if (const auto* refused = std::get_if<PasswordRefused>(&read)) {
         std::fprintf(stderr, "rmk40d: --hash-password: %s\n", refused->reason.c_str());
-        return rmk40::exporter::kUsageExit;
+        return rmk40::daemon::kUsageExit;
     }
     const std::string& password = std::get<std::string>(read);
     const std::optional<std::string> hash = HashPassword(password);
@@ -180,13 +198,13 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
     auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
-    auto httpListening = rmk40::exporter::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION),
-                                                                own, DaemonHttpLimits(config));
+    auto httpListening = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
+                                                            DaemonHttpLimits(config));
     if (const auto* error = std::get_if<std::string>(&httpListening)) {
         LogLine(Priority::Error, "", "HTTP: " + *error);
         return kConfigExit;
     }
-    const auto& http = std::get<std::unique_ptr<rmk40::exporter::MetricsServer>>(httpListening);
+    const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
 
@@ -219,7 +237,7 @@ int main(int argc, char** argv)
 {
     const ParsedCommandLine parsed = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (const std::optional<int> answered
-        = rmk40::exporter::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
+        = rmk40::daemon::AnswerUnlessOptions(parsed, {"rmk40d", RMK40_VERSION, kUsage}))
         return *answered;
     if (std::holds_alternative<HashPasswordRequest>(parsed))
         return PrintPasswordHash();

@@ -1,9 +1,10 @@
 #include "app/platform/ChildExitWatch.h"
 
+#include "cabinet/ChildProcess.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,25 +12,8 @@
 
 namespace rmk40 {
 
-namespace {
-
-// Kernels without process file descriptors get asked this often instead.
-constexpr int kPollMs = 200;
-
-int OpenPidFd(pid_t pid)
-{
-#ifdef SYS_pidfd_open
-    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-#else
-    (void)pid;
-    return -1;
-#endif
-}
-
-}  // namespace
-
 ChildExitWatch::ChildExitWatch(pid_t pid, Ended ended, QObject* parent)
-    : QObject(parent), pid_(pid), ended_(std::move(ended)), pidFd_(OpenPidFd(pid))
+    : QObject(parent), pid_(pid), ended_(std::move(ended)), pidFd_(cabinet::OpenChildFd(pid))
 {
     // The descriptor becomes readable when the process ends.
     if (pidFd_ >= 0) {
@@ -37,7 +21,7 @@ ChildExitWatch::ChildExitWatch(pid_t pid, Ended ended, QObject* parent)
         connect(notifier_, &QSocketNotifier::activated, this, &ChildExitWatch::Check);
     } else {
         poll_ = new QTimer(this);
-        poll_->setInterval(kPollMs);
+        poll_->setInterval(cabinet::kChildPollMs);
         connect(poll_, &QTimer::timeout, this, &ChildExitWatch::Check);
         poll_->start();
     }
@@ -51,16 +35,16 @@ ChildExitWatch::~ChildExitWatch()
 
 void ChildExitWatch::Check()
 {
-    int status = 0;
-    const pid_t reaped = ::waitpid(pid_, &status, WNOHANG);
-    if (reaped == 0)
-        return;  // still running
+    const cabinet::ChildEnd end = cabinet::ReapChild(pid_);
+    if (end.state == cabinet::ChildEnd::State::Running)
+        return;
     if (notifier_)
         notifier_->setEnabled(false);
     if (poll_)
         poll_->stop();
     // Gone without a status (reaped elsewhere) counts as a failure.
-    const bool succeeded = reaped == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const bool succeeded
+        = end.state == cabinet::ChildEnd::State::Ended && WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 0;
     if (ended_)
         ended_(succeeded);
     deleteLater();

@@ -64,7 +64,7 @@ TEST(DaemonConfig, TheHttpLimitsLetOnePrometheusScrapeEveryCabinetAtOnce)
             text += "[cabinet.c" + std::to_string(i) + "]\nport = \"/dev/ttyUSB" + std::to_string(i) + "\"\n";
         const auto parsed = ParseConfig(text, "f");
         ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed)) << std::get<ConfigError>(parsed).message;
-        const exporter::HttpLimits limits = DaemonHttpLimits(std::get<DaemonConfig>(parsed));
+        const http::HttpLimits limits = DaemonHttpLimits(std::get<DaemonConfig>(parsed));
         EXPECT_EQ(limits.perAddress, c.perAddress) << c.cabinets;
         EXPECT_EQ(limits.maxConnections, c.total) << c.cabinets;
     }

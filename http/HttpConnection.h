@@ -1,0 +1,68 @@
+#pragma once
+// One client's connection to the HttpListener: waits for a request within the
+// idle and header timeouts, refuses what HttpRequestCheck refuses, answers
+// the rest in one write each, and closes after any refusal, so that nothing
+// the client sent after a request we did not understand is read as one.
+
+#include "http/HttpLimits.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http/empty_body.hpp>
+#include <boost/beast/http/parser.hpp>
+
+#include <chrono>
+#include <list>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace rmk40::http {
+
+class HttpListener;
+
+class HttpConnection final : public std::enable_shared_from_this<HttpConnection> {
+public:
+    HttpConnection(boost::asio::ip::tcp::socket socket, HttpListener& listener);
+    ~HttpConnection();
+
+    void start(std::list<HttpConnection*>::iterator place);
+    // Closes it at once and leaves the listener's list.
+    void close();
+
+    const boost::asio::ip::address& peer() const { return peer_; }
+    // Neither reading a request's rest nor answering: it may be closed to
+    // make room, the longest waiting first.
+    bool waiting() const { return open_ && !answering_; }
+    std::chrono::steady_clock::time_point waitingSince() const { return waitingSince_; }
+
+private:
+    void awaitRequest();
+    void readHeader();
+    void headerRead(const boost::system::error_code& error);
+    void reply(std::string bytes, bool keepAlive);
+    // After a refusal or the last reply: our side shut, what the client still
+    // sends read away for a moment so that the reply is not lost to a reset.
+    void finish();
+    void drain();
+
+    HttpListener& listener_;
+    boost::beast::tcp_stream stream_;
+    boost::asio::ip::address peer_;
+    boost::beast::flat_buffer buffer_;
+    std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
+    std::string out_;
+    std::chrono::steady_clock::time_point waitingSince_;
+    std::chrono::steady_clock::time_point headerDeadline_;
+    bool fresh_ = true;  // no request yet: the header timeout runs from the connection
+    bool answering_ = false;
+    bool open_ = false;
+    std::list<HttpConnection*>::iterator place_;
+};
+
+// A whole reply, header and body in one buffer; HEAD's without the body.
+std::string ReplyBytes(int status, const std::string& contentType, const std::string& body, bool withBody,
+                       bool keepAlive);
+
+}  // namespace rmk40::http

@@ -1,0 +1,189 @@
+#include "http/HttpListener.h"
+
+#include "http/HttpConnection.h"
+#include "http/ListenProblem.h"
+
+#include <boost/asio/post.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace rmk40::http {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+
+namespace {
+
+// After the system refused an accept (no descriptors left), the pause before
+// the next one, rather than a loop that spins on the same refusal.
+constexpr std::chrono::milliseconds kAcceptRetry {100};
+
+// Descriptors for every connection the limits allow, beyond the usual 1 024
+// of a process where the system lets us.
+void RaiseDescriptorLimit(int connections)
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = static_cast<rlim_t>(connections) + 512;
+    if (limit.rlim_cur >= wanted)
+        return;
+    limit.rlim_cur = std::min(wanted, limit.rlim_max);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// "host:port", the host numeric and maybe in [brackets]; empty: every
+// address.
+std::optional<tcp::endpoint> Endpoint(const std::string& address)
+{
+    const auto colon = address.rfind(':');
+    if (colon == std::string::npos)
+        return std::nullopt;
+    std::string host = address.substr(0, colon);
+    const std::string port = address.substr(colon + 1);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
+        || std::stoi(port) > 65535)
+        return std::nullopt;
+    boost::system::error_code error;
+    const asio::ip::address ip
+        = host.empty() ? asio::ip::address(asio::ip::address_v4::any()) : asio::ip::make_address(host, error);
+    if (error)
+        return std::nullopt;
+    return tcp::endpoint(ip, static_cast<unsigned short>(std::stoi(port)));
+}
+
+}  // namespace
+
+std::variant<std::unique_ptr<HttpListener>, std::string> HttpListener::Listen(const std::string& address,
+                                                                              const HttpLimits& limits, Handler handler)
+{
+    const std::optional<tcp::endpoint> endpoint = Endpoint(address);
+    if (!endpoint)
+        return "cannot listen on " + address + ": expected a numeric ADDRESS:PORT";
+    std::unique_ptr<HttpListener> listener(new HttpListener(limits, std::move(handler)));
+    boost::system::error_code error;
+    tcp::acceptor& acceptor = listener->acceptor_;
+    // Opened here rather than by Asio, which leaves its descriptors open
+    // across exec: a reaction the daemon starts must not hold the port.
+    const int fd = ::socket(endpoint->protocol().family(), SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return "cannot listen on " + address + ": " + ListenProblem(errno);
+    acceptor.assign(endpoint->protocol(), fd, error);
+    if (!error)
+        acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error)
+        acceptor.bind(*endpoint, error);
+    if (!error)
+        acceptor.listen(asio::socket_base::max_listen_connections, error);
+    if (!error)
+        acceptor.non_blocking(true, error);
+    if (error)
+        return "cannot listen on " + address + ": " + ListenProblem(error.value());
+    listener->port_ = acceptor.local_endpoint().port();
+    listener->protocol_ = endpoint->protocol();
+    RaiseDescriptorLimit(limits.maxConnections);
+    listener->accept();
+    listener->thread_ = std::thread([io = &listener->io_] { io->run(); });
+    return listener;
+}
+
+HttpListener::HttpListener(const HttpLimits& limits, Handler handler) : limits_(limits), handler_(std::move(handler))
+{
+}
+
+// Everything is closed on the loop's own thread; the loop then runs out of
+// work and its thread ends.
+HttpListener::~HttpListener()
+{
+    asio::post(io_, [this] {
+        boost::system::error_code ignored;
+        acceptor_.close(ignored);
+        retry_.cancel();
+        while (!connections_.empty())
+            connections_.front()->close();
+    });
+    if (thread_.joinable())
+        thread_.join();
+}
+
+// Accepted by hand when the listener is readable, with the descriptor closed
+// across exec from the start (Asio's accept leaves it open).
+void HttpListener::accept()
+{
+    acceptor_.async_wait(tcp::acceptor::wait_read, [this](const boost::system::error_code& error) {
+        if (error == asio::error::operation_aborted || !acceptor_.is_open())
+            return;
+        const int fd = error ? -1 : ::accept4(acceptor_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0 && (error || (errno != EAGAIN && errno != EWOULDBLOCK && errno != ECONNABORTED))) {
+            retry_.expires_after(kAcceptRetry);
+            retry_.async_wait([this](const boost::system::error_code& cancelled) {
+                if (!cancelled)
+                    accept();
+            });
+            return;
+        }
+        if (fd >= 0) {
+            boost::system::error_code assigned;
+            tcp::socket socket(io_);
+            socket.assign(protocol_, fd, assigned);
+            if (assigned)
+                ::close(fd);
+            else
+                admit(std::move(socket));
+        }
+        accept();
+    });
+}
+
+// The address's count is taken by walking the list: at a thousand
+// connections that costs microseconds per connection, less than keeping
+// counts in step with every close.
+void HttpListener::admit(tcp::socket socket)
+{
+    boost::system::error_code error;
+    const tcp::endpoint remote = socket.remote_endpoint(error);
+    if (error)
+        return;
+    const asio::ip::address peer = remote.address();
+    const auto fromPeer = std::count_if(connections_.begin(), connections_.end(),
+                                        [&](const HttpConnection* c) { return c->peer() == peer; });
+    bool room = true;
+    if (fromPeer >= limits_.perAddress)
+        room = makeRoom(&peer);
+    if (room && static_cast<int>(connections_.size()) >= limits_.maxConnections)
+        room = makeRoom(nullptr);
+    if (!room) {
+        // Every slot is answering a request right now: say so and close.
+        const std::string full = ReplyBytes(503, "text/plain; charset=utf-8",
+                                            "the server has all the connections it takes\n", true, false);
+        socket.non_blocking(true, error);
+        socket.write_some(asio::buffer(full), error);
+        socket.shutdown(tcp::socket::shutdown_both, error);
+        return;
+    }
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), *this);
+    connection->start(connections_.insert(connections_.end(), connection.get()));
+}
+
+bool HttpListener::makeRoom(const asio::ip::address* of)
+{
+    HttpConnection* longest = nullptr;
+    for (HttpConnection* c : connections_) {
+        if (c->waiting() && (!of || c->peer() == *of) && (!longest || c->waitingSince() < longest->waitingSince()))
+            longest = c;
+    }
+    if (!longest)
+        return false;
+    longest->close();
+    return true;
+}
+
+}  // namespace rmk40::http

@@ -1,0 +1,68 @@
+#pragma once
+// Many long-lived HTTP connections on one thread: an Asio event loop accepts
+// them and reads, checks and answers their requests without a thread each,
+// within HttpLimits. Each reply goes out in one write.
+
+#include "http/HttpLimits.h"
+#include "http/HttpRequestCheck.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+#include <thread>
+#include <variant>
+
+namespace rmk40::http {
+
+class HttpConnection;
+
+struct HttpAnswer {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+};
+
+class HttpListener {
+public:
+    // Called on the server's thread for each request that passed the checks.
+    using Handler = std::function<HttpAnswer(const CheckedRequest&)>;
+
+    // Listens on "ADDRESS:PORT" (the address numeric, IPv6 in brackets) and
+    // starts serving; a failure gives the reason instead.
+    static std::variant<std::unique_ptr<HttpListener>, std::string> Listen(const std::string& address,
+                                                                           const HttpLimits& limits, Handler handler);
+    ~HttpListener();
+
+    int boundPort() const { return port_; }
+
+    // For the connections: admission and their place in the list.
+    const HttpLimits& limits() const { return limits_; }
+    HttpAnswer answer(const CheckedRequest& request) const { return handler_(request); }
+    void forget(std::list<HttpConnection*>::iterator place) { connections_.erase(place); }
+
+private:
+    HttpListener(const HttpLimits& limits, Handler handler);
+    void accept();
+    void admit(boost::asio::ip::tcp::socket socket);
+    // Closes the connection (of that address, or any) that has waited longest
+    // without a request under way; false when there is none.
+    bool makeRoom(const boost::asio::ip::address* of);
+
+    HttpLimits limits_;
+    Handler handler_;
+    int port_ = 0;
+    boost::asio::ip::tcp protocol_ = boost::asio::ip::tcp::v4();
+    // Every open connection, oldest first; the loop's thread alone uses it.
+    std::list<HttpConnection*> connections_;
+    boost::asio::io_context io_ {1};
+    boost::asio::ip::tcp::acceptor acceptor_ {io_};
+    boost::asio::steady_timer retry_ {io_};
+    std::thread thread_;
+};
+
+}  // namespace rmk40::http

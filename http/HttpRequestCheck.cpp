@@ -1,0 +1,65 @@
+#include "http/HttpRequestCheck.h"
+
+#include "http/UrlDecoding.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+namespace rmk40::http {
+
+namespace http = boost::beast::http;
+
+namespace {
+
+// A length is digits and nothing else: no sign, no list ("52, 0"), no
+// blanks inside.
+bool PlainLength(boost::beast::string_view value)
+{
+    return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<Refusal> FramingProblem(const http::request_header<>& header)
+{
+    const std::size_t lengths = header.count(http::field::content_length);
+    if (lengths > 1)
+        return Refusal {400, "more than one Content-Length\n"};
+    if (header.count(http::field::transfer_encoding) > 0)
+        return Refusal {400, "a request here has no Transfer-Encoding\n"};
+    if (lengths == 1) {
+        const boost::beast::string_view value = header[http::field::content_length];
+        if (!PlainLength(value))
+            return Refusal {400, "Content-Length is not a number\n"};
+        if (value.find_first_not_of('0') != boost::beast::string_view::npos)
+            return Refusal {413, "a request here has no body\n"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>& header)
+{
+    if (std::optional<Refusal> problem = FramingProblem(header)) {
+        // A body of another method is its own fault: the method comes first.
+        if (problem->status != 413 || header.method() == http::verb::get || header.method() == http::verb::head)
+            return *problem;
+    }
+    if (header.method() != http::verb::get && header.method() != http::verb::head)
+        return Refusal {405, "only GET and HEAD are served here\n"};
+    const std::string_view target(header.target().data(), header.target().size());
+    if (target.empty() || target.front() != '/')
+        return Refusal {400, "the target is not a path\n"};
+    const std::size_t question = target.find('?');
+    const std::optional<std::string> path = PercentDecoded(target.substr(0, question), false);
+    if (!path || path->find('\0') != std::string::npos)
+        return Refusal {400, "the path is not validly encoded\n"};
+    CheckedRequest request;
+    request.head = header.method() == http::verb::head;
+    request.path = *path;
+    if (question != std::string_view::npos)
+        request.query = std::string(target.substr(question + 1));
+    return request;
+}
+
+}  // namespace rmk40::http

@@ -1,0 +1,28 @@
+#pragma once
+// What a request's header must be for the server to answer it: only GET and
+// HEAD, without a body, framed in exactly one way, and a path that decodes
+// cleanly. Anything a proxy in front could read differently from us (two
+// lengths, a length and a transfer coding) is refused rather than guessed, so
+// that no request can be smuggled behind another.
+
+#include <boost/beast/http/message.hpp>
+
+#include <string>
+#include <variant>
+
+namespace rmk40::http {
+
+struct CheckedRequest {
+    bool head = false;  // HEAD: the GET's header without its body
+    std::string path;   // percent-decoded
+    std::string query;  // as sent, for QueryParameter
+};
+
+struct Refusal {
+    int status;
+    std::string reason;  // the reply's body
+};
+
+std::variant<CheckedRequest, Refusal> CheckRequest(const boost::beast::http::request_header<>& header);
+
+}  // namespace rmk40::http

@@ -1,0 +1,65 @@
+#pragma once
+// The HTTP side: the metrics in Prometheus' text format at /metrics, a
+// landing page at "/" and pages of the program's own, on an HttpListener.
+// Only the cabinet's series are served: no series of the HTTP server's own.
+
+#include "http/HttpLimits.h"
+#include "http/UrlDecoding.h"
+
+#include <prometheus/collectable.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+
+namespace rmk40::http {
+
+class HttpListener;
+struct CheckedRequest;
+struct HttpAnswer;
+
+// What a page of its own answers to a GET or HEAD.
+struct PageReply {
+    int status = 200;
+    std::string contentType = "text/plain; charset=utf-8";
+    std::string body;
+};
+
+class MetricsServer {
+public:
+    // Gets the request's query string ("target=cab1"), already split by
+    // nothing: the page reads its parameters with QueryParameter. Called on
+    // the server's thread.
+    using Page = std::function<PageReply(const std::string& query)>;
+
+    // Listens at once; a failure to listen gives the reason instead.
+    static std::variant<std::unique_ptr<MetricsServer>, std::string>
+    Listen(const std::string& address, std::string landingPage, const std::weak_ptr<prometheus::Collectable>& metrics,
+           const HttpLimits& limits = {});
+
+    ~MetricsServer();
+
+    // Serves `path` (and nothing below it) with a page of its own.
+    void addPage(const std::string& path, Page page);
+
+    int boundPort() const;
+    // The address it listens on with the port bound ("127.0.0.1:9745" also
+    // for a listen address with port 0).
+    std::string boundAddress() const;
+
+private:
+    MetricsServer(std::string address, std::string landingPage, std::weak_ptr<prometheus::Collectable> metrics);
+    HttpAnswer answer(const CheckedRequest& request) const;
+
+    std::string address_;
+    std::string landingPage_;
+    std::weak_ptr<prometheus::Collectable> metrics_;
+    mutable std::mutex pagesMutex_;  // pages are added while it serves
+    std::map<std::string, Page> pages_;
+    std::unique_ptr<HttpListener> listener_;
+};
+
+}  // namespace rmk40::http
