@@ -238,8 +238,8 @@ pid_t StartNutProgram(const std::vector<std::string>& argv, const fs::path& dir,
     if (pid == 0) {
         ::setenv("NUT_CONFPATH", dir.c_str(), 1);
         ::setenv("NUT_STATEPATH", dir.c_str(), 1);
-        std::freopen(log.c_str(), "a", stderr);
-        std::freopen(log.c_str(), "a", stdout);
+        if (!std::freopen(log.c_str(), "a", stderr) || !std::freopen(log.c_str(), "a", stdout))
+            ::_exit(127);
         std::vector<char*> args;
         for (const std::string& arg : argv)
             args.push_back(const_cast<char*>(arg.c_str()));

@@ -57,8 +57,8 @@ public:
     {
         pid_ = ::fork();
         if (pid_ == 0) {
-            std::freopen(log.c_str(), "w", stderr);
-            std::freopen(log.c_str(), "a", stdout);
+            if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen(log.c_str(), "a", stdout))
+                ::_exit(127);
             std::vector<char*> argv;
             for (const std::string& word : commandLine)
                 argv.push_back(const_cast<char*>(word.c_str()));
