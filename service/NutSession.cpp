@@ -12,8 +12,6 @@ namespace rmk40::service {
 namespace {
 
 constexpr const char* kProtocolVersion = "1.3";
-// Values are texts of at most 31 characters on the device.
-constexpr const char* kStringType = "STRING:64";
 
 std::string Err(const char* code)
 {
@@ -207,11 +205,7 @@ std::string NutSession::get(const Words& words)
     if (!variable)
         return Err("VAR-NOT-SUPPORTED");
     if (what == "TYPE")
-        return "TYPE " + name + " " + variableName + " "
-            + (NutWritable(*device, variableName) ? NutWritableType(variableName)
-                   : variable->number             ? "NUMBER"
-                                                  : kStringType)
-            + "\n";
+        return "TYPE " + name + " " + variableName + " " + NutTypeOf(*variable) + "\n";
     return "VAR " + name + " " + variableName + " " + NutQuoted(variable->value) + "\n";
 }
 

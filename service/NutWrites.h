@@ -14,14 +14,9 @@
 
 namespace rmk40::service {
 
-// A name the device takes: at most this many characters.
-inline constexpr std::size_t kMaxNameCharacters = 46;
-
 // The variables of a device a client may set, of those it serves.
 std::vector<std::string> NutWritableVariables(const NutDevice& device);
 bool NutWritable(const NutDevice& device, const std::string& variable);
-// "ENUM RW" or "STRING:46 RW" for a writable variable.
-std::string NutWritableType(const std::string& variable);
 // The step values of a threshold; empty for another variable.
 std::vector<std::string> NutEnumValues(const std::string& variable);
 
@@ -32,8 +27,5 @@ std::variant<CabinetWrite, std::string> NutSetRequest(const std::string& variabl
 const std::vector<std::string>& NutCommandNames();
 std::optional<OutputWrite> NutCommand(const std::string& command);
 std::string NutCommandDescription(const std::string& command);
-
-// "rmk40.output.fan.forced" for the fan.
-std::string NutForcedVariable(Output output);
 
 }  // namespace rmk40::service
