@@ -163,12 +163,12 @@ AlarmStatus NutDevice::ReadAlarmStatus()
 
 Answer<int> NutDevice::Temperature()
 {
-    return Number(NutVariable(NutFrom::Temperature));
+    return Number(NutVariableName(NutFrom::Temperature));
 }
 
 Answer<int> NutDevice::Humidity()
 {
-    return Number(NutVariable(NutFrom::Humidity));
+    return Number(NutVariableName(NutFrom::Humidity));
 }
 
 Answer<int> NutDevice::Phase(int phaseIndex)

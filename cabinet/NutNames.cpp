@@ -85,7 +85,7 @@ std::string_view NutDescriptionOf(std::string_view variable)
     return named ? named->Row->Description : "Unavailable";
 }
 
-std::string NutVariable(NutFrom from, int item)
+std::string NutVariableName(NutFrom from, int item)
 {
     const NutName* row = RowOf(from, item);
     return row ? NutVariableOf(*row, item) : std::string();
@@ -93,38 +93,38 @@ std::string NutVariable(NutFrom from, int item)
 
 std::string NutIdentityVariable(IdentityField field)
 {
-    return NutVariable(NutFrom::Identity, static_cast<int>(field));
+    return NutVariableName(NutFrom::Identity, static_cast<int>(field));
 }
 
 std::string NutThresholdVariable(Threshold which)
 {
-    return NutVariable(NutFrom::Threshold, static_cast<int>(which));
+    return NutVariableName(NutFrom::Threshold, static_cast<int>(which));
 }
 
 std::string NutPhaseVariable(int phaseIndex)
 {
-    return NutVariable(NutFrom::Phase, phaseIndex);
+    return NutVariableName(NutFrom::Phase, phaseIndex);
 }
 
 std::string NutOutputVariable(Output output)
 {
-    return NutVariable(NutFrom::Output, static_cast<int>(output));
+    return NutVariableName(NutFrom::Output, static_cast<int>(output));
 }
 
 std::string NutForcedVariable(Output output)
 {
-    return NutVariable(NutFrom::Forced, static_cast<int>(output));
+    return NutVariableName(NutFrom::Forced, static_cast<int>(output));
 }
 
 std::string NutAlarmVariable(const AlarmSource& source)
 {
-    return NutVariable(NutFrom::Alarm, source.Position);
+    return NutVariableName(NutFrom::Alarm, source.Position);
 }
 
 std::string NutNameVariable(NamedInput input)
 {
     const int member = static_cast<int>(input);
-    return NutVariable(InputNamedByDevice(input) ? NutFrom::InputName : NutFrom::ContactName, member);
+    return NutVariableName(InputNamedByDevice(input) ? NutFrom::InputName : NutFrom::ContactName, member);
 }
 
 }  // namespace rmk40

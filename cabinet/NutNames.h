@@ -85,7 +85,7 @@ std::optional<NutNamed> NutNamedOn(std::string_view variable, NutDeviceKind devi
 std::string_view NutDescriptionOf(std::string_view variable);
 
 // The variables the cabinet's device is read by.
-std::string NutVariable(NutFrom from, int item = 0);
+std::string NutVariableName(NutFrom from, int item = 0);
 std::string NutIdentityVariable(IdentityField field);
 std::string NutThresholdVariable(Threshold which);
 std::string NutPhaseVariable(int phaseIndex);
