@@ -75,7 +75,8 @@ std::vector<int> NutMembers(const NutName& row);
 // The variable of one member of a row.
 std::string NutVariableOf(const NutName& row, int member);
 
-// A variable served on a kind of device: its row and member.
+// A variable served on a kind of device (Both: on any of them): its row and
+// member.
 struct NutNamed {
     const NutName* Row;
     int Member;

@@ -202,6 +202,12 @@ NutDevice NutDeviceOf(const CabinetView& cabinet, int ups)
     return ups == 0 ? CabinetDevice(cabinet) : UpsDevice(cabinet, ups);
 }
 
+const std::string& NutUpsStatusVariable()
+{
+    static const std::string name = NutVariableName(NutFrom::UpsStatus);
+    return name;
+}
+
 std::string NutTypeOf(const NutVariable& variable)
 {
     std::string type = variable.type == NutType::Enum ? "ENUM"

@@ -27,6 +27,9 @@ struct NutVariable {
     bool writable = false;
 };
 
+// "ups.status", which upsmon acts on; looked up once.
+const std::string& NutUpsStatusVariable();
+
 // What GET TYPE answers: "ENUM RW", "STRING:46 RW", "NUMBER", "STRING:64".
 std::string NutTypeOf(const NutVariable& variable);
 

@@ -34,7 +34,7 @@ std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, NutLogins& logi
         return device;
     auto forced = std::make_shared<NutDevice>(*device);
     for (NutVariable& variable : forced->variables)
-        if (variable.name == NutVariableName(NutFrom::UpsStatus))
+        if (variable.name == NutUpsStatusVariable())
             variable.value = "FSD " + variable.value;
     return forced;
 }
