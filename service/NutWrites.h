@@ -1,8 +1,9 @@
 #pragma once
-// What a NUT client may change on a cabinet's device: the three thresholds
-// (their steps, in the units the names say), the names the device stores,
-// and the three outputs (forced on or automatic), with how LIST RW, LIST
-// ENUM, GET TYPE, LIST CMD and GET CMDDESC describe them.
+// What a NUT client may change on a cabinet's device: the variables the
+// table of NUT names marks writable (the three thresholds, by their steps,
+// and the names the device stores), and the three outputs (forced on or
+// automatic), with how LIST RW, LIST ENUM, LIST CMD and GET CMDDESC describe
+// them.
 
 #include "service/CabinetWrite.h"
 #include "service/NutDevices.h"
