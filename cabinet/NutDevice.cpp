@@ -1,5 +1,6 @@
 #include "cabinet/NutDevice.h"
 
+#include "cabinet/NutNames.h"
 #include "cabinet/PortProbe.h"
 #include "cabinet/Windows1252.h"
 
@@ -13,54 +14,6 @@ namespace rmk40 {
 namespace {
 
 constexpr std::chrono::milliseconds kReadBackPause {50};
-
-// "ups1_battery" -> "ups1.battery": the service parts its names by dots.
-std::string SourceVariable(const AlarmSource& source, std::string_view what)
-{
-    std::string name(source.MachineName);
-    std::replace(name.begin(), name.end(), '_', '.');
-    return "rmk40." + name + "." + std::string(what);
-}
-
-std::string ThresholdVariable(Threshold which)
-{
-    switch (which) {
-    case Threshold::Fan: return "rmk40.fan.temperature";
-    case Threshold::TemperatureAlarm: return "ambient.temperature.high";
-    case Threshold::HumidityAlarm: return "ambient.humidity.high";
-    }
-    return {};
-}
-
-std::string OutputVariable(Output output)
-{
-    switch (output) {
-    case Output::Fan: return "rmk40.output.fan";
-    case Output::SecurityAlarm: return "rmk40.output.security";
-    case Output::Digital1: return "rmk40.output.digital1";
-    }
-    return {};
-}
-
-std::string IdentityVariable(IdentityField field)
-{
-    switch (field) {
-    case IdentityField::Manufacturer: return "device.mfr";
-    case IdentityField::Model: return "device.model";
-    case IdentityField::Firmware: return "rmk40.firmware";
-    case IdentityField::Serial: return "device.serial";
-    }
-    return {};
-}
-
-// The door contact has no alarm source of its own; its name is served
-// beside the security contact's.
-std::string NameVariable(NamedInput input)
-{
-    if (input == NamedInput::Door)
-        return "rmk40.door.name";
-    return SourceVariable(StatusSourceOf(input), "name");
-}
 
 Answer<int> WholeNumber(const std::string& text)
 {
@@ -76,7 +29,7 @@ char StatusMark(const cabinet::NutValues& values, const AlarmSource& source)
 {
     if (!source.Evaluated())
         return '0';
-    const auto found = values.find(SourceVariable(source, "alarm"));
+    const auto found = values.find(NutAlarmVariable(source));
     if (found == values.end())
         return 'X';
     return found->second == "1" ? '1' : '0';
@@ -183,7 +136,7 @@ Answer<std::string> NutDevice::ReadBack(const std::string& name, const std::stri
 
 Answer<std::string> NutDevice::Identity(IdentityField field)
 {
-    const Answer<std::string> text = Value(IdentityVariable(field));
+    const Answer<std::string> text = Value(NutIdentityVariable(field));
     if (!text || text->empty())
         return NoAnswer;
     return Utf8ToWindows1252(*text);
@@ -210,29 +163,29 @@ AlarmStatus NutDevice::ReadAlarmStatus()
 
 Answer<int> NutDevice::Temperature()
 {
-    return Number("ambient.temperature");
+    return Number(NutVariableName(NutFrom::Temperature));
 }
 
 Answer<int> NutDevice::Humidity()
 {
-    return Number("ambient.humidity");
+    return Number(NutVariableName(NutFrom::Humidity));
 }
 
 Answer<int> NutDevice::Phase(int phaseIndex)
 {
     if (phaseIndex < 0 || phaseIndex > 2)
         return NoAnswer;
-    return Number("input.L" + std::to_string(phaseIndex + 1) + "-N.voltage");
+    return Number(NutPhaseVariable(phaseIndex));
 }
 
 bool NutDevice::OutputOn(Output output)
 {
-    return Value(OutputVariable(output)) == "on";
+    return Value(NutOutputVariable(output)) == "on";
 }
 
 Answer<int> NutDevice::ReadThreshold(Threshold which)
 {
-    const Answer<int> value = Number(ThresholdVariable(which));
+    const Answer<int> value = Number(NutThresholdVariable(which));
     return value ? ScaleOf(which).IndexOf(*value) : NoAnswer;
 }
 
@@ -245,7 +198,7 @@ Answer<int> NutDevice::SetThreshold(Threshold which, int index)
             + " steps of the threshold";
         return NoAnswer;
     }
-    const std::string variable = ThresholdVariable(which);
+    const std::string variable = NutThresholdVariable(which);
     const std::string value = std::to_string(scale.ValueOf(step));
     if (!connection_.Set(variable, value)) {
         reason_ = connection_.Failure().Why;
@@ -263,9 +216,10 @@ Answer<int> NutDevice::SetThreshold(Threshold which, int index)
 // so in <output>.forced once it knows.
 Answer<bool> NutDevice::ToggleOutput(Output output)
 {
-    const std::string variable = OutputVariable(output);
+    const std::string variable = NutOutputVariable(output);
+    const std::string forcedVariable = NutForcedVariable(output);
     bool& forced = forced_[static_cast<std::size_t>(output)];
-    if (const Answer<std::string> known = Value(variable + ".forced"))
+    if (const Answer<std::string> known = Value(forcedVariable))
         forced = *known == "1";
     const bool wanted = !forced;
     if (!connection_.Command(variable + (wanted ? ".force" : ".auto"))) {
@@ -273,14 +227,14 @@ Answer<bool> NutDevice::ToggleOutput(Output output)
         return NoAnswer;
     }
     forced = wanted;
-    if (const Answer<std::string> back = ReadBack(variable + ".forced", wanted ? "1" : "0"))
+    if (const Answer<std::string> back = ReadBack(forcedVariable, wanted ? "1" : "0"))
         forced = *back == "1";
     return forced;
 }
 
 Answer<std::string> NutDevice::ReadName(NamedInput input)
 {
-    const Answer<std::string> name = Value(NameVariable(input));
+    const Answer<std::string> name = Value(NutNameVariable(input));
     if (!name || name->empty())
         return NoAnswer;
     return Utf8ToWindows1252(*name);
@@ -290,7 +244,7 @@ Answer<std::string> NutDevice::WriteName(NamedInput input, std::string_view name
 {
     if (name.empty())
         return ReadName(input);
-    const std::string variable = NameVariable(input);
+    const std::string variable = NutNameVariable(input);
     const std::string text = Windows1252ToUtf8(name);
     // The names dialog writes every row: one the service holds already
     // costs no write on the cabinet's line.

@@ -1,7 +1,5 @@
 #include "service/NutDevices.h"
 
-#include "service/NutWrites.h"
-
 #include "cabinet/AlarmSources.h"
 #include "cabinet/Windows1252.h"
 
@@ -15,97 +13,77 @@ namespace {
 
 constexpr std::array<const char*, 2> kUpsSuffixes = {"-ups1", "-ups2"};
 
-// "ups1_battery" -> "ups1.battery": NUT's names are parted by dots.
-std::string Dotted(std::string_view machineName)
+std::optional<std::string> Number(const Answer<int>& value)
 {
-    std::string name(machineName);
-    std::replace(name.begin(), name.end(), '_', '.');
-    return name;
+    return value ? std::optional(std::to_string(*value)) : std::nullopt;
 }
 
-void Add(std::vector<NutVariable>& variables, std::string name, std::string value, bool number = false)
+std::optional<std::string> Mark(const AlarmStatus& status, int position)
 {
-    variables.push_back({std::move(name), NutSafeText(value), number});
+    const char mark = status.At(position);
+    if (mark != '0' && mark != '1')
+        return std::nullopt;
+    return std::string(1, mark);
 }
 
-void AddNumber(std::vector<NutVariable>& variables, std::string name, const Answer<int>& value)
+std::optional<std::string> Text(const Answer<std::string>& text)
 {
-    if (value)
-        Add(variables, std::move(name), std::to_string(*value), true);
+    return text ? std::optional(Windows1252ToUtf8(*text)) : std::nullopt;
 }
 
-void AddThreshold(std::vector<NutVariable>& variables, std::string name, const Snapshot& reading, Threshold which)
+const Answer<std::string>& IdentityText(const cabinet::CabinetIdentity& identity, IdentityField field)
+{
+    switch (field) {
+    case IdentityField::Manufacturer: return identity.manufacturer;
+    case IdentityField::Model: return identity.model;
+    case IdentityField::Serial: return identity.serial;
+    case IdentityField::Firmware: break;
+    }
+    return identity.firmware;
+}
+
+// The name the device stores for a source in use; the security and door
+// contacts' too, which the board's names dialog shows.
+std::optional<std::string> SourceName(const CabinetReport& report, const AlarmSource& source)
+{
+    if (report.identity)
+        for (const auto& [named, text] : report.identity->names)
+            if (named == &source)
+                return Windows1252ToUtf8(text);
+    return std::nullopt;
+}
+
+std::optional<std::string> InputName(const CabinetReport& report, NamedInput input)
+{
+    if (input != NamedInput::Door)
+        return SourceName(report, StatusSourceOf(input));
+    return report.identity ? Text(report.identity->doorName) : std::nullopt;
+}
+
+std::optional<std::string> ThresholdValue(const Snapshot& reading, Threshold which)
 {
     const Answer<int>& index = reading.ThresholdOf(which);
-    if (index && ScaleOf(which).HasStep(*index))
-        Add(variables, std::move(name), std::to_string(ScaleOf(which).ValueOf(*index)), true);
+    if (!index || !ScaleOf(which).HasStep(*index))
+        return std::nullopt;
+    return std::to_string(ScaleOf(which).ValueOf(*index));
 }
 
-void AddIdentity(std::vector<NutVariable>& variables, const cabinet::CabinetIdentity& identity)
+bool OutputOn(const OutputStates& outputs, Output output)
 {
-    const std::pair<const char*, const Answer<std::string>*> fields[] = {{"device.mfr", &identity.manufacturer},
-                                                                         {"device.model", &identity.model},
-                                                                         {"device.serial", &identity.serial},
-                                                                         {"rmk40.firmware", &identity.firmware}};
-    for (const auto& [name, text] : fields)
-        if (*text)
-            Add(variables, name, Windows1252ToUtf8(**text));
-}
-
-// Every name the device stores, the security and door contacts' too, which
-// the board's names dialog shows.
-void AddNames(std::vector<NutVariable>& variables, const cabinet::CabinetIdentity& identity)
-{
-    for (const auto& [source, name] : identity.names)
-        if (NamedInputOf(*source))
-            Add(variables, "rmk40." + Dotted(source->MachineName) + ".name", Windows1252ToUtf8(name));
-    if (identity.doorName)
-        Add(variables, "rmk40.door.name", Windows1252ToUtf8(*identity.doorName));
-}
-
-void AddReading(std::vector<NutVariable>& variables, const Snapshot& reading)
-{
-    AddNumber(variables, "ambient.temperature", reading.Temperature);
-    AddThreshold(variables, "ambient.temperature.high", reading, Threshold::TemperatureAlarm);
-    AddNumber(variables, "ambient.humidity", reading.Humidity);
-    AddThreshold(variables, "ambient.humidity.high", reading, Threshold::HumidityAlarm);
-    AddThreshold(variables, "rmk40.fan.temperature", reading, Threshold::Fan);
-    int phasesInUse = 0;
-    for (int phase = 0; phase < 3; ++phase) {
-        const Answer<int>& volts = reading.Phases[static_cast<std::size_t>(phase)];
-        phasesInUse += reading.Status.PhaseAbsent(phase) ? 0 : 1;
-        AddNumber(variables, "input.L" + std::to_string(phase + 1) + "-N.voltage", volts);
+    switch (output) {
+    case Output::Fan: return outputs.Fan;
+    case Output::SecurityAlarm: return outputs.SecurityAlarm;
+    case Output::Digital1: break;
     }
-    Add(variables, "input.phases", std::to_string(phasesInUse), true);
-    for (const AlarmSource* source : EvaluatedSources()) {
-        const char mark = reading.Status.At(source->Position);
-        if (mark == '0' || mark == '1')
-            Add(variables, "rmk40." + Dotted(source->MachineName) + ".alarm", mark == '1' ? "1" : "0", true);
-    }
-    Add(variables, "rmk40.output.fan", reading.Outputs.Fan ? "on" : "off");
-    Add(variables, "rmk40.output.security", reading.Outputs.SecurityAlarm ? "on" : "off");
-    Add(variables, "rmk40.output.digital1", reading.Outputs.Digital1 ? "on" : "off");
+    return outputs.Digital1;
 }
 
-NutDevice CabinetDevice(const CabinetView& cabinet)
+std::string PhasesInUse(const AlarmStatus& status)
 {
-    NutDevice device {cabinet.name, cabinet.description, cabinet.name, true, {}};
-    const Snapshot* reading = cabinet.report->current();
-    if (!reading)
-        return device;
-    device.stale = false;
-    Add(device.variables, "device.type", "rmk40");
-    if (cabinet.report->identity)
-        AddIdentity(device.variables, *cabinet.report->identity);
-    AddReading(device.variables, *reading);
-    if (cabinet.report->identity)
-        AddNames(device.variables, *cabinet.report->identity);
-    for (const Output output : {Output::Fan, Output::SecurityAlarm, Output::Digital1})
-        if (const std::optional<bool> forced = cabinet.report->forced[static_cast<std::size_t>(output)])
-            Add(device.variables, NutForcedVariable(output), *forced ? "1" : "0", true);
-    std::sort(device.variables.begin(), device.variables.end(),
-              [](const NutVariable& a, const NutVariable& b) { return a.name < b.name; });
-    return device;
+    int phases = 0;
+    for (int phase = 0; phase < 3; ++phase)
+        phases += status.PhaseAbsent(phase) ? 0 : 1;
+    return std::to_string(phases);
 }
 
 std::string UpsStatus(const AlarmStatus& status, int ups)
@@ -115,6 +93,66 @@ std::string UpsStatus(const AlarmStatus& status, int ups)
     return std::string(onBattery ? "OB" : "OL") + (batteryLow ? " LB" : "");
 }
 
+// The value of one member of a row on the cabinet's device (ups 0) or a
+// UPS's, from the published report; none where the report has none.
+std::optional<std::string> ValueOf(const NutName& row, int member, const CabinetView& cabinet, const Snapshot& reading,
+                                   int ups)
+{
+    const CabinetReport& report = *cabinet.report;
+    switch (row.From) {
+    case NutFrom::DeviceKind: return ups == 0 ? "rmk40" : "ups";
+    case NutFrom::Identity:
+        return report.identity ? Text(IdentityText(*report.identity, static_cast<IdentityField>(member)))
+                               : std::nullopt;
+    case NutFrom::Temperature: return Number(reading.Temperature);
+    case NutFrom::Humidity: return Number(reading.Humidity);
+    case NutFrom::Threshold: return ThresholdValue(reading, static_cast<Threshold>(member));
+    case NutFrom::Phase: return Number(reading.Phases[static_cast<std::size_t>(member)]);
+    case NutFrom::PhasesInUse: return PhasesInUse(reading.Status);
+    case NutFrom::Alarm: return Mark(reading.Status, member);
+    case NutFrom::Output: return OutputOn(reading.Outputs, static_cast<Output>(member)) ? "on" : "off";
+    case NutFrom::Forced: {
+        const std::optional<bool> forced = report.forced[static_cast<std::size_t>(member)];
+        return forced ? std::optional(std::string(*forced ? "1" : "0")) : std::nullopt;
+    }
+    case NutFrom::InputName:
+    case NutFrom::ContactName: return InputName(report, static_cast<NamedInput>(member));
+    case NutFrom::Cabinet: return cabinet.name;
+    case NutFrom::UpsStatus: return UpsStatus(reading.Status, ups);
+    case NutFrom::UpsAlarm: return Mark(reading.Status, SourceOf(static_cast<AlarmSourceKind>(member), ups).Position);
+    case NutFrom::UpsName: return SourceName(report, SourceOf(static_cast<AlarmSourceKind>(member), ups));
+    }
+    return std::nullopt;
+}
+
+// The variables of a device, as the table of names has them, sorted by name.
+std::vector<NutVariable> VariablesOf(const CabinetView& cabinet, const Snapshot& reading, int ups)
+{
+    const NutDeviceKind kind = ups == 0 ? NutDeviceKind::Cabinet : NutDeviceKind::Ups;
+    std::vector<NutVariable> variables;
+    for (const NutName& row : NutNames) {
+        if (!row.ServedOn(kind))
+            continue;
+        for (const int member : NutMembers(row))
+            if (std::optional<std::string> value = ValueOf(row, member, cabinet, reading, ups))
+                variables.push_back(
+                    {NutVariableOf(row, member), NutSafeText(*value), row.Type, row.Size, row.Writable && ups == 0});
+    }
+    std::sort(variables.begin(), variables.end(),
+              [](const NutVariable& a, const NutVariable& b) { return a.name < b.name; });
+    return variables;
+}
+
+NutDevice CabinetDevice(const CabinetView& cabinet)
+{
+    NutDevice device {cabinet.name, cabinet.description, cabinet.name, true, {}};
+    if (const Snapshot* reading = cabinet.report->current()) {
+        device.stale = false;
+        device.variables = VariablesOf(cabinet, *reading, 0);
+    }
+    return device;
+}
+
 NutDevice UpsDevice(const CabinetView& cabinet, int ups)
 {
     const std::string name = cabinet.name + kUpsSuffixes[static_cast<std::size_t>(ups - 1)];
@@ -122,26 +160,10 @@ NutDevice UpsDevice(const CabinetView& cabinet, int ups)
     if (!cabinet.description.empty())
         description += " (" + cabinet.description + ")";
     NutDevice device {name, description, cabinet.name, true, {}};
-    const Snapshot* reading = cabinet.report->current();
-    if (!reading)
-        return device;
-    device.stale = false;
-    Add(device.variables, "device.type", "ups");
-    Add(device.variables, "rmk40.cabinet", cabinet.name);
-    for (const AlarmSourceKind kind : {AlarmSourceKind::UpsBattery, AlarmSourceKind::UpsMains}) {
-        const AlarmSource& source = SourceOf(kind, ups);
-        const char mark = reading->Status.At(source.Position);
-        const std::string part = kind == AlarmSourceKind::UpsBattery ? "battery" : "mains";
-        if (mark == '0' || mark == '1')
-            Add(device.variables, "rmk40." + part + ".alarm", mark == '1' ? "1" : "0", true);
-        if (cabinet.report->identity)
-            for (const auto& [named, text] : cabinet.report->identity->names)
-                if (named == &source)
-                    Add(device.variables, "rmk40." + part + ".name", Windows1252ToUtf8(text));
+    if (const Snapshot* reading = cabinet.report->current()) {
+        device.stale = false;
+        device.variables = VariablesOf(cabinet, *reading, ups);
     }
-    Add(device.variables, "ups.status", UpsStatus(reading->Status, ups));
-    std::sort(device.variables.begin(), device.variables.end(),
-              [](const NutVariable& a, const NutVariable& b) { return a.name < b.name; });
     return device;
 }
 
@@ -180,39 +202,23 @@ NutDevice NutDeviceOf(const CabinetView& cabinet, int ups)
     return ups == 0 ? CabinetDevice(cabinet) : UpsDevice(cabinet, ups);
 }
 
+const std::string& NutUpsStatusVariable()
+{
+    static const std::string name = NutVariableName(NutFrom::UpsStatus);
+    return name;
+}
+
+std::string NutTypeOf(const NutVariable& variable)
+{
+    std::string type = variable.type == NutType::Enum ? "ENUM"
+        : variable.type == NutType::Number            ? "NUMBER"
+                                                      : "STRING:" + std::to_string(variable.size);
+    return variable.writable ? type + " RW" : type;
+}
+
 std::string NutDescription(std::string_view variable)
 {
-    static const std::pair<std::string_view, std::string_view> descriptions[] = {
-        {"device.mfr", "Device manufacturer"},
-        {"device.model", "Device model"},
-        {"device.serial", "Device serial number"},
-        {"device.type", "Device type"},
-        {"ambient.temperature", "Ambient temperature (degrees C)"},
-        {"ambient.temperature.high", "Temperature alarm threshold (degrees C)"},
-        {"ambient.humidity", "Ambient relative humidity (percent)"},
-        {"ambient.humidity.high", "Humidity alarm threshold (percent)"},
-        {"input.phases", "Mains phases in use"},
-        {"input.L1-N.voltage", "Phase 1 voltage (V)"},
-        {"input.L2-N.voltage", "Phase 2 voltage (V)"},
-        {"input.L3-N.voltage", "Phase 3 voltage (V)"},
-        {"ups.status", "UPS status"},
-        {"rmk40.firmware", "Firmware version of the cabinet's device"},
-        {"rmk40.fan.temperature", "Temperature at which the fan runs (degrees C)"},
-        {"rmk40.output.fan", "Fan output"},
-        {"rmk40.output.security", "Security alarm output"},
-        {"rmk40.output.digital1", "Digital output 1"},
-        {"rmk40.cabinet", "Cabinet that watches this UPS"},
-    };
-    for (const auto& [name, text] : descriptions)
-        if (name == variable)
-            return std::string(text);
-    if (variable.starts_with("rmk40.") && variable.ends_with(".alarm"))
-        return "1 while the source is in alarm";
-    if (variable.starts_with("rmk40.output.") && variable.ends_with(".forced"))
-        return "1 while the service holds the output forced on, 0 while automatic";
-    if (variable.starts_with("rmk40.") && variable.ends_with(".name"))
-        return "Name of the input, as the device holds it";
-    return "Unavailable";
+    return std::string(NutDescriptionOf(variable));
 }
 
 std::string NutQuoted(std::string_view text)

@@ -8,6 +8,8 @@
 
 #include "service/CabinetReport.h"
 
+#include "cabinet/NutNames.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,11 +17,21 @@
 
 namespace rmk40::service {
 
+// A served variable with the flags its row in the table of names gives it,
+// as GET TYPE tells them.
 struct NutVariable {
     std::string name;
     std::string value;  // UTF-8, without control characters
-    bool number = false;
+    NutType type = NutType::String;
+    int size = 0;  // of a string
+    bool writable = false;
 };
+
+// "ups.status", which upsmon acts on; looked up once.
+const std::string& NutUpsStatusVariable();
+
+// What GET TYPE answers: "ENUM RW", "STRING:46 RW", "NUMBER", "STRING:64".
+std::string NutTypeOf(const NutVariable& variable);
 
 struct NutDevice {
     std::string name;

@@ -12,7 +12,7 @@ enum class Power { Unknown, OnLine, Alarm };
 // not answer, or for the cabinet's own device, which has none.
 Power PowerOf(const NutDevice& device)
 {
-    const NutVariable* status = device.stale ? nullptr : device.variable("ups.status");
+    const NutVariable* status = device.stale ? nullptr : device.variable(NutUpsStatusVariable());
     if (!status)
         return Power::Unknown;
     return status->value == "OL" ? Power::OnLine : Power::Alarm;

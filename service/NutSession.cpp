@@ -12,8 +12,6 @@ namespace rmk40::service {
 namespace {
 
 constexpr const char* kProtocolVersion = "1.3";
-// Values are texts of at most 31 characters on the device.
-constexpr const char* kStringType = "STRING:64";
 
 std::string Err(NutError error)
 {
@@ -36,7 +34,7 @@ std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, NutLogins& logi
         return device;
     auto forced = std::make_shared<NutDevice>(*device);
     for (NutVariable& variable : forced->variables)
-        if (variable.name == "ups.status")
+        if (variable.name == NutUpsStatusVariable())
             variable.value = "FSD " + variable.value;
     return forced;
 }
@@ -242,11 +240,7 @@ std::string NutSession::get(const Words& words)
     if (!variable)
         return Err(NutError::VarNotSupported);
     if (what == "TYPE")
-        return "TYPE " + name + " " + variableName + " "
-            + (NutWritable(*device, variableName) ? NutWritableType(variableName)
-                   : variable->number             ? "NUMBER"
-                                                  : kStringType)
-            + "\n";
+        return "TYPE " + name + " " + variableName + " " + NutTypeOf(*variable) + "\n";
     return "VAR " + name + " " + variableName + " " + NutQuoted(variable->value) + "\n";
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// What a NUT client may change on a cabinet's device: the three thresholds
-// (their steps, in the units the names say), the names the device stores,
-// and the three outputs (forced on or automatic), with how LIST RW, LIST
-// ENUM, GET TYPE, LIST CMD and GET CMDDESC describe them.
+// What a NUT client may change on a cabinet's device: the variables the
+// table of NUT names marks writable (the three thresholds, by their steps,
+// and the names the device stores), and the three outputs (forced on or
+// automatic), with how LIST RW, LIST ENUM, LIST CMD and GET CMDDESC describe
+// them.
 
 #include "service/CabinetWrite.h"
 #include "service/NutDevices.h"
@@ -15,14 +16,9 @@
 
 namespace rmk40::service {
 
-// A name the device takes: at most this many characters.
-inline constexpr std::size_t kMaxNameCharacters = 46;
-
 // The variables of a device a client may set, of those it serves.
 std::vector<std::string> NutWritableVariables(const NutDevice& device);
 bool NutWritable(const NutDevice& device, const std::string& variable);
-// "ENUM RW" or "STRING:46 RW" for a writable variable.
-std::string NutWritableType(const std::string& variable);
 // The step values of a threshold; empty for another variable.
 std::vector<std::string> NutEnumValues(const std::string& variable);
 
@@ -33,8 +29,5 @@ std::variant<CabinetWrite, NutError> NutSetRequest(const std::string& variable, 
 const std::vector<std::string>& NutCommandNames();
 std::optional<OutputWrite> NutCommand(const std::string& command);
 std::string NutCommandDescription(const std::string& command);
-
-// "rmk40.output.fan.forced" for the fan.
-std::string NutForcedVariable(Output output);
 
 }  // namespace rmk40::service
