@@ -77,11 +77,9 @@ void AddReading(std::vector<NutVariable>& variables, const Snapshot& reading)
         AddNumber(variables, "input.L" + std::to_string(phase + 1) + "-N.voltage", volts);
     }
     Add(variables, "input.phases", std::to_string(phasesInUse), true);
-    for (const AlarmSource* source : EvaluatedSources()) {
-        const char mark = reading.Status.At(source->Position);
-        if (mark == '0' || mark == '1')
-            Add(variables, "rmk40." + Dotted(source->MachineName) + ".alarm", mark == '1' ? "1" : "0", true);
-    }
+    for (const AlarmSource* source : EvaluatedSources())
+        if (const Answer<bool> alarm = reading.Status.MarkedAlarmOf(*source))
+            Add(variables, "rmk40." + Dotted(source->MachineName) + ".alarm", *alarm ? "1" : "0", true);
     Add(variables, "rmk40.output.fan", reading.Outputs.Fan ? "on" : "off");
     Add(variables, "rmk40.output.security", reading.Outputs.SecurityAlarm ? "on" : "off");
     Add(variables, "rmk40.output.digital1", reading.Outputs.Digital1 ? "on" : "off");
@@ -130,10 +128,9 @@ NutDevice UpsDevice(const CabinetView& cabinet, int ups)
     Add(device.variables, "rmk40.cabinet", cabinet.name);
     for (const AlarmSourceKind kind : {AlarmSourceKind::UpsBattery, AlarmSourceKind::UpsMains}) {
         const AlarmSource& source = SourceOf(kind, ups);
-        const char mark = reading->Status.At(source.Position);
         const std::string part = kind == AlarmSourceKind::UpsBattery ? "battery" : "mains";
-        if (mark == '0' || mark == '1')
-            Add(device.variables, "rmk40." + part + ".alarm", mark == '1' ? "1" : "0", true);
+        if (const Answer<bool> alarm = reading->Status.MarkedAlarmOf(source))
+            Add(device.variables, "rmk40." + part + ".alarm", *alarm ? "1" : "0", true);
         if (cabinet.report->identity)
             for (const auto& [named, text] : cabinet.report->identity->names)
                 if (named == &source)

@@ -373,7 +373,7 @@ void TForm1::StartWithDevice()
 void TForm1::ShowInputsInUse(const AlarmStatus& status)
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (status.At(entry.Source->Position) == '0')
+        if (status.Clear(entry.Source->Position))
             entry.Led->SetLEDEinAus(TLED::Aus);
 }
 
@@ -504,7 +504,7 @@ void TForm1::ShowAlarmTable(const AlarmStatus& status)
         if (state_.AlarmState[static_cast<std::size_t>(p)] == 1)
             entry.Led->SetLEDEinAus(TLED::Ein);
         else
-            entry.Led->SetLEDEinAus(status.At(p) == '0' ? TLED::Aus : TLED::Deact);
+            entry.Led->SetLEDEinAus(status.Clear(p) ? TLED::Aus : TLED::Deact);
     }
 }
 
@@ -945,7 +945,7 @@ RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
     // library's 0s. The line is left out, as for a step without values.
     if (!watch_ || !watch_->Answered())
         return RecordingStep::Outcome::Idle;
-    return recording_.MessInterval(Cabinet(), status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(), trigger);
+    return recording_.MessInterval(Cabinet(), status_, ui_->LDate->text(), ui_->LTime->text(), trigger);
 }
 
 void TForm1::MMess()

@@ -28,11 +28,4 @@ Identity ReadIdentity(Device& device)
     return id;
 }
 
-Answer<bool> AlarmOf(const AlarmStatus& status, const AlarmSource& source)
-{
-    if (status.Absent(source.Position))
-        return NoAnswer;
-    return status.Alarm(source.Position);
-}
-
 }  // namespace rmk40::ctl

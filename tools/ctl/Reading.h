@@ -30,8 +30,4 @@ struct Reading {
 // The names' not-in-use texts come from the last status: read one first.
 Identity ReadIdentity(Device& device);
 
-// The alarm state of an evaluated source by the status marks: NoAnswer for an
-// input not in use.
-Answer<bool> AlarmOf(const AlarmStatus& status, const AlarmSource& source);
-
 }  // namespace rmk40::ctl
