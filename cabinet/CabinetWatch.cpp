@@ -3,16 +3,10 @@
 namespace rmk40::cabinet {
 
 CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe)
-    : CabinetWatch(device, ownMemory_, portIndex, std::move(clock), std::move(probe))
-{
-}
-
-CabinetWatch::CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe)
     : device_(device),
       clock_(std::move(clock)),
       probe_([probe = std::move(probe), portIndex] { return probe(portIndex); }),
-      watched_(device, portIndex),
-      memory_(memory)
+      watched_(device, portIndex)
 {
 }
 
@@ -20,8 +14,7 @@ CabinetWatch::CabinetWatch(Device& device, std::string port, Clock clock, PortNa
     : device_(device),
       clock_(std::move(clock)),
       probe_([probe = std::move(probe), port] { return probe(port); }),
-      watched_(device, port),
-      memory_(ownMemory_)
+      watched_(device, port)
 {
 }
 

@@ -103,10 +103,6 @@ public:
     // device must outlive the watch. The probe asks why a port does not open;
     // it runs only while the watch holds no port.
     CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe = ProbePort);
-    // Keeps the begun alarms in memory, which must outlive the watch: a front
-    // end that shows or resets them itself (the monitor's reactions dialog
-    // clears them) holds them there.
-    CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe = ProbePort);
     // On a port by name: a device path, COMn, or a serial device server.
     CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe = ProbePortByName);
 
@@ -123,7 +119,9 @@ public:
     void SetRecording(RecordingPlan plan) { recording_ = plan; }
 
     // Forgets every begun alarm: alarms that still stand begin anew (and
-    // react anew) at the next changed status.
+    // react anew) at the next changed status. The front ends ask for it (the
+    // monitor's reactions dialog does as it opens); the watch keeps the
+    // memory, which starts empty with each watch.
     void ForgetAlarms() { tracker_.ForgetAlarms(); }
     const AlarmMemory& Memory() const { return memory_; }
 
@@ -147,8 +145,7 @@ private:
     Clock clock_;
     std::function<PortProbe()> probe_;  // on the watch's port
     WatchedDevice watched_;
-    AlarmMemory ownMemory_;
-    AlarmMemory& memory_;
+    AlarmMemory memory_;
     AlarmTracker tracker_ {memory_};
     std::vector<Reaction> reactions_;
     RecordingPlan recording_;

@@ -152,7 +152,8 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
         InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
-    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
+    reactions_ = std::make_unique<TForm3>(
+        settings_, [this] { ForgetAlarms(); }, fileChooser_, this);
 
     ConnectHandlers();
 }
@@ -278,7 +279,6 @@ void TForm1::Create()
 
     state_.ScreenSaverWasActive = platform_.screenSaver.SuspendIfActive();
     status_ = {};
-    std::fill(std::begin(state_.PreviousAlarmStatus), std::end(state_.PreviousAlarmStatus), '\0');
 
     RemoveStraySaveFiles();
     LoadSettings(settings_);
@@ -292,14 +292,13 @@ void TForm1::Create()
     else
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
     // The not-answering rule's back-off runs on a clock that never jumps.
-    watch_.emplace(Cabinet(), state_, state_.PortIndex, cabinet::SteadyNow);
+    watch_.emplace(Cabinet(), state_.PortIndex, cabinet::SteadyNow);
     const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
     if (port && !problem) {
         ShowInitialisedStatus();
         device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
     }
 
-    state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
         ShowInputsInUse(demo_.ReadAlarmStatus());  // phase 3 keeps its design state
@@ -430,6 +429,18 @@ void TForm1::ShareSettingsWithWatch()
     watch_->SetRecording({settings_.RecordingActive, std::chrono::milliseconds(timer1_.interval())});
 }
 
+void TForm1::ForgetAlarms()
+{
+    if (watch_)
+        watch_->ForgetAlarms();
+}
+
+const AlarmMemory& TForm1::Alarms() const
+{
+    static const AlarmMemory beforeTheStart;
+    return watch_ ? watch_->Memory() : beforeTheStart;
+}
+
 // Nothing the cabinet did not answer is shown, logged, reacted to or
 // recorded. The demonstration's cabinet always answers.
 void TForm1::ShowOutcome(const cabinet::WatchOutcome& outcome)
@@ -501,7 +512,7 @@ void TForm1::ShowAlarmTable(const AlarmStatus& status)
 {
     for (const AlarmBoardEntry& entry : board_.All()) {
         const int p = entry.Source->Position;
-        if (state_.AlarmState[static_cast<std::size_t>(p)] == 1)
+        if (Alarms().AlarmState[static_cast<std::size_t>(p)] == 1)
             entry.Led->SetLEDEinAus(TLED::Ein);
         else
             entry.Led->SetLEDEinAus(status.Clear(p) ? TLED::Aus : TLED::Deact);

@@ -216,19 +216,19 @@ TEST_F(CabinetWatchTest, ForgettingTheAlarmsMakesAStandingOneBeginAndReactAnew)
     EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
 }
 
-TEST_F(CabinetWatchTest, AlarmsKeptInTheFrontEndsMemoryBeginAnewWhenItIsReset)
+TEST_F(CabinetWatchTest, ForgettingTheAlarmsKeepsTheLastStatusProcessed)
 {
-    AlarmMemory memory;
-    CabinetWatch watch(device_, memory, 1, [this] { return now_; });
-    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
+    watch_.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
     Play({"010000000000000", ""});
-    ASSERT_EQ(watch.Connect(), std::nullopt);
-    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
-    EXPECT_EQ(memory.AlarmState[1], 1);
-    EXPECT_STREQ(memory.PreviousAlarmStatus, "010000000000000");
-    memory.AlarmState.fill(0);  // as the reactions dialog does
+    ASSERT_EQ(watch_.Connect(), std::nullopt);
+    EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+    EXPECT_EQ(watch_.Memory().AlarmState[1], 1);
+    EXPECT_STREQ(watch_.Memory().PreviousAlarmStatus, "010000000000000");
+    watch_.ForgetAlarms();  // as the reactions dialog asks
+    EXPECT_STREQ(watch_.Memory().PreviousAlarmStatus, "010000000000000");
+    EXPECT_EQ(Describe(watch_.Tick()), "answered") << "the same status again is no news";
     Play({"010000000100000", ""});
-    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+    EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
 }
 
 TEST_F(CabinetWatchTest, AnsweredOnlyWhileTheLastTickWasAnswered)
