@@ -8,6 +8,7 @@
 
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/Answer.h"
+#include "cabinet/CabinetIdentity.h"
 #include "cabinet/Snapshot.h"
 
 #include <array>
@@ -26,6 +27,10 @@ struct CabinetIdentity {
     // security contact's, when that is in use.
     Answer<std::string> doorName;
 };
+
+// The inputs in use of what the cabinet's watch read: a source the device
+// holds no name for keeps its own, a name without answer is left out.
+CabinetIdentity PublishedIdentity(const rmk40::CabinetIdentity& read);
 
 class CabinetMetrics {
 public:

@@ -294,10 +294,8 @@ void TForm1::Create()
     // The not-answering rule's back-off runs on a clock that never jumps.
     watch_.emplace(Cabinet(), state_.PortIndex, cabinet::SteadyNow);
     const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
-    if (port && !problem) {
+    if (port && !problem)
         ShowInitialisedStatus();
-        device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
-    }
 
     if (state_.DemoMode) {
         ui_->DemoModus->show();
@@ -352,10 +350,17 @@ void TForm1::ShowInitialisedStatus()
     ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
 }
 
+// What the watch read at the (re-)initialisation: the firmware and the
+// board's names, those of inputs not in use as the library's not-in-use text.
 void TForm1::ShowDeviceIdentity()
 {
-    ui_->FVersion->setText(AnsweredText(device_.Identity(IdentityField::Firmware)) + QStringLiteral(")"));
-    ShowDeviceNames();
+    const std::optional<CabinetIdentity>& identity = watch_->Identity();
+    if (!identity)
+        return;
+    ui_->FVersion->setText(AnsweredText(identity->Firmware) + QStringLiteral(")"));
+    for (const AlarmSource* source : BoardNameReadOrder())
+        if (const NameOfInput* name = identity->Of(*source))
+            ShowFitted(*board_.Of(*source).Caption, AnsweredText(name->Name));
 }
 
 void TForm1::StartWithDevice()
@@ -376,6 +381,7 @@ void TForm1::ShowInputsInUse(const AlarmStatus& status)
             entry.Led->SetLEDEinAus(TLED::Aus);
 }
 
+// The names dialog may have written some: the board reads them back.
 void TForm1::ShowDeviceNames()
 {
     for (const AnsweredName& name : ReadNames(Cabinet(), BoardNameReadOrder()))
@@ -455,11 +461,11 @@ void TForm1::ShowOutcome(const cabinet::WatchOutcome& outcome)
         ShowAnswersLost();
 }
 
-// The device may have been replaced or set up anew meanwhile; the tick's
-// poll reads the thresholds and outputs right after.
+// The device may have been replaced or set up anew meanwhile: the watch has
+// read its identity again; the tick's poll reads the thresholds and outputs
+// right after.
 void TForm1::ReadAgainAfterReinitialise()
 {
-    device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
     ShowDeviceIdentity();
 }
 

@@ -231,6 +231,39 @@ TEST_F(CabinetWatchTest, ForgettingTheAlarmsKeepsTheLastStatusProcessed)
     EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
 }
 
+TEST_F(CabinetWatchTest, TheIdentityIsReadAtTheConnectAndAgainWhenTheCabinetAnswersAgain)
+{
+    device_.identity[IdentityField::Serial] = "4711";
+    device_.names[NamedInput::Digital1] = "Rauchmelder";
+    Play({kQuiet, ""});
+    ASSERT_EQ(watch_.Connect(), std::nullopt);
+    ASSERT_TRUE(watch_.Identity().has_value());
+    EXPECT_EQ(watch_.Identity()->Serial, "4711");
+    now_ += kTick;
+    EXPECT_FALSE(watch_.Tick().Identity.has_value()) << "only a (re-)initialisation reads it";
+
+    Play({nullptr, ""});
+    for (int tick = 0; tick < 2; ++tick) {
+        now_ += kTick;
+        watch_.Tick();
+    }
+    ASSERT_FALSE(watch_.Answering());
+    ASSERT_TRUE(watch_.Identity().has_value()) << "kept through the outage";
+
+    device_.names[NamedInput::Digital1] = "Rauchmelder Keller";
+    Play({kQuiet, ""});
+    Answer<std::string> seenByTheFrontEnd;
+    WatchOutcome back;
+    for (int tick = 0; tick < 20 && back.Connection != AnswerChange::Regained; ++tick) {
+        now_ += kTick;
+        back = watch_.Tick([&] { seenByTheFrontEnd = watch_.Identity()->Of(NamedInput::Digital1)->Name; });
+    }
+    ASSERT_EQ(back.Connection, AnswerChange::Regained);
+    ASSERT_TRUE(back.Identity.has_value());
+    EXPECT_EQ(back.Identity->Of(NamedInput::Digital1)->Name, "Rauchmelder Keller");
+    EXPECT_EQ(seenByTheFrontEnd, "Rauchmelder Keller") << "read before the front end's own step";
+}
+
 TEST_F(CabinetWatchTest, AnsweredOnlyWhileTheLastTickWasAnswered)
 {
     Play({kQuiet, ""});
