@@ -23,4 +23,18 @@ AlarmStatus AlarmStatus::FromText(std::string_view text)
     return FromBuffer(marks.data());
 }
 
+Answer<bool> AlarmStatus::AlarmOf(const AlarmSource& source) const
+{
+    if (Absent(source.Position))
+        return NoAnswer;
+    return Alarm(source.Position);
+}
+
+Answer<bool> AlarmStatus::MarkedAlarmOf(const AlarmSource& source) const
+{
+    if (Alarm(source.Position) || Clear(source.Position))
+        return Alarm(source.Position);
+    return NoAnswer;
+}
+
 }  // namespace rmk40

@@ -30,6 +30,15 @@ struct AlarmStatus {
     // "X": the device does not have this input.
     bool Absent(int position) const { return At(position) == 'X'; }
     bool PhaseAbsent(int phaseIndex) const { return Absent(2 + phaseIndex); }
+    // "0": the input is in use and not in alarm.
+    bool Clear(int position) const { return At(position) == '0'; }
+
+    // The alarm state of a source by its mark: NoAnswer for an input not in
+    // use, an alarm only for "1".
+    Answer<bool> AlarmOf(const AlarmSource& source) const;
+    // Only a plain "0" or "1" says the state: NoAnswer for an input not in
+    // use and for any other mark (a lost reply's terminator, a garbled text).
+    Answer<bool> MarkedAlarmOf(const AlarmSource& source) const;
 };
 
 // True for a status text the polling can take as news: "0", "1" or "X" at

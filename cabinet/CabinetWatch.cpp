@@ -3,16 +3,10 @@
 namespace rmk40::cabinet {
 
 CabinetWatch::CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe)
-    : CabinetWatch(device, ownMemory_, portIndex, std::move(clock), std::move(probe))
-{
-}
-
-CabinetWatch::CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe)
     : device_(device),
       clock_(std::move(clock)),
       probe_([probe = std::move(probe), portIndex] { return probe(portIndex); }),
-      watched_(device, portIndex),
-      memory_(memory)
+      watched_(device, portIndex)
 {
 }
 
@@ -20,8 +14,7 @@ CabinetWatch::CabinetWatch(Device& device, std::string port, Clock clock, PortNa
     : device_(device),
       clock_(std::move(clock)),
       probe_([probe = std::move(probe), port] { return probe(port); }),
-      watched_(device, port),
-      memory_(ownMemory_)
+      watched_(device, port)
 {
 }
 
@@ -37,9 +30,10 @@ ConnectProblem CabinetWatch::Problem()
 std::optional<ConnectProblem> CabinetWatch::Connect()
 {
     connectTried_ = true;
-    if (watched_.Connect(clock_()))
-        return std::nullopt;
-    return Problem();
+    if (!watched_.Connect(clock_()))
+        return Problem();
+    identity_ = ReadCabinetIdentity(device_);
+    return std::nullopt;
 }
 
 // A service starts polling at once: its first tick is the first connect.
@@ -54,6 +48,7 @@ WatchOutcome CabinetWatch::FirstConnect(const WatchedDevice::AfterReinitialise& 
         afterConnect();
     outcome = Tick();
     outcome.Reinitialising = true;
+    outcome.Identity = identity_;
     outcome.Connection = AnswerChange::Regained;  // one unanswered poll loses nothing yet
     return outcome;
 }
@@ -63,8 +58,13 @@ WatchOutcome CabinetWatch::Tick(const WatchedDevice::AfterReinitialise& afterRei
     if (!connectTried_)
         return FirstConnect(afterReinitialise);
     const bool wasAnswering = watched_.Answering();
-    WatchedTick tick = watched_.Tick(clock_(), afterReinitialise);
     WatchOutcome outcome;
+    WatchedTick tick = watched_.Tick(clock_(), [&] {
+        identity_ = ReadCabinetIdentity(device_);
+        outcome.Identity = identity_;
+        if (afterReinitialise)
+            afterReinitialise();
+    });
     outcome.Connection = tick.Change;
     outcome.Reinitialising = tick.Reinitialising;
     outcome.Polled = wasAnswering || tick.Change == AnswerChange::Regained;

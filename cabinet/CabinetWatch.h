@@ -2,7 +2,8 @@
 // The watch of one cabinet, the same for every front end: the monitor, the
 // command-line client and the exporter each hand it a clock and take one
 // outcome per polling tick. It polls the device under the not-answering rule
-// (WatchedDevice), finds alarm begins and ends (AlarmTracker), and says what
+// (WatchedDevice), reads the cabinet's identity at each (re-)initialisation
+// (CabinetIdentity), finds alarm begins and ends (AlarmTracker), and says what
 // a front end does with them: which reaction programs are due, which outputs
 // changed, whether a recording line is due. Plain C++ without Qt.
 //
@@ -12,6 +13,7 @@
 // so an alarm that began (or ended) meanwhile is told once.
 
 #include "cabinet/AlarmTracker.h"
+#include "cabinet/CabinetIdentity.h"
 #include "cabinet/PortProbe.h"
 #include "cabinet/WatchedDevice.h"
 
@@ -77,6 +79,8 @@ struct WatchOutcome {
     // second); when it failed, why.
     bool Reinitialising = false;
     std::optional<ConnectProblem> Problem;
+    // What a (re-)initialisation on this tick read; none on the other ticks.
+    std::optional<CabinetIdentity> Identity;
     // The device was polled: it counted as answering, or has just answered a
     // (re-)initialisation. A polled tick without Answered went unanswered.
     bool Polled = false;
@@ -103,29 +107,34 @@ public:
     // device must outlive the watch. The probe asks why a port does not open;
     // it runs only while the watch holds no port.
     CabinetWatch(Device& device, int portIndex, Clock clock, Probe probe = ProbePort);
-    // Keeps the begun alarms in memory, which must outlive the watch: a front
-    // end that shows or resets them itself (the monitor's reactions dialog
-    // clears them) holds them there.
-    CabinetWatch(Device& device, AlarmMemory& memory, int portIndex, Clock clock, Probe probe = ProbePort);
     // On a port by name: a device path, COMn, or a serial device server.
     CabinetWatch(Device& device, std::string port, Clock clock, PortNameProbe probe = ProbePortByName);
 
     // The first connect; on failure the port is let go again and the problem
-    // said. A failure starts the back-off like a lost cabinet.
+    // said. A failure starts the back-off like a lost cabinet. A success
+    // reads the identity.
     std::optional<ConnectProblem> Connect();
 
     // One polling tick. Without a Connect before, the first tick connects
     // and counts a success as Regained. afterReinitialise runs right after a
-    // successful (re-)initialisation, before the tick's poll.
+    // successful (re-)initialisation and its read of the identity, before
+    // the tick's poll.
     WatchOutcome Tick(const WatchedDevice::AfterReinitialise& afterReinitialise = {});
 
     void SetReactions(std::vector<Reaction> reactions) { reactions_ = std::move(reactions); }
     void SetRecording(RecordingPlan plan) { recording_ = plan; }
 
     // Forgets every begun alarm: alarms that still stand begin anew (and
-    // react anew) at the next changed status.
+    // react anew) at the next changed status. The front ends ask for it (the
+    // monitor's reactions dialog does as it opens); the watch keeps the
+    // memory, which starts empty with each watch.
     void ForgetAlarms() { tracker_.ForgetAlarms(); }
     const AlarmMemory& Memory() const { return memory_; }
+
+    // What the last successful (re-)initialisation read; none before the
+    // first. It stays through an outage: the cabinet it tells of is the one
+    // last answering.
+    const std::optional<CabinetIdentity>& Identity() const { return identity_; }
 
     bool Answering() const { return watched_.Answering(); }
     // The cabinet counts as answering and answered the last tick (or the
@@ -147,8 +156,8 @@ private:
     Clock clock_;
     std::function<PortProbe()> probe_;  // on the watch's port
     WatchedDevice watched_;
-    AlarmMemory ownMemory_;
-    AlarmMemory& memory_;
+    AlarmMemory memory_;
+    std::optional<CabinetIdentity> identity_;
     AlarmTracker tracker_ {memory_};
     std::vector<Reaction> reactions_;
     RecordingPlan recording_;

@@ -93,11 +93,9 @@ void AddReadings(PublishedMetrics::Families& families, const Snapshot& reading)
     if (!reading.StatusAnswered() || !IsAlarmStatus(*reading.Status.Text))
         return;
     MetricFamily alarms = Family("rmk40_alarm_active", "1 while the source is in alarm", MetricType::Gauge);
-    for (const AlarmSource* source : EvaluatedSources()) {
-        const char mark = reading.Status.At(source->Position);
-        if (mark == '0' || mark == '1')
-            alarms.metric.push_back(Sample(mark == '1' ? 1 : 0, {{"source", std::string(source->MachineName)}}));
-    }
+    for (const AlarmSource* source : EvaluatedSources())
+        if (const Answer<bool> alarm = reading.Status.MarkedAlarmOf(*source))
+            alarms.metric.push_back(Sample(*alarm ? 1 : 0, {{"source", std::string(source->MachineName)}}));
     AddIfAny(families, std::move(alarms));
 
     families.push_back(Family("rmk40_output_on", "1 while the output is on", MetricType::Gauge,

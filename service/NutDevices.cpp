@@ -18,12 +18,10 @@ std::optional<std::string> Number(const Answer<int>& value)
     return value ? std::optional(std::to_string(*value)) : std::nullopt;
 }
 
-std::optional<std::string> Mark(const AlarmStatus& status, int position)
+std::optional<std::string> Mark(const AlarmStatus& status, const AlarmSource& source)
 {
-    const char mark = status.At(position);
-    if (mark != '0' && mark != '1')
-        return std::nullopt;
-    return std::string(1, mark);
+    const Answer<bool> alarm = status.MarkedAlarmOf(source);
+    return alarm ? std::optional<std::string>(*alarm ? "1" : "0") : std::nullopt;
 }
 
 std::optional<std::string> Text(const Answer<std::string>& text)
@@ -109,7 +107,7 @@ std::optional<std::string> ValueOf(const NutName& row, int member, const Cabinet
     case NutFrom::Threshold: return ThresholdValue(reading, static_cast<Threshold>(member));
     case NutFrom::Phase: return Number(reading.Phases[static_cast<std::size_t>(member)]);
     case NutFrom::PhasesInUse: return PhasesInUse(reading.Status);
-    case NutFrom::Alarm: return Mark(reading.Status, member);
+    case NutFrom::Alarm: return Mark(reading.Status, *SourceAt(member));
     case NutFrom::Output: return OutputOn(reading.Outputs, static_cast<Output>(member)) ? "on" : "off";
     case NutFrom::Forced: {
         const std::optional<bool> forced = report.forced[static_cast<std::size_t>(member)];
@@ -119,7 +117,7 @@ std::optional<std::string> ValueOf(const NutName& row, int member, const Cabinet
     case NutFrom::ContactName: return InputName(report, static_cast<NamedInput>(member));
     case NutFrom::Cabinet: return cabinet.name;
     case NutFrom::UpsStatus: return UpsStatus(reading.Status, ups);
-    case NutFrom::UpsAlarm: return Mark(reading.Status, SourceOf(static_cast<AlarmSourceKind>(member), ups).Position);
+    case NutFrom::UpsAlarm: return Mark(reading.Status, SourceOf(static_cast<AlarmSourceKind>(member), ups));
     case NutFrom::UpsName: return SourceName(report, SourceOf(static_cast<AlarmSourceKind>(member), ups));
     }
     return std::nullopt;

@@ -72,7 +72,7 @@ int main(int argc, char** argv)
     if (const auto problem = watch.Connect())
         return NotConnected(options, *problem);
     const int status = options.What == Mode::Check ? rmk40::ctl::RunCheck(watch, options.Port)
-                                                   : rmk40::ctl::RunReadings(device, watch, options, stopRequested);
+                                                   : rmk40::ctl::RunReadings(watch, options, stopRequested);
     watch.Close();
     return status;
 }

@@ -152,7 +152,8 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
         InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
-    reactions_ = std::make_unique<TForm3>(settings_, state_.AlarmState, fileChooser_, this);
+    reactions_ = std::make_unique<TForm3>(
+        settings_, [this] { ForgetAlarms(); }, fileChooser_, this);
 
     ConnectHandlers();
 }
@@ -278,7 +279,6 @@ void TForm1::Create()
 
     state_.ScreenSaverWasActive = platform_.screenSaver.SuspendIfActive();
     status_ = {};
-    std::fill(std::begin(state_.PreviousAlarmStatus), std::end(state_.PreviousAlarmStatus), '\0');
 
     RemoveStraySaveFiles();
     LoadSettings(settings_);
@@ -292,14 +292,11 @@ void TForm1::Create()
     else
         EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
     // The not-answering rule's back-off runs on a clock that never jumps.
-    watch_.emplace(Cabinet(), state_, state_.PortIndex, cabinet::SteadyNow);
+    watch_.emplace(Cabinet(), state_.PortIndex, cabinet::SteadyNow);
     const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
-    if (port && !problem) {
+    if (port && !problem)
         ShowInitialisedStatus();
-        device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
-    }
 
-    state_.AlarmState.fill(0);
     if (state_.DemoMode) {
         ui_->DemoModus->show();
         ShowInputsInUse(demo_.ReadAlarmStatus());  // phase 3 keeps its design state
@@ -353,10 +350,17 @@ void TForm1::ShowInitialisedStatus()
     ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
 }
 
+// What the watch read at the (re-)initialisation: the firmware and the
+// board's names, those of inputs not in use as the library's not-in-use text.
 void TForm1::ShowDeviceIdentity()
 {
-    ui_->FVersion->setText(AnsweredText(device_.Identity(IdentityField::Firmware)) + QStringLiteral(")"));
-    ShowDeviceNames();
+    const std::optional<CabinetIdentity>& identity = watch_->Identity();
+    if (!identity)
+        return;
+    ui_->FVersion->setText(AnsweredText(identity->Firmware) + QStringLiteral(")"));
+    for (const AlarmSource* source : BoardNameReadOrder())
+        if (const NameOfInput* name = identity->Of(*source))
+            ShowFitted(*board_.Of(*source).Caption, AnsweredText(name->Name));
 }
 
 void TForm1::StartWithDevice()
@@ -373,10 +377,11 @@ void TForm1::StartWithDevice()
 void TForm1::ShowInputsInUse(const AlarmStatus& status)
 {
     for (const AlarmBoardEntry& entry : board_.All())
-        if (status.At(entry.Source->Position) == '0')
+        if (status.Clear(entry.Source->Position))
             entry.Led->SetLEDEinAus(TLED::Aus);
 }
 
+// The names dialog may have written some: the board reads them back.
 void TForm1::ShowDeviceNames()
 {
     for (const AnsweredName& name : ReadNames(Cabinet(), BoardNameReadOrder()))
@@ -430,6 +435,18 @@ void TForm1::ShareSettingsWithWatch()
     watch_->SetRecording({settings_.RecordingActive, std::chrono::milliseconds(timer1_.interval())});
 }
 
+void TForm1::ForgetAlarms()
+{
+    if (watch_)
+        watch_->ForgetAlarms();
+}
+
+const AlarmMemory& TForm1::Alarms() const
+{
+    static const AlarmMemory beforeTheStart;
+    return watch_ ? watch_->Memory() : beforeTheStart;
+}
+
 // Nothing the cabinet did not answer is shown, logged, reacted to or
 // recorded. The demonstration's cabinet always answers.
 void TForm1::ShowOutcome(const cabinet::WatchOutcome& outcome)
@@ -444,11 +461,11 @@ void TForm1::ShowOutcome(const cabinet::WatchOutcome& outcome)
         ShowAnswersLost();
 }
 
-// The device may have been replaced or set up anew meanwhile; the tick's
-// poll reads the thresholds and outputs right after.
+// The device may have been replaced or set up anew meanwhile: the watch has
+// read its identity again; the tick's poll reads the thresholds and outputs
+// right after.
 void TForm1::ReadAgainAfterReinitialise()
 {
-    device_.ReadAlarmStatus();  // the library keeps it for the names' not-in-use marks
     ShowDeviceIdentity();
 }
 
@@ -501,10 +518,10 @@ void TForm1::ShowAlarmTable(const AlarmStatus& status)
 {
     for (const AlarmBoardEntry& entry : board_.All()) {
         const int p = entry.Source->Position;
-        if (state_.AlarmState[static_cast<std::size_t>(p)] == 1)
+        if (Alarms().AlarmState[static_cast<std::size_t>(p)] == 1)
             entry.Led->SetLEDEinAus(TLED::Ein);
         else
-            entry.Led->SetLEDEinAus(status.At(p) == '0' ? TLED::Aus : TLED::Deact);
+            entry.Led->SetLEDEinAus(status.Clear(p) ? TLED::Aus : TLED::Deact);
     }
 }
 
@@ -945,7 +962,7 @@ RecordingStep::Outcome TForm1::MessInterval(RecordingStep::Trigger trigger)
     // library's 0s. The line is left out, as for a step without values.
     if (!watch_ || !watch_->Answered())
         return RecordingStep::Outcome::Idle;
-    return recording_.MessInterval(Cabinet(), status_.Marks.data(), ui_->LDate->text(), ui_->LTime->text(), trigger);
+    return recording_.MessInterval(Cabinet(), status_, ui_->LDate->text(), ui_->LTime->text(), trigger);
 }
 
 void TForm1::MMess()

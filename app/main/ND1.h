@@ -93,6 +93,9 @@ public:
     Device& Cabinet() { return *cabinet_; }
     MonitorSettings& Settings() { return settings_; }
     ProgramState& State() { return state_; }
+    // The alarms that count as begun and the last status processed, as the
+    // cabinet's watch keeps them (all empty before the start).
+    const AlarmMemory& Alarms() const;
     QTimer& Timer1() { return timer1_; }
     QTimer& Timer2() { return timer2_; }
     TForm2& PortDialog() { return *portDialog_; }
@@ -137,6 +140,7 @@ private:
 
     // Hands the watch what the operator set up for the coming tick.
     void ShareSettingsWithWatch();
+    void ForgetAlarms();
     void ShowOutcome(const cabinet::WatchOutcome& outcome);
     void ReadAgainAfterReinitialise();
     void ShowAnswersLost();

@@ -1,19 +1,17 @@
 #pragma once
 // The program-wide state of the monitoring program. The main window owns the
 // one instance for the whole run (beside its MonitorSettings) and hands
-// references to the dialogs that need parts of it. Its AlarmMemory is the
-// polling cycle's AlarmState and PreviousAlarmStatus: the watch of the
-// cabinet keeps them here, where the reactions dialog resets them. The
-// previous output states are the watch's own.
+// references to the dialogs that need parts of it. The alarms that count as
+// begun and the last status processed are the cabinet watch's own, as are
+// the previous output states.
 
 #include "app/settings/SettingsChangedFlag.h"
-#include "cabinet/AlarmTracker.h"
 
 #include <cstdint>
 
 namespace rmk40 {
 
-struct ProgramState : AlarmMemory {
+struct ProgramState {
     bool DemoMode = false;  // decided once at start-up
     SettingsChangedFlag SettingsChanged;
     std::int32_t PortIndex = 0;

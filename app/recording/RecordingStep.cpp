@@ -6,30 +6,9 @@
 
 #include "app/platform/WireText.h"
 
-#include <cstring>
 #include <utility>
 
 namespace rmk40 {
-
-namespace {
-
-constexpr char PhaseAbsent = 'X';
-
-// Phase k (1..3) stands at position k + 1 of the status text.
-bool PhaseAbsentIn(const AlarmStatusCopy& status, int phase)
-{
-    return status[static_cast<std::size_t>(phase + 1)] == PhaseAbsent;
-}
-
-}  // namespace
-
-AlarmStatusCopy CopyAlarmStatus(const char* buffer)
-{
-    AlarmStatusCopy copy {};
-    if (buffer)
-        std::memcpy(copy.data(), buffer, copy.size());
-    return copy;
-}
 
 RecordingStep::RecordingStep(const MonitorSettings& settings, ReadingsSource& readings, ErrorReport report,
                              QString path)
@@ -37,26 +16,25 @@ RecordingStep::RecordingStep(const MonitorSettings& settings, ReadingsSource& re
 {
 }
 
-RecordingLine RecordingStep::BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time)
+RecordingLine RecordingStep::BuildLine(const AlarmStatus& status, const QString& date, const QString& time)
 {
     RecordingLine line(ToWindows1252(date), ToWindows1252(time));
     // The device is asked for every present quantity, recorded or not.
     line.AppendColumn(TemperatureRule(settings_).ValueFor(readings_.Temperature()));
     line.AppendColumn(HumidityRule(settings_).ValueFor(readings_.Humidity()));
     for (int phase = 1; phase <= 3; ++phase) {
-        if (PhaseAbsentIn(status, phase))
+        if (status.PhaseAbsent(phase - 1))
             continue;  // no query, no column
         line.AppendColumn(PhaseRule(settings_, phase).ValueFor(readings_.Phase(phase - 1)));
     }
     return line;
 }
 
-RecordingStep::Outcome RecordingStep::MessInterval(const Device& cabinet, const char* alarmStatusBuffer,
+RecordingStep::Outcome RecordingStep::MessInterval(const Device& cabinet, const AlarmStatus& status,
                                                    const QString& date, const QString& time, Trigger trigger)
 {
     if (cabinet.DemoMode() || !settings_.RecordingActive)
         return Outcome::Idle;
-    const AlarmStatusCopy status = CopyAlarmStatus(alarmStatusBuffer);
 
     AppendFile file;
     if (const FileResult opened = file_.OpenForAppend(file); !opened)

@@ -9,17 +9,12 @@
 #include "app/recording/RecordingFile.h"
 #include "app/recording/RecordingLine.h"
 #include "app/settings/MonitorSettings.h"
+#include "cabinet/AlarmStatus.h"
 #include "cabinet/Device.h"
 
 #include <QString>
 
-#include <array>
-
 namespace rmk40 {
-
-// A copy of the driver's 32-byte status buffer. Positions are read at fixed
-// places, whatever the length of the text now in it.
-using AlarmStatusCopy = std::array<char, 32>;
 
 class RecordingStep {
 public:
@@ -42,15 +37,14 @@ public:
                   QString path = RecordingFile::FileName());
 
     // cabinet: the one watched; the demonstration's made-up values are never
-    // recorded. alarmStatusBuffer: the 32 marks of the last alarm status
-    // (AlarmStatus::Marks, all zero before the first query); 32 bytes are
-    // read from it. Null counts as no marks. date and time: the texts of
-    // LDate and LTime.
-    Outcome MessInterval(const Device& cabinet, const char* alarmStatusBuffer, const QString& date, const QString& time,
+    // recorded. status: the last alarm status, answered or not (all zero
+    // before the first query); its marks say which phases are in use. date
+    // and time: the texts of LDate and LTime.
+    Outcome MessInterval(const Device& cabinet, const AlarmStatus& status, const QString& date, const QString& time,
                          Trigger trigger = Trigger::PollingCycle);
 
     // The line a step would write, with the device asked (no file access).
-    RecordingLine BuildLine(const AlarmStatusCopy& status, const QString& date, const QString& time);
+    RecordingLine BuildLine(const AlarmStatus& status, const QString& date, const QString& time);
 
     // True after a failed step until one succeeds.
     bool FailureReported() const { return fault_.Told(); }
@@ -64,7 +58,5 @@ private:
     RecordingFile file_;
     LastingFault fault_;
 };
-
-AlarmStatusCopy CopyAlarmStatus(const char* buffer);
 
 }  // namespace rmk40

@@ -53,11 +53,11 @@ QString ProgramCommandLine(const QString& path, int maxLength)
 
 }  // namespace
 
-TForm3::TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent)
+TForm3::TForm3(MonitorSettings& settings, std::function<void()> forgetAlarms, FileChooser& chooser, QWidget* parent)
     : ButtonsOnlyDialog(parent),
       ui_(std::make_unique<Ui::TForm3>()),
       settings_(settings),
-      alarmState_(alarmState),
+      forgetAlarms_(std::move(forgetAlarms)),
       chooser_(chooser)
 {
     ui_->setupUi(this);
@@ -86,7 +86,8 @@ TForm3::~TForm3() = default;
 
 bool TForm3::ShowReactions(Device& cabinet)
 {
-    alarmState_.fill(0);
+    if (forgetAlarms_)
+        forgetAlarms_();
     EnablePresentInputs(cabinet);
     ShowDeviceNames(cabinet);
     NameRowsForScreenReaders();

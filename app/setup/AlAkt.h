@@ -5,12 +5,13 @@
 
 #include "app/platform/ButtonsOnlyDialog.h"
 #include "app/settings/ReactionTable.h"
-#include "cabinet/AlarmTracker.h"
+#include "cabinet/AlarmSources.h"
 
 #include <QString>
 
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 class QCheckBox;
@@ -32,11 +33,13 @@ class TForm3 : public ButtonsOnlyDialog {
     Q_OBJECT
 
 public:
-    // settings, alarmState and chooser must outlive the dialog.
-    TForm3(MonitorSettings& settings, AlarmStateTable& alarmState, FileChooser& chooser, QWidget* parent = nullptr);
+    // settings and chooser must outlive the dialog. forgetAlarms asks the
+    // cabinet's watch to forget the alarms that count as begun.
+    TForm3(MonitorSettings& settings, std::function<void()> forgetAlarms, FileChooser& chooser,
+           QWidget* parent = nullptr);
     ~TForm3() override;
 
-    // Fills the dialog and shows it modally. It first clears alarmState, so
+    // Fills the dialog and shows it modally. It first forgets the alarms, so
     // that standing alarms count as beginning anew, enables each switch whose
     // input the cabinet reports present and shows the cabinet's input names.
     // Returns false only when left with the abort button (or Escape).
@@ -67,7 +70,7 @@ private:
 
     std::unique_ptr<Ui::TForm3> ui_;
     MonitorSettings& settings_;
-    AlarmStateTable& alarmState_;
+    std::function<void()> forgetAlarms_;
     FileChooser& chooser_;
     std::array<RowControls, ReactionRowCount> rows_;
 };

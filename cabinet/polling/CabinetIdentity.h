@@ -1,9 +1,10 @@
 #pragma once
-// What a cabinet's (re-)initialisation read: the identity and the names of
-// the sources in use; texts in Windows-1252.
+// What a cabinet's (re-)initialisation read, as the cabinet is published:
+// the identity and the names of the sources in use; texts in Windows-1252.
 
 #include "cabinet/AlarmSources.h"
 #include "cabinet/Answer.h"
+#include "cabinet/CabinetIdentity.h"
 
 #include <string>
 #include <utility>
@@ -18,5 +19,9 @@ struct CabinetIdentity {
     // security contact's, when that is in use.
     Answer<std::string> doorName;
 };
+
+// The inputs in use of what the cabinet's watch read: a source the device
+// holds no name for keeps its own, a name without answer is left out.
+CabinetIdentity PublishedIdentity(const rmk40::CabinetIdentity& read);
 
 }  // namespace rmk40::cabinet

@@ -1,6 +1,6 @@
 #pragma once
 // The cabinet behind a Device, as the poll loop drives it: the core's watch
-// of one cabinet, with the identity and names read again at each
+// of one cabinet, with the identity and names it read at each
 // (re-)initialisation, and what the last tick answered. Only the poll thread
 // calls it.
 
@@ -36,9 +36,6 @@ public:
     void nameWritten(const AlarmSource& source, const std::string& name);
 
 private:
-    CabinetIdentity readIdentity();
-
-    Device& device_;
     CabinetWatch watch_;
     std::optional<CabinetIdentity> identity_;
     std::optional<Snapshot> reading_;

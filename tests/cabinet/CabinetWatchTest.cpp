@@ -216,19 +216,52 @@ TEST_F(CabinetWatchTest, ForgettingTheAlarmsMakesAStandingOneBeginAndReactAnew)
     EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
 }
 
-TEST_F(CabinetWatchTest, AlarmsKeptInTheFrontEndsMemoryBeginAnewWhenItIsReset)
+TEST_F(CabinetWatchTest, ForgettingTheAlarmsKeepsTheLastStatusProcessed)
 {
-    AlarmMemory memory;
-    CabinetWatch watch(device_, memory, 1, [this] { return now_; });
-    watch.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
+    watch_.SetReactions({{&Named("temperature"), "/usr/local/bin/temp-alarm", true, {}, false}});
     Play({"010000000000000", ""});
-    ASSERT_EQ(watch.Connect(), std::nullopt);
-    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
-    EXPECT_EQ(memory.AlarmState[1], 1);
-    EXPECT_STREQ(memory.PreviousAlarmStatus, "010000000000000");
-    memory.AlarmState.fill(0);  // as the reactions dialog does
+    ASSERT_EQ(watch_.Connect(), std::nullopt);
+    EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+    EXPECT_EQ(watch_.Memory().AlarmState[1], 1);
+    EXPECT_STREQ(watch_.Memory().PreviousAlarmStatus, "010000000000000");
+    watch_.ForgetAlarms();  // as the reactions dialog asks
+    EXPECT_STREQ(watch_.Memory().PreviousAlarmStatus, "010000000000000");
+    EXPECT_EQ(Describe(watch_.Tick()), "answered") << "the same status again is no news";
     Play({"010000000100000", ""});
-    EXPECT_EQ(Describe(watch.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+    EXPECT_EQ(Describe(watch_.Tick()), "answered begins:temperature react:/usr/local/bin/temp-alarm");
+}
+
+TEST_F(CabinetWatchTest, TheIdentityIsReadAtTheConnectAndAgainWhenTheCabinetAnswersAgain)
+{
+    device_.identity[IdentityField::Serial] = "4711";
+    device_.names[NamedInput::Digital1] = "Rauchmelder";
+    Play({kQuiet, ""});
+    ASSERT_EQ(watch_.Connect(), std::nullopt);
+    ASSERT_TRUE(watch_.Identity().has_value());
+    EXPECT_EQ(watch_.Identity()->Serial, "4711");
+    now_ += kTick;
+    EXPECT_FALSE(watch_.Tick().Identity.has_value()) << "only a (re-)initialisation reads it";
+
+    Play({nullptr, ""});
+    for (int tick = 0; tick < 2; ++tick) {
+        now_ += kTick;
+        watch_.Tick();
+    }
+    ASSERT_FALSE(watch_.Answering());
+    ASSERT_TRUE(watch_.Identity().has_value()) << "kept through the outage";
+
+    device_.names[NamedInput::Digital1] = "Rauchmelder Keller";
+    Play({kQuiet, ""});
+    Answer<std::string> seenByTheFrontEnd;
+    WatchOutcome back;
+    for (int tick = 0; tick < 20 && back.Connection != AnswerChange::Regained; ++tick) {
+        now_ += kTick;
+        back = watch_.Tick([&] { seenByTheFrontEnd = watch_.Identity()->Of(NamedInput::Digital1)->Name; });
+    }
+    ASSERT_EQ(back.Connection, AnswerChange::Regained);
+    ASSERT_TRUE(back.Identity.has_value());
+    EXPECT_EQ(back.Identity->Of(NamedInput::Digital1)->Name, "Rauchmelder Keller");
+    EXPECT_EQ(seenByTheFrontEnd, "Rauchmelder Keller") << "read before the front end's own step";
 }
 
 TEST_F(CabinetWatchTest, AnsweredOnlyWhileTheLastTickWasAnswered)

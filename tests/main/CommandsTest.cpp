@@ -51,7 +51,7 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     EXPECT_TRUE(h.window->State().SettingsChanged);
 
     h.sim->command("raise humidity");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[0] == 1; }));
     h.Tick();  // the alarm lasts: no second start
     EXPECT_EQ(h.launcher.commandLines, QStringList {"/opt/reaktion/feuchte"});
 
@@ -59,11 +59,11 @@ TEST(Reactions, RowSetInTheDialogStartsWhenItsAlarmBegins)
     // changed status logs and reacts to the humidity alarm once more.
     WhenModal([](QWidget* dialog) { Click(dialog, "BitBtn1"); });
     h.window->AlarmReaktionen1Click();
-    EXPECT_EQ(h.window->State().AlarmState[0], 0);
+    EXPECT_EQ(h.window->Alarms().AlarmState[0], 0);
     h.Tick();  // unchanged status: nothing happens yet
     EXPECT_EQ(h.launcher.commandLines.size(), 1);
     h.sim->command("raise temperature");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[1] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[1] == 1; }));
     EXPECT_EQ(h.launcher.commandLines.size(), 2);
     EXPECT_EQ(QString::fromLatin1(h.Log()).count(QStringLiteral("Feuchtigkeit - Alarm !")), 2);
     EXPECT_FALSE(QString::fromLatin1(h.Log()).contains(QStringLiteral("Feuchtigkeit - OK !")));

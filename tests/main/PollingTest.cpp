@@ -28,7 +28,7 @@ protected:
         h.Start(QStringLiteral("COM1"));
         ASSERT_FALSE(h.window->State().DemoMode);
         // The first answered tick always counts as a change.
-        ASSERT_TRUE(h.TickUntil([this] { return h.window->State().PreviousAlarmStatus[0] != '\0'; }));
+        ASSERT_TRUE(h.TickUntil([this] { return h.window->Alarms().PreviousAlarmStatus[0] != '\0'; }));
     }
 
     TLED::TLEDEinAusType Led(const char* name) { return h.Child<TLED>(name)->LEDEinAus(); }
@@ -110,7 +110,7 @@ TEST_F(DevicePolling, AlarmBeginsAndEndsAreNotified)
 TEST_F(DevicePolling, UnchangedStatusTouchesNoFile)
 {
     h.sim->command("raise security");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[14] == 1; }));
     const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
     const QByteArray before = h.Log();
     ASSERT_TRUE(before.contains("Sicherheits - Alarm !"));
@@ -125,7 +125,7 @@ TEST_F(DevicePolling, PositionsNineAndTenAloneWriteNoLine)
     const QString log = h.dir.FilePath(QStringLiteral("RMK40ERR.LOG"));
     QFile::remove(log);
     h.sim->command("raise spare9");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().PreviousAlarmStatus[9] == '1'; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().PreviousAlarmStatus[9] == '1'; }));
     EXPECT_TRUE(QFileInfo::exists(log));  // opened and closed
     EXPECT_TRUE(h.Log().isEmpty());
     EXPECT_EQ(h.beeper.beeps, 0);
@@ -138,8 +138,8 @@ TEST_F(DevicePolling, UnansweredAlarmQueryIsNoNews)
     h.sim->command("fault drop 1");  // the tick's first reply is the alarm list
     h.Tick();
     EXPECT_EQ(Led("LEDHum"), TLED::Ein);
-    EXPECT_EQ(h.window->State().AlarmState[0], 1);
-    EXPECT_STREQ(h.window->State().PreviousAlarmStatus, "1000X0000000000");
+    EXPECT_EQ(h.window->Alarms().AlarmState[0], 1);
+    EXPECT_STREQ(h.window->Alarms().PreviousAlarmStatus, "1000X0000000000");
     h.Tick();
     EXPECT_EQ(LogLines(), QStringList {"21.12.99 at 14:05:09: Feuchtigkeit - Alarm !"});
 }
@@ -166,7 +166,7 @@ TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
     });
     guard.start(20000);
     h.sim->command("raise humidity");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[0] == 1; }));
     guard.stop();
     EXPECT_FALSE(heldTheTick);
     ASSERT_EQ(h.OpenMessageBoxes().size(), 1);
@@ -181,7 +181,7 @@ TEST_F(DevicePolling, UnwritableEventLogIsToldWhilePollingGoesOn)
     h.sim->command("raise temperature");
     h.window->Timer2().start();
     EXPECT_TRUE(WaitWithEvents(
-        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->State().AlarmState[1] == 1; }));
+        [&] { return h.Text("Temp") == QStringLiteral("31°C") && h.window->Alarms().AlarmState[1] == 1; }));
     h.window->Timer2().stop();
     EXPECT_EQ(Led("LEDTemp"), TLED::Ein);
     ASSERT_EQ(h.launcher.starts.size(), 1);
@@ -307,7 +307,7 @@ TEST(ReactionProgram, StartsOnceAsADetachedProcess)
     test::Switch(h.window->Settings(), test::Kind::Security) = true;
 
     h.sim->command("raise security");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[14] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[14] == 1; }));
     h.Tick(2);  // the alarm lasts: no second start
     // The detached program runs in its own time; a busy machine may take long.
     EXPECT_TRUE(WaitWithEvents([&] { return FileBytes(out).endsWith('\n'); }));

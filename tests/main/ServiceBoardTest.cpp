@@ -86,10 +86,10 @@ TEST_F(ServiceBoard, AnAlarmBeginsAndEndsOnTheBoardAndInItsEventLog)
     StartOnService();
     MainWindowHarness& h = *h_;
     h.sim->command("raise humidity");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[0] == 1; }));
     EXPECT_TRUE(h.Log().contains("Feuchtigkeit - Alarm !")) << h.Log().toStdString();
     h.sim->command("clear humidity");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 0; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[0] == 0; }));
     EXPECT_TRUE(h.Log().contains("Feuchtigkeit - OK !")) << h.Log().toStdString();
 }
 

@@ -199,7 +199,7 @@ TEST(Shutdown, HeldEventLinesAreOfferedForAnotherFile)
     h.sim->command("raise humidity");
     h.sim->command("raise temperature");
     ASSERT_TRUE(
-        h.TickUntil([&] { return h.window->State().AlarmState[1] == 1 && h.window->State().AlarmState[0] == 1; }));
+        h.TickUntil([&] { return h.window->Alarms().AlarmState[1] == 1 && h.window->Alarms().AlarmState[0] == 1; }));
     for (QMessageBox* box : h.OpenMessageBoxes())
         box->accept();  // the log's write error, told once
 
@@ -250,7 +250,7 @@ TEST(Shutdown, HeldEventLinesGoOnlyWhenTheOperatorSaysNo)
     h.Start(QStringLiteral("COM1"));
     h.window->show();
     h.sim->command("raise humidity");
-    ASSERT_TRUE(h.TickUntil([&] { return h.window->State().AlarmState[0] == 1; }));
+    ASSERT_TRUE(h.TickUntil([&] { return h.window->Alarms().AlarmState[0] == 1; }));
     for (QMessageBox* box : h.OpenMessageBoxes())
         box->accept();
     QString text;

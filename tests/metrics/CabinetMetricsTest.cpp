@@ -156,5 +156,35 @@ TEST(CabinetMetrics, IdentityAndNamesInUtf8)
     EXPECT_EQ(Find(families, "rmk40_source_info", {{"name", "Phase \"1\""}, {"source", "phase1"}}), 1);
 }
 
+// What the watch read, as the exporter and rmk40d publish it: the inputs in
+// use, the door with the security contact.
+TEST(CabinetMetrics, ThePublishedIdentityHoldsTheInputsInUse)
+{
+    for (const bool securityInUse : {true, false}) {
+        rmk40::CabinetIdentity read;
+        read.Model = std::string("RMK40");
+        for (int i = 0; i <= static_cast<int>(NamedInput::Door); ++i) {
+            const auto input = static_cast<NamedInput>(i);
+            const AlarmSource& source = StatusSourceOf(input);
+            const bool inUse = source.Kind == AlarmSourceKind::Security ? securityInUse : input != NamedInput::Phase3;
+            const Answer<std::string> name
+                = input == NamedInput::Digital1 ? NoAnswer : Answer<std::string>("N" + std::to_string(i));
+            read.Names.push_back({input, &source, name, inUse});
+        }
+        const cabinet::CabinetIdentity shown = cabinet::PublishedIdentity(read);
+        EXPECT_EQ(shown.model, "RMK40");
+        std::vector<std::string> names;
+        for (const auto& [source, name] : shown.names)
+            names.push_back(std::string(source->MachineName) + "=" + name);
+        std::vector<std::string> expected
+            = {"humidity=Feuchtigkeit", "temperature=Temperatur", "phase1=N0",     "phase2=N1",   "ups1_battery=N3",
+               "ups1_mains=N4",         "ups2_battery=N5",        "ups2_mains=N6", "digital2=N8", "digital3=N9"};
+        if (securityInUse)
+            expected.push_back("security=N10");
+        EXPECT_EQ(names, expected) << "security in use: " << securityInUse;
+        EXPECT_EQ(shown.doorName, securityInUse ? Answer<std::string>("N11") : NoAnswer);
+    }
+}
+
 }  // namespace
 }  // namespace rmk40::metrics

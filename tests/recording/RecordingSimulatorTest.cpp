@@ -32,11 +32,9 @@ TEST(RecordingSimulatorTest, AStepWritesTheDeviceReadings)
     const QString time = QStringLiteral("14:03:07");
 
     // A fresh device has phase 3 not in use.
-    EXPECT_EQ(step.MessInterval(device, device.ReadAlarmStatus().Marks.data(), date, time),
-              RecordingStep::Outcome::Written);
+    EXPECT_EQ(step.MessInterval(device, device.ReadAlarmStatus(), date, time), RecordingStep::Outcome::Written);
     sim->command("used phase3");
-    EXPECT_EQ(step.MessInterval(device, device.ReadAlarmStatus().Marks.data(), date, time),
-              RecordingStep::Outcome::Written);
+    EXPECT_EQ(step.MessInterval(device, device.ReadAlarmStatus(), date, time), RecordingStep::Outcome::Written);
     device.Close();
     sim->stop();
 

@@ -30,9 +30,9 @@ protected:
     RecordingStep::Outcome Step(const char* status = AllPresent, const QString& date = QStringLiteral("21.12.99"),
                                 bool demo = false)
     {
-        const AlarmStatusCopy buffer = StatusBuffer(status);
-        return step.MessInterval(demo ? static_cast<const Device&>(demoCabinet) : cabinet, buffer.data(), date,
-                                 QStringLiteral("14:03:07"));
+        const StatusMarks buffer = StatusBuffer(status);
+        return step.MessInterval(demo ? static_cast<const Device&>(demoCabinet) : cabinet,
+                                 AlarmStatus::FromBuffer(buffer.data()), date, QStringLiteral("14:03:07"));
     }
     // The file's content after the header line.
     QByteArray Lines() const { return scratch.Read().mid(Header().size()); }
@@ -118,9 +118,10 @@ TEST_F(RecordingStepTest, MarksAreReadAtFixedPlacesBehindAnEmptyStatus)
     // After an unanswered alarm query the terminator stands at position 0 and
     // the previous marks stay behind it.
     settings.P3 = true;
-    AlarmStatusCopy buffer = StatusBuffer("0000X0000000000");
+    StatusMarks buffer = StatusBuffer("0000X0000000000");
     buffer[0] = '\0';
-    step.MessInterval(cabinet, buffer.data(), QStringLiteral("21.12.99"), QStringLiteral("14:03:07"));
+    step.MessInterval(cabinet, AlarmStatus::FromBuffer(buffer.data()), QStringLiteral("21.12.99"),
+                      QStringLiteral("14:03:07"));
     EXPECT_EQ(readings.phaseQueries, (std::vector<int> {0, 1}));
     EXPECT_EQ(scratch.Read(), Header());
 }
@@ -161,7 +162,7 @@ TEST_F(RecordingStepTest, NothingInDemonstrationModeOrWhenOff)
 TEST_F(RecordingStepTest, TextsAreWrittenInWindows1252)
 {
     settings.Temp = true;
-    step.MessInterval(cabinet, StatusBuffer(AllPresent).data(), QStringLiteral("Dez\u00E9"), QStringLiteral("x"));
+    step.MessInterval(cabinet, AlarmStatus::FromText(AllPresent), QStringLiteral("Dez\u00E9"), QStringLiteral("x"));
     EXPECT_EQ(Lines(), "\"Dez\xE9\",\"x\",23,,,,,\r\n");
 }
 
@@ -255,7 +256,7 @@ TEST_F(RecordingStepTest, AFailedStepOrClearNamesTheFileAndTheSystemsReason)
         RecordingStep failing {settings, readings,
                                [&told](const FileResult& failure) { told << QString::fromStdString(failure.Text()); },
                                c.path};
-        EXPECT_EQ(failing.MessInterval(cabinet, StatusBuffer(AllPresent).data(), QStringLiteral("21.12.99"),
+        EXPECT_EQ(failing.MessInterval(cabinet, AlarmStatus::FromText(AllPresent), QStringLiteral("21.12.99"),
                                        QStringLiteral("14:03:07")),
                   RecordingStep::Outcome::Failed)
             << c.what;

@@ -41,9 +41,9 @@ public:
 };
 
 // A 32-byte status buffer as the driver keeps it, holding text from the start.
-inline AlarmStatusCopy StatusBuffer(const char* text)
+inline StatusMarks StatusBuffer(const char* text)
 {
-    AlarmStatusCopy buffer {};
+    StatusMarks buffer {};
     std::strncpy(buffer.data(), text, buffer.size() - 1);
     return buffer;
 }

@@ -12,6 +12,7 @@
 #include "app/settings/ReactionTable.h"
 #include "app/settings/TextBuffer.h"
 #include "app/setup/AlAkt.h"
+#include "cabinet/AlarmTracker.h"
 #include "cabinet/DemoDevice.h"
 #include "cabinet/LibraryDevice.h"
 
@@ -69,12 +70,12 @@ template <typename Base>
 class ReactionsDialog : public Base {
 protected:
     MonitorSettings settings;
-    AlarmStateTable alarmState {};
+    AlarmStateTable alarmState {};  // the watch's, forgotten when the dialog asks
     FakeFileChooser chooser;
     LibraryDevice device;
     std::int32_t cycle = 40;
     DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
-    TForm3 form {settings, alarmState, chooser};
+    TForm3 form {settings, [this] { alarmState.fill(0); }, chooser};
 };
 
 using DemoReactions = ReactionsDialog<::testing::Test>;

@@ -32,11 +32,10 @@ protected:
     };
 
     MonitorSettings settings;
-    AlarmStateTable alarmState {};
     FakeFileChooser chooser;
     std::int32_t cycle = 40;
     DemoDevice demo {cycle, settings.Names, {&settings.TempFan, &settings.TempAlarm, &settings.HumAlarm}};
-    TForm3 reactions {settings, alarmState, chooser};
+    TForm3 reactions {settings, {}, chooser};
     TWerte limits {settings};
     TPName names;
     const Dialog dialogs[3] = {

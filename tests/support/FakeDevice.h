@@ -44,6 +44,7 @@ public:
             SetStatus(nextStatuses.front());
             nextStatuses.pop_front();
         }
+        queried_ = marks_;
         return AlarmStatus::FromBuffer(marks_.data());
     }
     Answer<int> Temperature() override
@@ -88,8 +89,13 @@ public:
             return NoAnswer;
         return forced[output] = !forced[output];
     }
+    // As the library: the name of an input its last status query marked
+    // absent is answered without a request (the test scripts the library's
+    // not-in-use text in names, if it wants one).
     Answer<std::string> ReadName(NamedInput input) override
     {
+        if (queried_[static_cast<std::size_t>(StatusSourceOf(input).Position)] == 'X')
+            return names[input];
         Log("ReadName " + std::to_string(static_cast<int>(input)));
         return names[input];
     }
@@ -130,6 +136,7 @@ private:
     void Log(std::string request) { requests_.push_back(std::move(request)); }
 
     StatusMarks marks_ {};
+    StatusMarks queried_ {};  // the marks the last status query answered
     std::vector<std::string> requests_;
 };
 

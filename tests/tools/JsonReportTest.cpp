@@ -43,7 +43,7 @@ TEST(JsonReport, NamesAreKeyedByTheCataloguesMachineNames)
 {
     test::FakeDevice device;
     std::vector<std::string_view> keys;
-    for (const auto& [key, name] : ReadIdentity(device).Names)
+    for (const auto& [key, name] : IdentityOf(ReadCabinetIdentity(device)).Names)
         keys.push_back(key);
     const std::vector<std::string_view> expected = {
         "phase1",     "phase2",   "phase3",   "ups1_battery", "ups1_mains", "ups2_battery",

@@ -18,7 +18,7 @@ TEST(TextReport, EveryValueStartsInOneColumn)
     cabinet.SetStatus("000000000000000");
     for (const NamedInput input : {NamedInput::Ups1Battery, NamedInput::Door, NamedInput::Phase1})
         cabinet.names[input] = std::string("Eingang");
-    const Identity identity = ReadIdentity(cabinet);
+    const Identity identity = IdentityOf(ReadCabinetIdentity(cabinet));
     ASSERT_EQ(identity.Names.size(), 12u);
 
     std::istringstream lines(TextReport(identity, Reading {"2026-12-24T18:00:00+01:00", {}}, true));

@@ -48,20 +48,20 @@ void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomi
 
 }  // namespace
 
-int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& options,
-                const volatile std::sig_atomic_t& stop)
+int RunReadings(cabinet::CabinetWatch& watch, const CtlOptions& options, const volatile std::sig_atomic_t& stop)
 {
-    Identity identity = ReadIdentity(device);
+    Identity identity = watch.Identity() ? IdentityOf(*watch.Identity()) : Identity {};
     bool identityFresh = true;
     bool lastAnswered = false;
-    const auto readAgain = [&] {
-        identity = ReadIdentity(device);
-        identityFresh = true;
-    };
     for (int n = 1; !stop; ++n) {
         const Steady::time_point tickStart = Steady::now();
         Reading reading {IsoTime(std::chrono::system_clock::now()), {}};
-        reading.Answered = watch.Tick(readAgain).Answered;
+        cabinet::WatchOutcome outcome = watch.Tick();
+        if (outcome.Identity) {
+            identity = IdentityOf(*outcome.Identity);
+            identityFresh = true;
+        }
+        reading.Answered = std::move(outcome.Answered);
         lastAnswered = reading.Answered.has_value();
         if (options.Json)
             Print(JsonReport(identity, reading) + "\n");

@@ -13,8 +13,8 @@ namespace rmk40::ctl {
 
 // Prints the readings on standard output until the count is reached or stop
 // is set. Exit status: 0 when the last reading was answered, else 1.
-int RunReadings(Device& device, cabinet::CabinetWatch& watch, const CtlOptions& options,
-                const volatile std::sig_atomic_t& stop);
+// The identity shown is the one the watch read at its last (re-)initialisation.
+int RunReadings(cabinet::CabinetWatch& watch, const CtlOptions& options, const volatile std::sig_atomic_t& stop);
 
 // Prints the check's line; its state is the exit status.
 int RunCheck(cabinet::CabinetWatch& watch, const std::string& port);

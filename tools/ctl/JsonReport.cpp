@@ -111,7 +111,7 @@ std::string AlarmFlags(const Snapshot* s)
         return kNull;
     Object flags;
     for (const AlarmSource* source : EvaluatedSources())
-        flags.Add(source->MachineName, Json(AlarmOf(s->Status, *source)));
+        flags.Add(source->MachineName, Json(s->Status.AlarmOf(*source)));
     return flags.Close();
 }
 

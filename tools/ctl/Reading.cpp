@@ -13,26 +13,12 @@ std::string_view NameKey(NamedInput input)
 
 }  // namespace
 
-Identity ReadIdentity(Device& device)
+Identity IdentityOf(const CabinetIdentity& identity)
 {
-    device.ReadAlarmStatus();
-    Identity id;
-    id.Manufacturer = device.Identity(IdentityField::Manufacturer);
-    id.Model = device.Identity(IdentityField::Model);
-    id.Firmware = device.Identity(IdentityField::Firmware);
-    id.Serial = device.Identity(IdentityField::Serial);
-    for (int i = 0; i <= static_cast<int>(NamedInput::Door); ++i) {
-        const auto input = static_cast<NamedInput>(i);
-        id.Names.emplace_back(NameKey(input), device.ReadName(input));
-    }
+    Identity id {identity.Manufacturer, identity.Model, identity.Firmware, identity.Serial, {}};
+    for (const NameOfInput& name : identity.Names)
+        id.Names.emplace_back(NameKey(name.Input), name.Name);
     return id;
-}
-
-Answer<bool> AlarmOf(const AlarmStatus& status, const AlarmSource& source)
-{
-    if (status.Absent(source.Position))
-        return NoAnswer;
-    return status.Alarm(source.Position);
 }
 
 }  // namespace rmk40::ctl

@@ -1,8 +1,8 @@
 #pragma once
-// What rmk40ctl prints: the device's identity and names, read at each
-// (re-)initialisation, and one reading per polling tick.
+// What rmk40ctl prints: the device's identity and names, as the watch read
+// them at each (re-)initialisation, and one reading per polling tick.
 
-#include "cabinet/Device.h"
+#include "cabinet/CabinetIdentity.h"
 #include "cabinet/Snapshot.h"
 
 #include <optional>
@@ -27,11 +27,7 @@ struct Reading {
     std::optional<Snapshot> Answered;
 };
 
-// The names' not-in-use texts come from the last status: read one first.
-Identity ReadIdentity(Device& device);
-
-// The alarm state of an evaluated source by the status marks: NoAnswer for an
-// input not in use.
-Answer<bool> AlarmOf(const AlarmStatus& status, const AlarmSource& source);
+// Every input's name, those not in use with the library's not-in-use text.
+Identity IdentityOf(const CabinetIdentity& identity);
 
 }  // namespace rmk40::ctl

@@ -48,7 +48,7 @@ std::string ActiveAlarms(const Snapshot& s)
         return kNoAnswer;
     std::string active;
     for (const AlarmSource* source : EvaluatedSources())
-        if (AlarmOf(s.Status, *source).value_or(false))
+        if (s.Status.AlarmOf(*source).value_or(false))
             active += (active.empty() ? "" : ", ") + std::string(source->MachineName);
     return active.empty() ? "none" : active;
 }
