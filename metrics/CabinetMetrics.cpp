@@ -55,7 +55,7 @@ void AddPollStatus(PublishedMetrics::Families& families, const cabinet::PollStat
                               MetricType::Counter, {Sample(static_cast<double>(status.failures))}));
 }
 
-void AddIdentity(PublishedMetrics::Families& families, const cabinet::CabinetIdentity& identity)
+void AddIdentity(PublishedMetrics::Families& families, const cabinet::PublishedIdentity& identity)
 {
     families.push_back(Family("rmk40_device_info", "Identity of the cabinet's device", MetricType::Gauge,
                               {Sample(1,
@@ -115,7 +115,7 @@ void CabinetMetrics::observe(const AlarmChange& change)
             ++begins_[static_cast<size_t>(event.Source->Position)];
 }
 
-PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, const cabinet::CabinetIdentity* identity,
+PublishedMetrics::Families CabinetMetrics::families(const Snapshot* reading, const cabinet::PublishedIdentity* identity,
                                                     const cabinet::PollStatus& status) const
 {
     PublishedMetrics::Families families;

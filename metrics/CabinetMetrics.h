@@ -5,8 +5,8 @@
 
 #include "metrics/PublishedMetrics.h"
 
-#include "cabinet/polling/CabinetIdentity.h"
 #include "cabinet/polling/PollStatus.h"
+#include "cabinet/polling/PublishedIdentity.h"
 
 #include "cabinet/AlarmTracker.h"
 #include "cabinet/Answer.h"
@@ -28,7 +28,7 @@ public:
     void observe(const AlarmChange& change);
 
     // `reading` is the last poll's snapshot, nullptr when it got no answer.
-    PublishedMetrics::Families families(const Snapshot* reading, const cabinet::CabinetIdentity* identity,
+    PublishedMetrics::Families families(const Snapshot* reading, const cabinet::PublishedIdentity* identity,
                                         const cabinet::PollStatus& status) const;
 
 private:

@@ -29,7 +29,7 @@ std::optional<std::string> Text(const Answer<std::string>& text)
     return text ? std::optional(Windows1252ToUtf8(*text)) : std::nullopt;
 }
 
-const Answer<std::string>& IdentityText(const cabinet::CabinetIdentity& identity, IdentityField field)
+const Answer<std::string>& IdentityText(const cabinet::PublishedIdentity& identity, IdentityField field)
 {
     switch (field) {
     case IdentityField::Manufacturer: return identity.manufacturer;

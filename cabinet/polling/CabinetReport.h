@@ -4,8 +4,8 @@
 // report is never changed after it is published; readers hold it by shared
 // pointer while they answer.
 
-#include "cabinet/polling/CabinetIdentity.h"
 #include "cabinet/polling/PollStatus.h"
+#include "cabinet/polling/PublishedIdentity.h"
 
 #include "cabinet/Snapshot.h"
 
@@ -19,7 +19,7 @@ struct CabinetReport {
     // The last tick's answers; none while it does not answer.
     std::optional<Snapshot> reading;
     // What the last (re-)initialisation read; texts in Windows-1252.
-    std::optional<CabinetIdentity> identity;
+    std::optional<PublishedIdentity> identity;
     PollStatus status;
 
     // A reading that may be served as current.

@@ -25,7 +25,7 @@ WatchOutcome DeviceCabinet::tick()
 {
     WatchOutcome outcome = watch_.Tick();
     if (outcome.Identity)
-        identity_ = PublishedIdentity(*outcome.Identity);
+        identity_ = PublishedIdentityOf(*outcome.Identity);
     if (outcome.Answered)
         reading_ = outcome.Answered;
     else

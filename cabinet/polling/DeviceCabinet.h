@@ -4,8 +4,8 @@
 // (re-)initialisation, and what the last tick answered. Only the poll thread
 // calls it.
 
-#include "cabinet/polling/CabinetIdentity.h"
 #include "cabinet/polling/PollLoop.h"
+#include "cabinet/polling/PublishedIdentity.h"
 
 #include "cabinet/CabinetWatch.h"
 #include "cabinet/Device.h"
@@ -31,13 +31,13 @@ public:
 
     // The last tick's answers, and what the last (re-)initialisation read.
     const std::optional<Snapshot>& reading() const { return reading_; }
-    const std::optional<CabinetIdentity>& identity() const { return identity_; }
+    const std::optional<PublishedIdentity>& identity() const { return identity_; }
     // A name the device took after the last (re-)initialisation read them.
     void nameWritten(const AlarmSource& source, const std::string& name);
 
 private:
     CabinetWatch watch_;
-    std::optional<CabinetIdentity> identity_;
+    std::optional<PublishedIdentity> identity_;
     std::optional<Snapshot> reading_;
 };
 

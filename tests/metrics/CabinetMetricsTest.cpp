@@ -5,8 +5,8 @@
 namespace rmk40::metrics {
 namespace {
 
-using cabinet::CabinetIdentity;
 using cabinet::PollStatus;
+using cabinet::PublishedIdentity;
 
 using Labels = std::vector<prometheus::ClientMetric::Label>;
 
@@ -142,7 +142,7 @@ TEST(CabinetMetrics, BeginsCountEveryAlarmThatCameEvenIfItWentBeforeAScrape)
 TEST(CabinetMetrics, IdentityAndNamesInUtf8)
 {
     CabinetMetrics metrics;
-    CabinetIdentity identity;
+    PublishedIdentity identity;
     identity.manufacturer = "Talvorn";
     identity.model = "RMK40";
     identity.firmware = "2.1";
@@ -171,7 +171,7 @@ TEST(CabinetMetrics, ThePublishedIdentityHoldsTheInputsInUse)
                 = input == NamedInput::Digital1 ? NoAnswer : Answer<std::string>("N" + std::to_string(i));
             read.Names.push_back({input, &source, name, inUse});
         }
-        const cabinet::CabinetIdentity shown = cabinet::PublishedIdentity(read);
+        const cabinet::PublishedIdentity shown = cabinet::PublishedIdentityOf(read);
         EXPECT_EQ(shown.model, "RMK40");
         std::vector<std::string> names;
         for (const auto& [source, name] : shown.names)

@@ -73,7 +73,7 @@ inline std::shared_ptr<service::CabinetReport> AnsweringReport(const std::string
     snapshot.Thresholds = {0, 1, 0};
     snapshot.Phases = {230, 229, NoAnswer};
     report->reading = snapshot;
-    cabinet::CabinetIdentity identity;
+    cabinet::PublishedIdentity identity;
     identity.manufacturer = "Talvorn";
     identity.model = model;
     identity.serial = "4711";

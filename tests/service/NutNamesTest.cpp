@@ -33,7 +33,7 @@ std::shared_ptr<CabinetReport> FullReport()
     snapshot.Phases = {231, 232, 233};
     snapshot.Outputs = {true, false, true};
     report->reading = snapshot;
-    cabinet::CabinetIdentity identity;
+    cabinet::PublishedIdentity identity;
     identity.manufacturer = "Talvorn";
     identity.model = "RMK40";
     identity.serial = "4711";
@@ -148,7 +148,7 @@ TEST_F(NutNamesTest, NutDeviceReadsTheCabinetsRowsAsTheReportHasThem)
             switch (row.From) {
             case NutFrom::Identity: {
                 const auto field = static_cast<IdentityField>(member);
-                const cabinet::CabinetIdentity& identity = *report.identity;
+                const cabinet::PublishedIdentity& identity = *report.identity;
                 const Answer<std::string>& expected = field == IdentityField::Manufacturer ? identity.manufacturer
                     : field == IdentityField::Model                                        ? identity.model
                     : field == IdentityField::Serial                                       ? identity.serial

@@ -1,10 +1,10 @@
-#include "cabinet/polling/CabinetIdentity.h"
+#include "cabinet/polling/PublishedIdentity.h"
 
 namespace rmk40::cabinet {
 
-CabinetIdentity PublishedIdentity(const rmk40::CabinetIdentity& read)
+PublishedIdentity PublishedIdentityOf(const rmk40::CabinetIdentity& read)
 {
-    CabinetIdentity id {read.Manufacturer, read.Model, read.Firmware, read.Serial, {}, {}};
+    PublishedIdentity id {read.Manufacturer, read.Model, read.Firmware, read.Serial, {}, {}};
     for (const AlarmSource* source : EvaluatedSources()) {
         const NameOfInput* input = read.Of(*source);
         if (input == nullptr)

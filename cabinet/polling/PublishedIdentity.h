@@ -12,7 +12,7 @@
 
 namespace rmk40::cabinet {
 
-struct CabinetIdentity {
+struct PublishedIdentity {
     Answer<std::string> manufacturer, model, firmware, serial;
     std::vector<std::pair<const AlarmSource*, std::string>> names;  // sources in use
     // The door contact has no alarm of its own: its name goes with the
@@ -22,6 +22,6 @@ struct CabinetIdentity {
 
 // The inputs in use of what the cabinet's watch read: a source the device
 // holds no name for keeps its own, a name without answer is left out.
-CabinetIdentity PublishedIdentity(const rmk40::CabinetIdentity& read);
+PublishedIdentity PublishedIdentityOf(const rmk40::CabinetIdentity& read);
 
 }  // namespace rmk40::cabinet
