@@ -147,6 +147,19 @@ pid_t WatchingUpsmon()
     return static_cast<pid_t>(std::atoi(ReadBytesIfAny("/run/nut/upsmon.pid").c_str()));
 }
 
+// upsmon runs once per machine (its pid file is the machine's, whatever
+// NUT_ALTPIDPATH says): one of another run of the tests on this machine is
+// waited out rather than taken for this test's failure.
+bool NoOtherUpsmon()
+{
+    return WaitFor(
+        [] {
+            const pid_t other = WatchingUpsmon();
+            return other <= 0 || ::kill(other, 0) != 0;
+        },
+        std::chrono::seconds(300));
+}
+
 TEST(RealClients, UpscListsTheCabinetsFollowsTheirValuesAndSeesStaleData)
 {
     REQUIRE_PROGRAM("/usr/bin/upsc");
@@ -195,6 +208,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
     ::setenv("NUT_CONFPATH", site.dir.c_str(), 1);
     ::setenv("NUT_STATEPATH", site.dir.c_str(), 1);
     ASSERT_EQ(site.upsc("cab1-ups1", "ups.status"), "OL\n");
+    ASSERT_TRUE(NoOtherUpsmon()) << "another upsmon, pid " << WatchingUpsmon() << " runs on this machine";
     ChildProgram upsmon;
     ASSERT_TRUE(upsmon.Start({"/lib/nut/upsmon", "-D", "-u", "root"}, LogTo(site.dir / "upsmon.log")));
     // upsmon watches once it has logged in to the UPS, which the daemon then
@@ -231,6 +245,7 @@ TEST(RealClients, UpsmonShutsDownOnlyWhenTheBatteryAlarmFollowsTheMainsAlarmAndT
               std::string::npos)
         << site.daemon.Log();
     fs::remove(marker);
+    ASSERT_TRUE(NoOtherUpsmon()) << "another upsmon, pid " << WatchingUpsmon() << " runs on this machine";
     ChildProgram booted;
     ASSERT_TRUE(booted.Start({"/lib/nut/upsmon", "-DD", "-u", "root"}, LogTo(site.dir / "upsmon-booted.log")));
     ASSERT_TRUE(WaitFor([&] { return !booted.Running() || loggedIn(); }, kUpsmonStart) && booted.Running())
