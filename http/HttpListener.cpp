@@ -1,13 +1,16 @@
 #include "http/HttpListener.h"
 
 #include "http/HttpConnection.h"
+#include "http/ListenAddress.h"
 #include "http/ListenProblem.h"
 
 #include <boost/asio/post.hpp>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <optional>
+#include <variant>
 
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -38,26 +41,17 @@ void RaiseDescriptorLimit(int connections)
     ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
-// "host:port", the host numeric and maybe in [brackets]; empty: every
-// address.
-std::optional<tcp::endpoint> Endpoint(const std::string& address)
+// The numeric address as the listeners of rmk40d's NUT side take it.
+std::variant<tcp::endpoint, std::string> Endpoint(const std::string& address)
 {
-    const auto colon = address.rfind(':');
-    if (colon == std::string::npos)
-        return std::nullopt;
-    std::string host = address.substr(0, colon);
-    const std::string port = address.substr(colon + 1);
-    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
-        host = host.substr(1, host.size() - 2);
-    if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos
-        || std::stoi(port) > 65535)
-        return std::nullopt;
-    boost::system::error_code error;
-    const asio::ip::address ip
-        = host.empty() ? asio::ip::address(asio::ip::address_v4::any()) : asio::ip::make_address(host, error);
-    if (error)
-        return std::nullopt;
-    return tcp::endpoint(ip, static_cast<unsigned short>(std::stoi(port)));
+    const std::variant<ListenAddress, std::string> parsed = ParseListenAddress(address);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        return *problem;
+    const ListenAddress& where = std::get<ListenAddress>(parsed);
+    tcp::endpoint endpoint;
+    std::memcpy(endpoint.data(), &where.address, where.length);
+    endpoint.resize(where.length);
+    return endpoint;
 }
 
 }  // namespace
@@ -65,9 +59,10 @@ std::optional<tcp::endpoint> Endpoint(const std::string& address)
 std::variant<std::unique_ptr<HttpListener>, std::string> HttpListener::Listen(const std::string& address,
                                                                               const HttpLimits& limits, Handler handler)
 {
-    const std::optional<tcp::endpoint> endpoint = Endpoint(address);
-    if (!endpoint)
-        return "cannot listen on " + address + ": expected a numeric ADDRESS:PORT";
+    const std::variant<tcp::endpoint, std::string> parsed = Endpoint(address);
+    if (const auto* problem = std::get_if<std::string>(&parsed))
+        return "cannot listen on " + address + ": " + *problem;
+    const tcp::endpoint* endpoint = &std::get<tcp::endpoint>(parsed);
     std::unique_ptr<HttpListener> listener(new HttpListener(limits, std::move(handler)));
     boost::system::error_code error;
     tcp::acceptor& acceptor = listener->acceptor_;

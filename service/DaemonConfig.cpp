@@ -1,8 +1,8 @@
 #include "service/DaemonConfig.h"
 
+#include "http/ListenAddress.h"
 #include "service/CabinetPort.h"
 #include "service/ConfigProblem.h"
-#include "service/ListenAddress.h"
 #include "service/ReactionConfig.h"
 
 #include <toml++/toml.h>
@@ -14,6 +14,9 @@
 #include <set>
 
 namespace rmk40::service {
+
+using http::ListenAddress;
+using http::ParseListenAddress;
 
 namespace {
 

@@ -1,9 +1,12 @@
 #include "service/DaemonOptions.h"
 
+#include "http/ListenAddress.h"
 #include "service/DaemonConfig.h"
-#include "service/ListenAddress.h"
 
 namespace rmk40::service {
+
+using http::ListenAddress;
+using http::ParseListenAddress;
 
 const char* const kUsage = "Usage: rmk40d [--config FILE] [--check-config] [--nut-listen ADDR:PORT]\n"
                            "              [--http-listen ADDR:PORT]\n"

@@ -1,6 +1,6 @@
 #include "service/NutServer.h"
 
-#include "service/ListenAddress.h"
+#include "http/ListenAddress.h"
 #include "service/NutDeviceCache.h"
 #include "service/NutError.h"
 #include "service/NutLogins.h"
@@ -29,6 +29,9 @@
 #include <vector>
 
 namespace rmk40::service {
+
+using http::ListenAddress;
+using http::ParseListenAddress;
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "service/ListenAddress.h"
+#include "http/ListenAddress.h"
 
 #include <netdb.h>
 
 #include <cstring>
 
-namespace rmk40::service {
+namespace rmk40::http {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::variant<ListenAddress, std::string> ParseListenAddress(const std::string& t
     return parsed;
 }
 
-}  // namespace rmk40::service
+}  // namespace rmk40::http

@@ -1,5 +1,5 @@
 #pragma once
-// The address a listener of the daemon binds: "ADDRESS:PORT" with a numeric
+// The address a listener binds (rmk40d's NUT and HTTP sides, the exporter's): "ADDRESS:PORT" with a numeric
 // IPv4 or [IPv6] address (0.0.0.0 or [::] for every one) and a numeric port. A
 // name such as "localhost" is refused rather than looked up: it may stand for
 // several addresses, or for another one after the next change of the
@@ -12,7 +12,7 @@
 #include <string>
 #include <variant>
 
-namespace rmk40::service {
+namespace rmk40::http {
 
 struct ListenAddress {
     sockaddr_storage address {};
@@ -22,4 +22,4 @@ struct ListenAddress {
 // The socket address, or what is wrong with the text ("expected ...").
 std::variant<ListenAddress, std::string> ParseListenAddress(const std::string& text);
 
-}  // namespace rmk40::service
+}  // namespace rmk40::http
