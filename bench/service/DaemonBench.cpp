@@ -35,6 +35,7 @@
 #include "bench/support/Measures.h"
 #include "bench/support/Simulator.h"
 #include "sim/PtyServer.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
 #include "tests/support/Ser2net.h"
 
@@ -66,8 +67,11 @@
 namespace {
 
 using namespace rmk40::bench;
+using rmk40::test::ChildOptions;
+using rmk40::test::ChildProgram;
 using rmk40::test::ConnectLoopback;
 using rmk40::test::FreePort;
+using rmk40::test::LogTo;
 namespace test = rmk40::test;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
@@ -231,23 +235,13 @@ constexpr const char* kDummyUps = "/lib/nut/dummy-ups";
 constexpr int kUpsdCabinets = 10;
 
 // A program started with NUT's configuration and state in `dir`, its output
-// to `log`; its pid.
-pid_t StartNutProgram(const std::vector<std::string>& argv, const fs::path& dir, const fs::path& log)
+// appended to `log`.
+std::unique_ptr<ChildProgram> StartNutProgram(const std::vector<std::string>& argv, const fs::path& dir,
+                                              const fs::path& log)
 {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::setenv("NUT_CONFPATH", dir.c_str(), 1);
-        ::setenv("NUT_STATEPATH", dir.c_str(), 1);
-        if (!std::freopen(log.c_str(), "a", stderr) || !std::freopen(log.c_str(), "a", stdout))
-            ::_exit(127);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
-        ::_exit(127);
-    }
-    return pid;
+    ChildOptions options = LogTo(log);
+    options.set = {"NUT_CONFPATH=" + dir.string(), "NUT_STATEPATH=" + dir.string()};
+    return std::make_unique<ChildProgram>(argv, options);
 }
 
 // A device's variables as rmk40d lists them, as the lines of a dummy-ups
@@ -289,10 +283,8 @@ public:
     }
     ~UpsdSite()
     {
-        for (const pid_t pid : pids_) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
+        for (const auto& program : programs_)
+            program->Stop();
         fs::remove_all(dir_);
     }
     UpsdSite(const UpsdSite&) = delete;
@@ -317,9 +309,9 @@ public:
         std::ofstream(dir_ / "upsd.users") << "[bench]\npassword = bench\n";
         const fs::path log = dir_ / "nut.log";
         for (const std::string& device : devices)
-            pids_.push_back(StartNutProgram({kDummyUps, "-a", device, "-u", "root", "-F"}, dir_, log));
-        upsd = StartNutProgram({kUpsd, "-u", "root", "-F"}, dir_, log);
-        pids_.push_back(upsd);
+            programs_.push_back(StartNutProgram({kDummyUps, "-a", device, "-u", "root", "-F"}, dir_, log));
+        programs_.push_back(StartNutProgram({kUpsd, "-u", "root", "-F"}, dir_, log));
+        upsd = programs_.back()->Pid();
         for (const auto by = Clock::now() + 30s; Clock::now() < by; std::this_thread::sleep_for(200ms)) {
             int fd = -1;
             if (GetVar(fd, port)) {
@@ -340,7 +332,7 @@ public:
 
 private:
     fs::path dir_;
-    std::vector<pid_t> pids_;
+    std::vector<std::unique_ptr<ChildProgram>> programs_;
 };
 
 // The simulators and, behind ser2net, the server in front of them: the
@@ -471,16 +463,10 @@ int main(int argc, char** argv)
     }
     const std::string configPath = (dir / "rmk40d.toml").string();
     const std::string logPath = (dir / "rmk40d.log").string();
-    const pid_t daemon = ::fork();
-    if (daemon == 0) {
-        if (!std::freopen(logPath.c_str(), "w", stderr) || !std::freopen(logPath.c_str(), "a", stdout))
-            ::_exit(127);
-        ::execl(program, program, "--config", configPath.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
+    ChildProgram daemonProgram({program, "--config", configPath}, LogTo(logPath));
+    const pid_t daemon = daemonProgram.Pid();
     auto stopAll = [&] {
-        ::kill(daemon, SIGTERM);
-        ::waitpid(daemon, nullptr, 0);
+        daemonProgram.Stop();
         sims.stop();
         fs::remove_all(dir);
     };

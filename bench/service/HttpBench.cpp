@@ -14,10 +14,10 @@
 #include "bench/support/KeptConnection.h"
 #include "bench/support/Measures.h"
 #include "bench/support/Simulator.h"
+#include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
 
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,7 +36,9 @@
 namespace {
 
 using namespace rmk40::bench;
+using rmk40::test::ChildProgram;
 using rmk40::test::FreePort;
+using rmk40::test::LogTo;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
@@ -49,34 +51,6 @@ const char* ProgramPath(const char* variable, const char* built)
     const char* other = std::getenv(variable);
     return other && *other ? other : built;
 }
-
-// A program started with its output in the log file; stopped by its pid.
-class Started {
-public:
-    Started(const std::vector<std::string>& commandLine, const fs::path& log)
-    {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (!std::freopen(log.c_str(), "w", stderr) || !std::freopen(log.c_str(), "a", stdout))
-                ::_exit(127);
-            std::vector<char*> argv;
-            for (const std::string& word : commandLine)
-                argv.push_back(const_cast<char*>(word.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            ::_exit(127);
-        }
-    }
-    ~Started()
-    {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-};
 
 bool Answers(int port, const std::string& path)
 {
@@ -153,19 +127,19 @@ int main(int argc, char** argv)
     }
     std::printf("goal p99 < 5 ms\n");
     {
-        const Started exporter({ProgramPath("RMK40_EXPORTER", RMK40_EXPORTER_PROGRAM), "--port",
-                                exporterSim->slavePath(), "--listen", "127.0.0.1:" + std::to_string(exporterPort),
-                                "--interval", "2"},
-                               dir / "exporter.log");
-        const Started daemon({ProgramPath("RMK40D", RMK40D_PROGRAM), "--config", (dir / "rmk40d.toml").string()},
-                             dir / "rmk40d.log");
+        ChildProgram exporter({ProgramPath("RMK40_EXPORTER", RMK40_EXPORTER_PROGRAM), "--port",
+                               exporterSim->slavePath(), "--listen", "127.0.0.1:" + std::to_string(exporterPort),
+                               "--interval", "2"},
+                              LogTo(dir / "exporter.log"));
+        ChildProgram daemon({ProgramPath("RMK40D", RMK40D_PROGRAM), "--config", (dir / "rmk40d.toml").string()},
+                            LogTo(dir / "rmk40d.log"));
         if (!Answers(exporterPort, "/metrics") || !Answers(daemonPort, "/probe?target=cab1")) {
             std::fprintf(stderr, "a program did not come up; its log is in %s\n", dir.c_str());
             return 1;
         }
         for (const int clients : {50, 200}) {
-            Load("rmk40-exporter /metrics", exporter.pid(), exporterPort, "/metrics", clients, time);
-            Load("rmk40d /probe?target=cab1", daemon.pid(), daemonPort, "/probe?target=cab1", clients, time);
+            Load("rmk40-exporter /metrics", exporter.Pid(), exporterPort, "/metrics", clients, time);
+            Load("rmk40d /probe?target=cab1", daemon.Pid(), daemonPort, "/probe?target=cab1", clients, time);
         }
     }
     exporterSim->stop();
