@@ -34,11 +34,13 @@ private:
 
 }  // namespace
 
-WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher)
+WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher,
+                               CabinetListener& listener)
     : name_(config.name),
       device_(std::move(device)),
       cabinet_(*device_, config.port, cabinet::SteadyNow),
       launcher_(launcher),
+      listener_(listener),
       newReactions_(config.reactions),
       loop_(
           *this, config.interval, [this](const cabinet::PollStatus& status) { publish(status); },
@@ -160,8 +162,20 @@ void WatchedCabinet::publish(const cabinet::PollStatus& status)
     report->status = status;
     report->families = metered_.families(status);
     report->forced = forced_;
-    std::lock_guard lock(mutex_);
-    report_ = std::move(report);
+    std::shared_ptr<const CabinetReport> published = std::move(report);
+    {
+        std::lock_guard lock(mutex_);
+        report_ = published;
+    }
+    listener_.published(name_, published);
+}
+
+void WatchedCabinet::tell(CabinetEvent::Kind kind, const AlarmSource* source, std::string text, std::string reason)
+{
+    CabinetEvent event {kind, name_, source, {}, std::move(text), std::move(reason), std::chrono::system_clock::now()};
+    if (source)
+        event.name = Windows1252ToUtf8(captionOf(*source));
+    listener_.happened(event);
 }
 
 std::string WatchedCabinet::captionOf(const AlarmSource& source) const
@@ -182,17 +196,28 @@ std::string WatchedCabinet::eventText(const AlarmSource& source, bool begins) co
 
 void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
 {
-    if (outcome.Connection == cabinet::AnswerChange::Lost)
+    if (outcome.Connection == cabinet::AnswerChange::Lost) {
         LogLine(Priority::Warning, name_, Windows1252ToUtf8(ConnectionLostText()));
+        tell(CabinetEvent::Kind::StoppedAnswering, nullptr, Windows1252ToUtf8(ConnectionLostText()),
+             outcome.Problem ? outcome.Problem->Port.Why : std::string());
+    }
     // The first answer after the start regains nothing that was lost.
-    if (outcome.Connection == cabinet::AnswerChange::Regained)
+    if (outcome.Connection == cabinet::AnswerChange::Regained) {
         LogLine(Priority::Notice, name_, answeredBefore_ ? Windows1252ToUtf8(ConnectionRegainedText()) : "answering");
+        if (answeredBefore_)
+            tell(CabinetEvent::Kind::AnsweringAgain, nullptr, Windows1252ToUtf8(ConnectionRegainedText()));
+        else
+            tell(CabinetEvent::Kind::Answering, nullptr, {});
+    }
     answeredBefore_ = answeredBefore_ || outcome.Connection == cabinet::AnswerChange::Regained;
     for (const AlarmEvent& event : outcome.Alarms.Events) {
-        if (event.What == AlarmEvent::Kind::Begins)
+        if (event.What == AlarmEvent::Kind::Begins) {
             LogLine(Priority::Warning, name_, eventText(*event.Source, true));
-        else if (event.What == AlarmEvent::Kind::Ends)
+            tell(CabinetEvent::Kind::AlarmBegins, event.Source, eventText(*event.Source, true));
+        } else if (event.What == AlarmEvent::Kind::Ends) {
             LogLine(Priority::Notice, name_, eventText(*event.Source, false));
+            tell(CabinetEvent::Kind::AlarmEnds, event.Source, eventText(*event.Source, false));
+        }
         for (const cabinet::DueReaction& due : outcome.Reactions)
             if (due.Source == event.Source && due.What == event.What)
                 startReaction(due);
@@ -219,17 +244,21 @@ void WatchedCabinet::startReaction(const cabinet::DueReaction& due)
         if (const std::string how = ReactionLauncher::DescribeEnd(status); !how.empty())
             LogLine(Priority::Warning, cabinet, about + " " + how);
     };
-    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended))
+    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended)) {
         LogLine(Priority::Warning, name_, line + Windows1252ToUtf8(ReactionNotStartedText()) + *problem);
+        tell(CabinetEvent::Kind::ReactionNotStarted, due.Source, line + Windows1252ToUtf8(ReactionNotStartedText()),
+             *problem);
+    }
 }
 
-std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher)
+std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher,
+                                                    CabinetListener& listener)
 {
     if (const std::optional<std::string> problem = PortNameProblem(config.port)) {
         LogLine(Priority::Error, config.name, config.port + ": " + *problem);
         return std::make_unique<UnwatchedCabinet>();
     }
-    return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>(), launcher);
+    return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>(), launcher, listener);
 }
 
 }  // namespace rmk40::service

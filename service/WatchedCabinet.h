@@ -8,6 +8,7 @@
 // from the NUT side wait in a short queue and are carried out at the start
 // of the next tick, which they bring forward.
 
+#include "service/CabinetEvents.h"
 #include "service/ReactionLauncher.h"
 #include "service/RunningCabinet.h"
 
@@ -29,8 +30,10 @@ namespace rmk40::service {
 
 class WatchedCabinet final : public RunningCabinet, private cabinet::PolledCabinet {
 public:
-    // launcher must outlive the cabinet.
-    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher);
+    // launcher and listener must outlive the cabinet; the listener hears
+    // every report and event on the poll thread.
+    WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Device> device, ReactionLauncher& launcher,
+                   CabinetListener& listener);
     ~WatchedCabinet() override;
 
     std::shared_ptr<const CabinetReport> report() const override;
@@ -50,12 +53,14 @@ private:
     bool setOutput(const OutputWrite& write);
     // The event log's text of the source's begin or end, UTF-8.
     std::string eventText(const AlarmSource& source, bool begins) const;
+    void tell(CabinetEvent::Kind kind, const AlarmSource* source, std::string text, std::string reason = {});
 
     const std::string name_;
     std::unique_ptr<Device> device_;
     cabinet::DeviceCabinet cabinet_;
     metrics::MeteredCabinet metered_ {cabinet_};
     ReactionLauncher& launcher_;
+    CabinetListener& listener_;
     mutable std::mutex mutex_;
     std::shared_ptr<const CabinetReport> report_ = std::make_shared<const CabinetReport>();
     std::deque<CabinetWrite> writes_;               // under mutex_
@@ -69,6 +74,7 @@ private:
 // Starts the cabinet's watch on a driver library connection of its own; a
 // cabinet whose port name names no port is served as not answering, with the
 // reason logged.
-std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher);
+std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher,
+                                                    CabinetListener& listener);
 
 }  // namespace rmk40::service

@@ -20,6 +20,7 @@
 // - The reaction launcher's reaper (ReactionLauncher): the started reaction
 //   programs, reaped by pid, and the calls that tell how each ended.
 
+#include "service/CabinetEvents.h"
 #include "service/CabinetSet.h"
 #include "service/DaemonConfig.h"
 #include "service/DaemonOptions.h"
@@ -185,7 +186,10 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         config.httpListen = *options.httpListen;
 
     ReactionLauncher reactions;  // outlives the cabinets that start reactions
-    CabinetSet cabinets([&reactions](const CabinetConfig& config) { return StartWatchedCabinet(config, reactions); });
+    CabinetListeners listeners;  // and so do those who listen to them
+    CabinetSet cabinets([&reactions, &listeners](const CabinetConfig& config) {
+        return StartWatchedCabinet(config, reactions, listeners);
+    });
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.maxClientsPerAddress = config.maxClientsPerAddress;

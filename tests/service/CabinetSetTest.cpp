@@ -86,10 +86,11 @@ bool AllAnswering(const CabinetSet& set)
 TEST(CabinetSet, ManyCabinetsRunEachOnItsThreadTillTheyAreRemovedAndTakeWritesAtOnce)
 {
     ReactionLauncher launcher;
+    CabinetListeners listeners;
     CabinetSet set([&](const CabinetConfig& config) {
         auto device = std::make_unique<test::FakeDevice>();
         device->SetStatus("000000000XX0000");
-        return std::make_unique<WatchedCabinet>(config, std::move(device), launcher);
+        return std::make_unique<WatchedCabinet>(config, std::move(device), launcher, listeners);
     });
     const std::ptrdiff_t before = Threads();
     set.apply(Cabinets(200));

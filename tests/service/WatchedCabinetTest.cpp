@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 
 namespace rmk40::service {
 namespace {
@@ -17,6 +19,26 @@ using rmk40::test::FakeDevice;
 struct Finished {
     bool taken = false;
     std::vector<std::string> requests;
+};
+
+// What the poll thread told, in its order.
+class HeardEvents final : public CabinetListener {
+public:
+    void published(const std::string&, const std::shared_ptr<const CabinetReport>&) override { ++reports; }
+    void happened(const CabinetEvent& event) override
+    {
+        std::lock_guard lock(mutex);
+        events.push_back(event);
+    }
+    std::vector<CabinetEvent> heard()
+    {
+        std::lock_guard lock(mutex);
+        return events;
+    }
+
+    std::atomic<int> reports = 0;
+    std::mutex mutex;
+    std::vector<CabinetEvent> events;
 };
 
 class WatchedCabinetTest : public ::testing::Test {
@@ -32,7 +54,8 @@ protected:
     void start()
     {
         cabinet = std::make_unique<WatchedCabinet>(
-            CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000), {}}, std::move(owned), launcher);
+            CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000), {}}, std::move(owned), launcher,
+            heard);
         ASSERT_TRUE(waitFor([&] { return cabinet->report()->answering; }));
     }
 
@@ -62,6 +85,7 @@ protected:
     }
 
     ReactionLauncher launcher;
+    HeardEvents heard;
     std::unique_ptr<FakeDevice> owned = std::make_unique<FakeDevice>();
     FakeDevice* device = owned.get();
     std::unique_ptr<WatchedCabinet> cabinet;
@@ -121,6 +145,28 @@ TEST_F(WatchedCabinetTest, ThresholdsAndNamesGoToTheDeviceAndAreReadBack)
                        "d";
         return false;
     }));
+}
+
+// Listeners hear each event once, with the input's stored name and the event
+// log's text, and the first answer apart from one that comes back.
+TEST_F(WatchedCabinetTest, ListenersHearEachEventOnceWithItsNameAndText)
+{
+    start();
+    device->SetStatus("000000000XX1000");  // digital input 1
+    write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
+    device->SetStatus("000000000XX0000");
+    write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
+    const std::vector<CabinetEvent> events = heard.heard();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].kind, CabinetEvent::Kind::Answering);
+    EXPECT_EQ(events[0].cabinet, "cab1");
+    EXPECT_EQ(events[1].kind, CabinetEvent::Kind::AlarmBegins);
+    EXPECT_EQ(events[1].source, &SourceOf(AlarmSourceKind::DigitalInput, 1));
+    EXPECT_EQ(events[1].name, "Rauchmelder");
+    EXPECT_NE(events[1].text.find("Rauchmelder"), std::string::npos) << events[1].text;
+    EXPECT_EQ(events[2].kind, CabinetEvent::Kind::AlarmEnds);
+    EXPECT_NE(events[2].text, events[1].text);
+    EXPECT_GE(heard.reports.load(), 3);
 }
 
 TEST_F(WatchedCabinetTest, ASilentCabinetTakesNoWrite)
