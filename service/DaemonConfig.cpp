@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -173,8 +175,15 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
 std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
 {
     DaemonConfig config;
-    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet", "user", "users"}, problem))
+    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet", "user", "users", "state_directory"}, problem))
         return *error;
+    if (const toml::node* state = root.get("state_directory")) {
+        if (!state->is_string() || state->value<std::string>()->empty())
+            return problem.at(*state, "state_directory", "expected a folder as a text");
+        // Relative to the file's folder, as the users file is.
+        config.stateDirectory
+            = (std::filesystem::path(problem.source()).parent_path() / *state->value<std::string>()).string();
+    }
     if (std::optional<std::string> error = ReadUsers(root, problem.source(), config.users))
         return ConfigError {*error};
     if (const toml::node* nut = root.get("nut")) {
@@ -221,6 +230,15 @@ bool ValidCabinetName(const std::string& name)
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'
             || c == '.';
     });
+}
+
+std::string DefaultStateDirectory()
+{
+    const char* systemd = std::getenv("STATE_DIRECTORY");
+    if (!systemd || !*systemd)
+        return "/var/lib/rmk40d";
+    const std::string folders = systemd;
+    return folders.substr(0, folders.find(':'));
 }
 
 std::variant<DaemonConfig, ConfigError> ParseConfig(const std::string& text, const std::string& source)

@@ -2,6 +2,7 @@
 // The daemon's configuration file (TOML): the listen addresses, the limits
 // that keep clients from taking the service down, and one table per cabinet.
 //
+//   state_directory = "/var/lib/rmk40d"   # what the daemon keeps across restarts
 //   [nut]   listen = "127.0.0.1:3493", max_clients = 100, max_clients_per_address = 20,
 //           idle_timeout = 300
 //           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
@@ -29,6 +30,9 @@
 namespace rmk40::service {
 
 inline constexpr const char* kDefaultConfigPath = "/etc/rmk40/rmk40d.toml";
+
+// systemd's $STATE_DIRECTORY (its first folder), else /var/lib/rmk40d.
+std::string DefaultStateDirectory();
 
 struct CabinetConfig {
     std::string name;  // the table's key: the NUT device and Prometheus target
@@ -63,6 +67,9 @@ struct DaemonConfig {
     std::string certificate, key;
     bool requireTls = false;
     std::vector<NutUser> users;
+    // What the daemon keeps across its restarts lives here, each part in a
+    // file of its own: systemd's StateDirectory unless the file names one.
+    std::string stateDirectory = DefaultStateDirectory();
 };
 
 struct ConfigError {

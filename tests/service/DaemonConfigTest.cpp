@@ -42,6 +42,26 @@ TEST(DaemonConfig, DefaultsAreLoopbackAndTwoSeconds)
     EXPECT_EQ(config.nutListen, "127.0.0.1:3493");
     EXPECT_EQ(config.httpListen, "127.0.0.1:9746");
     EXPECT_EQ(config.cabinets.at(0).interval, std::chrono::milliseconds(2000));
+    EXPECT_EQ(config.stateDirectory, DefaultStateDirectory());
+}
+
+// Absolute as given, else beside the file, as the users file is.
+TEST(DaemonConfig, TheStateDirectoryIsTheFilesOrSystemds)
+{
+    const auto state = [](const char* text) {
+        const auto parsed = ParseConfig(text, "/etc/rmk40/rmk40d.toml");
+        return std::holds_alternative<DaemonConfig>(parsed) ? std::get<DaemonConfig>(parsed).stateDirectory
+                                                            : std::get<ConfigError>(parsed).message;
+    };
+    EXPECT_EQ(state("state_directory = \"/srv/rmk40\"\n"), "/srv/rmk40");
+    EXPECT_EQ(state("state_directory = \"state\"\n"), "/etc/rmk40/state");
+    EXPECT_EQ(state("state_directory = 3\n").rfind("/etc/rmk40/rmk40d.toml:1: state_directory: expected", 0), 0u);
+    ::setenv("STATE_DIRECTORY", "/var/lib/rmk40d:/var/lib/other", 1);
+    EXPECT_EQ(DefaultStateDirectory(), "/var/lib/rmk40d");
+    ::setenv("STATE_DIRECTORY", "/var/lib/private/rmk40d", 1);
+    EXPECT_EQ(state(""), "/var/lib/private/rmk40d");
+    ::unsetenv("STATE_DIRECTORY");
+    EXPECT_EQ(DefaultStateDirectory(), "/var/lib/rmk40d");
 }
 
 // One Prometheus scraping every cabinet at once keeps a connection per
