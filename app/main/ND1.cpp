@@ -43,6 +43,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -92,6 +93,17 @@ QString InFilesFolder(const QString& fileName)
 QString StepCaption(Threshold which, int index)
 {
     return FromWindows1252(ScaleOf(which).Caption(index));
+}
+
+// An input's caption as the program's files keep it (the settings' name cache,
+// the event log's lines): the caption shown, but a design caption as the
+// design has it, in the German of the files, also while the board shows it in
+// another language.
+QString StoredCaptionOf(const AlarmBoardEntry& entry)
+{
+    const QString design = FromWindows1252(entry.Source->DefaultName);
+    const QString shown = entry.Caption->text();
+    return shown == QCoreApplication::translate("TForm1", design.toUtf8().constData()) ? design : shown;
 }
 
 std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
@@ -285,12 +297,13 @@ void TForm1::Create()
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
 
-    ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
+    ui_->StatusBar1->showMessage(QCoreApplication::translate("TForm1", "Initialisiere RMK40..."));
     const std::optional<std::int32_t> port = StartPort(startPort_, [this] { return portDialog_->ChoosePort(); });
     if (port)
         state_.PortIndex = *port;
     else
-        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+        EnterDemoMode(QCoreApplication::translate("TForm1", "Demo-Modus"),
+                      QCoreApplication::translate("TForm1", "Demo-Modus ohne RMK40"));
     // The not-answering rule's back-off runs on a clock that never jumps.
     watch_.emplace(Cabinet(), state_.PortIndex, cabinet::SteadyNow);
     const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
@@ -321,9 +334,9 @@ void TForm1::StartOnPort(std::int32_t portIndex)
 // answers; its start then reads as the end of an outage.
 void TForm1::ShowStartFailure(const cabinet::ConnectProblem& problem)
 {
-    ui_->DemoModus->SetCaption(QStringLiteral("RMK40-Error"));
+    ui_->DemoModus->SetCaption(QCoreApplication::translate("TForm1", "RMK40-Error"));
     ui_->DemoModus->show();
-    ui_->StatusBar1->showMessage(QStringLiteral("Kann RMK40 nicht initialisieren !"));
+    ui_->StatusBar1->showMessage(QCoreApplication::translate("TForm1", "Kann RMK40 nicht initialisieren !"));
     ui_->StatusBar1->setToolTip(StartFailureReason(state_.PortIndex, problem));
     LogConnection(eventLog_.ConnectionLostLine());
     ShowNotAnsweringBoard();
@@ -342,12 +355,13 @@ void TForm1::SetUpDemoCabinet()
 {
     for (const AlarmBoardEntry& entry : board_.All())
         if (const Answer<NamedInput> input = NamedInputOf(*entry.Source); input && entry.Source->NamedByDevice())
-            demo_.WriteName(*input, ToWindows1252(entry.Caption->text()));
+            demo_.WriteName(*input, ToWindows1252(StoredCaptionOf(entry)));
 }
 
 void TForm1::ShowInitialisedStatus()
 {
-    ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
+    ui_->StatusBar1->showMessage(
+        QCoreApplication::translate("TForm1", "RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
 }
 
 // What the watch read at the (re-)initialisation: the firmware and the
@@ -484,7 +498,8 @@ void TForm1::ShowAnswersRegained()
 void TForm1::ShowAnswersLost()
 {
     LogConnection(eventLog_.ConnectionLostLine());
-    ui_->StatusBar1->showMessage(QStringLiteral("Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
+    ui_->StatusBar1->showMessage(
+        QCoreApplication::translate("TForm1", "Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
     ShowNotAnsweringBoard();
 }
 
@@ -761,8 +776,8 @@ void TForm1::StoreBarStep(const ThresholdControl& control)
 void TForm1::ShowThresholdPending(const ThresholdControl& control, int index)
 {
     ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("\u2026"));
-    control.Caption->setToolTip(QStringLiteral("wird gesetzt \u2026"));
-    control.Caption->setAccessibleDescription(QStringLiteral("wird gesetzt"));
+    control.Caption->setToolTip(QCoreApplication::translate("TForm1", "wird gesetzt …"));
+    control.Caption->setAccessibleDescription(QCoreApplication::translate("TForm1", "wird gesetzt"));
 }
 
 void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, const Answer<int>& taken,
@@ -773,9 +788,9 @@ void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, co
     if (taken)
         writes.Before = *taken;
     else
-        ui_->StatusBar1->showMessage(ThresholdTitle(control.Which) + QLatin1Char(' ')
-                                     + StepCaption(control.Which, asked) + QStringLiteral(" nicht gesetzt: ")
-                                     + WriteFailureText(failure));
+        ui_->StatusBar1->showMessage(
+            QCoreApplication::translate("TForm1", "%1 %2 nicht gesetzt: %3")
+                .arg(ThresholdTitle(control.Which), StepCaption(control.Which, asked), WriteFailureText(failure)));
     if (writes.UnderWay > 0 || state_.DemoMode)
         return;  // the demonstration's bar stands where the operator left it
     ShowThresholdStep(control, ScaleOf(control.Which).HasStep(writes.Before) ? writes.Before : asked);
@@ -839,13 +854,14 @@ void TForm1::OfferHeldEventLines()
     // The file may take them by now; what it does not take, the question
     // below tells.
     static_cast<void>(eventLog_.WritePending());
-    const ChooserFilters filters {{EventLogTexts::HeldLinesFilter(), QStringLiteral("Alle Dateien (*)")}, {}, {}};
+    const ChooserFilters filters {
+        {EventLogTexts::HeldLinesFilter(), QCoreApplication::translate("TForm1", "Alle Dateien (*)")}, {}, {}};
     while (eventLog_.PendingLines() > 0) {
         QMessageBox question(QMessageBox::Warning, ApplicationTitle(),
                              EventLogTexts::HeldLinesQuestion(eventLog_.PendingLines(), EventLog::FileName()),
                              QMessageBox::NoButton, this);
-        QPushButton* yes = question.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        QPushButton* yes = question.addButton(QCoreApplication::translate("TForm1", "&Ja"), QMessageBox::YesRole);
+        QPushButton* no = question.addButton(QCoreApplication::translate("TForm1", "&Nein"), QMessageBox::NoRole);
         question.setDefaultButton(yes);
         question.setEscapeButton(no);
         question.exec();
@@ -931,8 +947,9 @@ void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
                             item.setChecked(toggled.Forced);
                             item.setEnabled(true);
                             if (!toggled.Acknowledged)
-                                ui_->StatusBar1->showMessage(OutputTitle(output) + QStringLiteral(" nicht geschaltet: ")
-                                                             + WriteFailureText(written.Failure));
+                                ui_->StatusBar1->showMessage(
+                                    QCoreApplication::translate("TForm1", "%1 nicht geschaltet: %2")
+                                        .arg(OutputTitle(output), WriteFailureText(written.Failure)));
                             if (demoMark != nullptr && state_.DemoMode)
                                 demoMark->setVisible(toggled.Forced);
                         });
@@ -1002,7 +1019,7 @@ void TForm1::ShowError(const QString& text)
 // The caption an event-log line names: the input's name as the board shows it.
 QString TForm1::CaptionOf(const AlarmSource& source) const
 {
-    return source.NamedByDevice() ? board_.Of(source).Caption->text() : QString();
+    return source.NamedByDevice() ? StoredCaptionOf(board_.Of(source)) : QString();
 }
 
 }  // namespace rmk40

@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,8 +45,8 @@ QString UnreadableText(qint64 lines)
     if (lines <= 0)
         return {};
     if (lines == 1)
-        return QStringLiteral("1 Zeile nicht lesbar");
-    return QStringLiteral("%1 Zeilen nicht lesbar").arg(lines);
+        return QCoreApplication::translate("MessDiagramm", "1 Zeile nicht lesbar");
+    return QCoreApplication::translate("MessDiagramm", "%1 Zeilen nicht lesbar").arg(lines);
 }
 
 std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
@@ -77,14 +78,16 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
-        const QString path = AskSaveName(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString path = AskSaveName(QCoreApplication::translate("MessDiagramm", "Als Bild speichern"),
+                                         QCoreApplication::translate("MessDiagramm", "PNG-Bild (*.png)"));
         if (path.isEmpty())
             return;
         if (const FileResult saved = SaveImage(path); !saved && report_)
             report_(saved);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
-        const QString path = AskSaveName(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString path = AskSaveName(QCoreApplication::translate("MessDiagramm", "Exportieren"),
+                                         QCoreApplication::translate("MessDiagramm", "CSV-Datei (*.csv)"));
         if (!path.isEmpty())
             ExportShown(path);
     });
@@ -229,7 +232,7 @@ FileResult RecordingChartWindow::SaveImage(const QString& path)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    const QString text = QStringLiteral("Kann nicht nach %1 schreiben").arg(path);
+    const QString text = QCoreApplication::translate("MessDiagramm", "Kann nicht nach %1 schreiben").arg(path);
     if (!chart_->grab().save(&buffer, "PNG"))
         return FileResult::Failure(text.toStdString());
     FileReplacement replacement(QFile::encodeName(path).toStdString());
