@@ -123,6 +123,17 @@ Write them to another file?</translation>
     </message>
 </context>
 <context>
+    <name>FileResult</name>
+    <message>
+        <source>Kann nicht nach %1 schreiben</source>
+        <translation>Cannot write to %1</translation>
+    </message>
+    <message>
+        <source>Kann Datei %1 nicht öffnen</source>
+        <translation>Cannot open file %1</translation>
+    </message>
+</context>
+<context>
     <name>HelpWindow</name>
     <message>
         <source>Hilfe</source>
@@ -199,10 +210,6 @@ Write them to another file?</translation>
         <source>CSV-Datei (*.csv)</source>
         <translation>CSV file (*.csv)</translation>
     </message>
-    <message>
-        <source>Kann nicht nach %1 schreiben</source>
-        <translation>Cannot write to %1</translation>
-    </message>
 </context>
 <context>
     <name>OutputCommand</name>
@@ -251,6 +258,85 @@ Write them to another file?</translation>
     <message>
         <source>%1 (%2): die RMK40 antwortet nicht</source>
         <translation>%1 (%2): the RMK40 does not answer</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>ist der Benutzer in der Gruppe dialout?</source>
+        <translation>is the user in the group dialout?</translation>
+    </message>
+    <message>
+        <source>ein anderes Programm hält die Schnittstelle</source>
+        <translation>another program holds the port</translation>
+    </message>
+    <message>
+        <source>kein Speicherplatz mehr auf dem Datenträger</source>
+        <translation>no space left on the disk</translation>
+    </message>
+    <message>
+        <source>Speicherkontingent des Benutzers erschöpft</source>
+        <translation>the user&apos;s disk quota is used up</translation>
+    </message>
+    <message>
+        <source>Keine Berechtigung</source>
+        <translation>Permission denied</translation>
+    </message>
+    <message>
+        <source>Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)</source>
+        <translation>check user and password (RMK40_NUT_PASSWORD or ~/.config/rmk40/nut-credentials)</translation>
+    </message>
+    <message>
+        <source>Vorgang nicht erlaubt</source>
+        <translation>Operation not permitted</translation>
+    </message>
+    <message>
+        <source>Datenträger ist schreibgeschützt</source>
+        <translation>the disk is write-protected</translation>
+    </message>
+    <message>
+        <source>Datei oder Ordner nicht gefunden</source>
+        <translation>file or folder not found</translation>
+    </message>
+    <message>
+        <source>ein Teil des Pfades ist kein Ordner</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>ist ein Ordner</source>
+        <translation>is a folder</translation>
+    </message>
+    <message>
+        <source>Ein-/Ausgabefehler des Datenträgers</source>
+        <translation>input/output error of the disk</translation>
+    </message>
+    <message>
+        <source>zu viele offene Dateien</source>
+        <translation>too many open files</translation>
+    </message>
+    <message>
+        <source>Dateiname zu lang</source>
+        <translation>file name too long</translation>
+    </message>
+    <message>
+        <source>Datei zu groß</source>
+        <translation>file too large</translation>
+    </message>
+    <message>
+        <source>Datei wird gerade benutzt</source>
+        <translation>file is in use</translation>
+    </message>
+    <message>
+        <source>Gerät belegt</source>
+        <translation>device busy</translation>
+    </message>
+    <message>
+        <source>Keine serielle Schnittstelle</source>
+        <translation>Not a serial port</translation>
+    </message>
+    <message>
+        <source>nut://[Benutzer@]Host[:Port]/Schrank</source>
+        <translation>nut://[user@]host[:port]/cabinet</translation>
     </message>
 </context>
 <context>

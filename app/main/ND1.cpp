@@ -24,6 +24,7 @@
 #include "app/platform/HelpViewer.h"
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/ScreenSaver.h"
+#include "app/platform/ShownFileResult.h"
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
@@ -134,8 +135,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       lineDevice_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
       recording_(
-          settings_, readings_,
-          [this](const FileResult& failure) { recordingNotice_.Show(QString::fromStdString(failure.Text())); },
+          settings_, readings_, [this](const FileResult& failure) { recordingNotice_.Show(ShownText(failure)); },
           InFilesFolder(RecordingFile::FileName()))
 {
     NameBoardControls(*ui_, board_);
@@ -160,7 +160,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
-        settings_, [this](const FileResult& failure) { ShowError(QString::fromStdString(failure.Text())); },
+        settings_, [this](const FileResult& failure) { ShowError(ShownText(failure)); },
         InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
@@ -621,7 +621,7 @@ void TForm1::AppendToEventLog(const QStringList& lines)
 void TForm1::ReportEventLog(const FileResult& result)
 {
     if (eventLogFault_.ToTell(result))
-        eventLogNotice_.Show(QString::fromStdString(result.Text()));  // told once; later ticks stay quiet
+        eventLogNotice_.Show(ShownText(result));  // told once; later ticks stay quiet
 }
 
 // A reaction that does not start is logged after its alarm's begin line and
@@ -839,7 +839,7 @@ void TForm1::Closed()
     };
     if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
         !ended) {
-        ShowError(QString::fromStdString(ended.Text()));
+        ShowError(ShownText(ended));
         return;
     }
     closing_ = true;
@@ -872,7 +872,7 @@ void TForm1::OfferHeldEventLines()
         if (!path)
             continue;
         if (const FileResult written = eventLog_.WritePendingTo(*path); !written)
-            ShowError(QString::fromStdString(written.Text()));
+            ShowError(ShownText(written));
     }
 }
 
@@ -893,7 +893,7 @@ void TForm1::CLOGClick()
     if (cleared)
         static_cast<void>(eventLogFault_.ToTell(cleared));  // the file takes lines: a new fault is told again
     else
-        ShowError(QString::fromStdString(cleared.Text()));
+        ShowError(ShownText(cleared));
 }
 
 void TForm1::Help()

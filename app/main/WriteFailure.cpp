@@ -1,6 +1,6 @@
 #include "app/main/WriteFailure.h"
 
-#include "cabinet/SystemReason.h"
+#include "app/platform/ShownSystemReason.h"
 
 #include <QCoreApplication>
 
@@ -16,7 +16,7 @@ QString WriteFailureText(const Device::Failure& failure)
         return QCoreApplication::translate("WriteFailure",
                                            "Anmeldung abgelehnt: Passwort falsch oder keine Schreibberechtigung");
     if (failure.Error != 0)
-        return QString::fromStdString(SystemReasonText(failure.Error));
+        return ShownSystemReason(failure.Error);
     return QCoreApplication::translate("WriteFailure", "die RMK40 hat den Befehl nicht bestätigt");
 }
 

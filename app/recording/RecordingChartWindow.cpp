@@ -1,5 +1,6 @@
 #include "app/recording/RecordingChartWindow.h"
 
+#include "app/platform/ShownFileResult.h"
 #include "app/recording/RecordingExport.h"
 #include "app/recording/RecordingTableModel.h"
 #include "app/recording/RecordingTimeSearch.h"
@@ -232,14 +233,13 @@ FileResult RecordingChartWindow::SaveImage(const QString& path)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    const QString text = QCoreApplication::translate("MessDiagramm", "Kann nicht nach %1 schreiben").arg(path);
     if (!chart_->grab().save(&buffer, "PNG"))
-        return FileResult::Failure(text.toStdString());
+        return FileResult::CannotWrite(path.toStdString());
     FileReplacement replacement(QFile::encodeName(path).toStdString());
     if (replacement.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))
         && replacement.Commit(std::nullopt))
         return {};
-    return FileResult::Failure(text.toStdString(), replacement.SystemError());
+    return FileResult::CannotWrite(path.toStdString(), replacement.SystemError());
 }
 
 void RecordingChartWindow::ExportShown(const QString& path)
@@ -271,7 +271,7 @@ void RecordingChartWindow::FinishExport(const FileResult& exported)
     ShowBusy(false);
     if (!exported && report_)
         report_(exported);
-    emit Exported(QString::fromStdString(exported.Text()));
+    emit Exported(ShownText(exported));
 }
 
 // An export shows the progress bar running without a share.

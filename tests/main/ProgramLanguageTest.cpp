@@ -6,13 +6,18 @@
 #include "MainWindowHarness.h"
 #include "tests/support/AccessibleTree.h"
 
+#include "app/main/PortReasons.h"
 #include "app/main/ProgramLanguage.h"
+#include "app/platform/ShownFileResult.h"
 #include "app/platform/WireText.h"
 #include "components/JLLabel.h"
 
 #include <QAction>
 #include <QDir>
 #include <QMenuBar>
+
+#include <cerrno>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -105,6 +110,39 @@ TEST(ProgramLanguage, TheWindowSpeaksTheLanguageTheDesktopAsksFor)
     // The demonstration's cabinet keeps the design's names, which the
     // settings file takes, in German in either language.
     EXPECT_EQ(AnsweredText(h.window->Cabinet().ReadName(NamedInput::Digital1)), QStringLiteral("Rauchgas-Melder"));
+}
+
+// The messages about files and ports that the layers below the windows make
+// in German are shown in the program's language; the results keep German.
+TEST(ProgramLanguage, FileAndPortMessagesAreShownInTheProgramsLanguage)
+{
+    struct Case {
+        QLocale::Language language;
+        FileResult result;
+        QString shown;
+    };
+    const Case cases[] = {
+        {QLocale::English, FileResult::CannotWrite("/srv/RMK40.INI", ENOSPC),
+         "Cannot write to /srv/RMK40.INI: no space left on the disk"},
+        {QLocale::English, FileResult::CannotOpen("/srv/RMK40ERR.LOG", ENOENT),
+         "Cannot open file /srv/RMK40ERR.LOG: file or folder not found"},
+        {QLocale::English, FileResult::CannotWrite("/srv/100%1.png"), "Cannot write to /srv/100%1.png"},
+        {QLocale::English, FileResult::Failure("Abgebrochen"), "Abgebrochen"},
+        {QLocale::German, FileResult::CannotWrite("/srv/RMK40.INI", ENOSPC),
+         "Kann nicht nach /srv/RMK40.INI schreiben: kein Speicherplatz mehr auf dem Datenträger"},
+    };
+    for (const Case& c : cases) {
+        UseProgramLanguage(c.language);
+        EXPECT_EQ(ShownText(c.result), c.shown);
+    }
+    UseProgramLanguage(QLocale::English);
+    EXPECT_EQ(PortReasonText("/dev/ttyS0", EACCES),
+              "/dev/ttyS0: Permission denied \u2014 is the user in the group dialout?");
+    EXPECT_EQ(PortReasonText("/dev/ttyS0", EOVERFLOW),
+              QStringLiteral("/dev/ttyS0: ") + QString::fromLocal8Bit(std::strerror(EOVERFLOW)));
+    UseProgramLanguage(QLocale::German);
+    EXPECT_EQ(PortReasonText("/dev/ttyS0", EACCES),
+              "/dev/ttyS0: Keine Berechtigung \u2014 ist der Benutzer in der Gruppe dialout?");
 }
 
 }  // namespace
