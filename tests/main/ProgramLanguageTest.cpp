@@ -1,7 +1,8 @@
 // The program speaks the desktop's language: English where the locale asks
 // for it, its own German otherwise; what it keeps in files stays German. The
 // window test runs twice, in German and with the desktop asking for English
-// (RMK40_TEST_LANGUAGE=en, see CMakeLists).
+// (RMK40_TEST_LANGUAGE=en: the English.* tests of CMakeLists, with the text
+// fit of every window).
 
 #include "MainWindowHarness.h"
 #include "tests/support/AccessibleTree.h"
