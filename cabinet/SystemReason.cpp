@@ -1,5 +1,7 @@
 #include "cabinet/SystemReason.h"
 
+#include "cabinet/ShownText.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -18,30 +20,31 @@ struct Reason {
     const char* ServiceHint;
 };
 
-constexpr const char* kDialout = "ist der Benutzer in der Gruppe dialout?";
-constexpr const char* kPortHeld = "ein anderes Programm hält die Schnittstelle";
+constexpr const char* kDialout = RMK40_SHOWN_TEXT("SystemReason", "ist der Benutzer in der Gruppe dialout?");
+constexpr const char* kPortHeld = RMK40_SHOWN_TEXT("SystemReason", "ein anderes Programm hält die Schnittstelle");
 
 // The reasons the program's files and ports meet in the field. EWOULDBLOCK is
 // EAGAIN on Linux: a port's lock held by another program.
 constexpr Reason kReasons[] = {
-    {ENOSPC, "kein Speicherplatz mehr auf dem Datenträger", "", ""},
-    {EDQUOT, "Speicherkontingent des Benutzers erschöpft", "", ""},
-    {EACCES, "Keine Berechtigung", kDialout,
-     "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
-    {EPERM, "Vorgang nicht erlaubt", kDialout, ""},
-    {EROFS, "Datenträger ist schreibgeschützt", "", ""},
-    {ENOENT, "Datei oder Ordner nicht gefunden", "", ""},
-    {ENOTDIR, "ein Teil des Pfades ist kein Ordner", "", ""},
-    {EISDIR, "ist ein Ordner", "", ""},
-    {EIO, "Ein-/Ausgabefehler des Datenträgers", "", ""},
-    {EMFILE, "zu viele offene Dateien", "", ""},
-    {ENAMETOOLONG, "Dateiname zu lang", "", ""},
-    {EFBIG, "Datei zu groß", "", ""},
-    {ETXTBSY, "Datei wird gerade benutzt", "", ""},
-    {EBUSY, "Gerät belegt", kPortHeld, ""},
-    {EWOULDBLOCK, "Gerät belegt", kPortHeld, ""},
-    {ENOTTY, "Keine serielle Schnittstelle", "", ""},
-    {EINVAL, nullptr, "", "nut://[Benutzer@]Host[:Port]/Schrank"},
+    {ENOSPC, RMK40_SHOWN_TEXT("SystemReason", "kein Speicherplatz mehr auf dem Datenträger"), "", ""},
+    {EDQUOT, RMK40_SHOWN_TEXT("SystemReason", "Speicherkontingent des Benutzers erschöpft"), "", ""},
+    {EACCES, RMK40_SHOWN_TEXT("SystemReason", "Keine Berechtigung"), kDialout,
+     RMK40_SHOWN_TEXT("SystemReason",
+                      "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)")},
+    {EPERM, RMK40_SHOWN_TEXT("SystemReason", "Vorgang nicht erlaubt"), kDialout, ""},
+    {EROFS, RMK40_SHOWN_TEXT("SystemReason", "Datenträger ist schreibgeschützt"), "", ""},
+    {ENOENT, RMK40_SHOWN_TEXT("SystemReason", "Datei oder Ordner nicht gefunden"), "", ""},
+    {ENOTDIR, RMK40_SHOWN_TEXT("SystemReason", "ein Teil des Pfades ist kein Ordner"), "", ""},
+    {EISDIR, RMK40_SHOWN_TEXT("SystemReason", "ist ein Ordner"), "", ""},
+    {EIO, RMK40_SHOWN_TEXT("SystemReason", "Ein-/Ausgabefehler des Datenträgers"), "", ""},
+    {EMFILE, RMK40_SHOWN_TEXT("SystemReason", "zu viele offene Dateien"), "", ""},
+    {ENAMETOOLONG, RMK40_SHOWN_TEXT("SystemReason", "Dateiname zu lang"), "", ""},
+    {EFBIG, RMK40_SHOWN_TEXT("SystemReason", "Datei zu groß"), "", ""},
+    {ETXTBSY, RMK40_SHOWN_TEXT("SystemReason", "Datei wird gerade benutzt"), "", ""},
+    {EBUSY, RMK40_SHOWN_TEXT("SystemReason", "Gerät belegt"), kPortHeld, ""},
+    {EWOULDBLOCK, RMK40_SHOWN_TEXT("SystemReason", "Gerät belegt"), kPortHeld, ""},
+    {ENOTTY, RMK40_SHOWN_TEXT("SystemReason", "Keine serielle Schnittstelle"), "", ""},
+    {EINVAL, nullptr, "", RMK40_SHOWN_TEXT("SystemReason", "nut://[Benutzer@]Host[:Port]/Schrank")},
 };
 
 const Reason* Known(int error)

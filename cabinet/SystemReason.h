@@ -1,8 +1,9 @@
 #pragma once
 // The system's reason for a failure, in German as the operator reads it: the
 // one table of errno texts that the file messages and the port dialog share,
-// with what the operator can do about a port that fails so.
-// An error without a German text keeps the system's own message.
+// with what the operator can do about a port that fails so. The monitor shows
+// them in the operator's language (cabinet/ShownText.h). An error without a
+// German text keeps the system's own message.
 
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace rmk40components {
@@ -30,16 +31,17 @@ QString componentName(const QAccessibleWidget& iface)
 QString ledState(TLED::TLEDEinAusType state)
 {
     switch (state) {
-    case TLED::Ein: return QStringLiteral("Alarm");
-    case TLED::Aus: return QStringLiteral("kein Alarm");
-    case TLED::Deact: return QStringLiteral("nicht verwendet");
+    case TLED::Ein: return QCoreApplication::translate("ComponentsAccessibility", "Alarm");
+    case TLED::Aus: return QCoreApplication::translate("ComponentsAccessibility", "kein Alarm");
+    case TLED::Deact: return QCoreApplication::translate("ComponentsAccessibility", "nicht verwendet");
     }
     return {};
 }
 
 QString fanState(TFAN::TFanSet state)
 {
-    return state == TFAN::FANEin ? QStringLiteral("Ein") : QStringLiteral("Aus");
+    return state == TFAN::FANEin ? QCoreApplication::translate("ComponentsAccessibility", "Ein")
+                                 : QCoreApplication::translate("ComponentsAccessibility", "Aus");
 }
 
 // "&x" reads as "x", "&&" as "&".

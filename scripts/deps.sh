@@ -6,7 +6,7 @@
 set -euo pipefail
 packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config python3
           libgtest-dev libgmock-dev libbenchmark-dev
-          qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
+          qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools qt6-translations-l10n libgl-dev libxkbcommon-dev
           fonts-dejavu-core fonts-liberation xdg-utils scdoc
           xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
           prometheus-cpp-dev libboost-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd

@@ -39,7 +39,7 @@ std::string LocalPath(const QString& path)
 
 FileResult WriteFailure(const QString& path, int error)
 {
-    return FileResult::Failure("Kann nicht nach " + path.toStdString() + " schreiben", error);
+    return FileResult::CannotWrite(path.toStdString(), error);
 }
 
 // The file's end beyond maxBytes (all of it when negative) into bytes; the
@@ -178,7 +178,7 @@ EventLog::LoadResult EventLog::Load(qint64 maxBytes) const
     QByteArray bytes;
     bool cut = false;
     if (const int error = ReadEnd(LocalPath(path_), maxBytes, bytes, cut))
-        return {FileResult::Failure("Kann Datei " + path_.toStdString() + " nicht öffnen", error), {}};
+        return {FileResult::CannotOpen(path_.toStdString(), error), {}};
     if (cut)
         bytes = FromFirstWholeLine(bytes);
     bytes.replace("\r\n", "\n");

@@ -3,6 +3,7 @@
 #include "app/eventlog/EventLog.h"
 #include "app/eventlog/EventLogTexts.h"
 #include "app/platform/ApplicationTitle.h"
+#include "app/platform/ShownFileResult.h"
 #include "ui_TLOGView.h"
 
 #include <QMessageBox>
@@ -37,7 +38,7 @@ void TLOGView::ShowLog()
 {
     const FileResult loaded = LoadLog();
     if (!loaded)
-        QMessageBox::critical(parentWidget(), ApplicationTitle(), QString::fromStdString(loaded.Text()));
+        QMessageBox::critical(parentWidget(), ApplicationTitle(), ShownText(loaded));
     // Lines held in memory are shown even when the file cannot be read.
     if (loaded || log_.PendingLines() > 0)
         exec();

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace rmk40 {
@@ -36,12 +37,12 @@ AlarmAnnouncer::AlarmAnnouncer(QWidget& window) : notice_(new QWidget(&window))
 
 QString AlarmAnnouncer::BeginMessage(const QString& caption)
 {
-    return QStringLiteral("Alarm: ") + caption;
+    return QCoreApplication::translate("AlarmAnnouncer", "Alarm: %1").arg(caption);
 }
 
 QString AlarmAnnouncer::EndMessage(const QString& caption)
 {
-    return QStringLiteral("Alarm beendet: ") + caption;
+    return QCoreApplication::translate("AlarmAnnouncer", "Alarm beendet: %1").arg(caption);
 }
 
 // Appearing is what a screen reader reads a notification on.

@@ -1,13 +1,12 @@
 #include "app/main/ApplicationSetup.h"
 
+#include "app/main/ProgramLanguage.h"
 #include "components/AccessibleIds.h"
 
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
-#include <QLibraryInfo>
 #include <QLocale>
-#include <QTranslator>
 #include <QWidget>
 
 namespace rmk40 {
@@ -48,18 +47,6 @@ protected:
         return false;
     }
 };
-// Qt's own texts (the file chooser's "Suchen in:", the standard buttons'
-// "Abbrechen") in the program's language, from the translations Qt installs
-// beside itself. Without them Qt shows its English.
-void UseQtTextsInProgramLanguage()
-{
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(ProgramLanguage), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
 
 }  // namespace
 
@@ -68,7 +55,7 @@ void SetUpApplication()
     QApplication::setApplicationName(QStringLiteral("rmk40mon"));
     UseDesignFonts();
     qApp->installEventFilter(new FocusMarksFromTheStart(qApp));
-    UseQtTextsInProgramLanguage();
+    UseProgramLanguage(ProgramLanguageFor(QLocale::system().uiLanguages()));
     rmk40components::showAccessibleIdsIfRequested();
 }
 

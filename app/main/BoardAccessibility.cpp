@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,7 +166,9 @@ void BarCaption(QSlider& bar, const QLabel& heading, QLabel& shownBy, Threshold 
 void NameOutputMark(QLabel& mark, const QString& meaning)
 {
     mark.setAccessibleName(meaning);
-    mark.setToolTip(meaning + QStringLiteral("\nSchalten von Hand: Geräte-Setup, Steuerung Ausgänge direkt"));
+    mark.setToolTip(meaning + QLatin1Char('\n')
+                    + QCoreApplication::translate("BoardAccessibility",
+                                                  "Schalten von Hand: Geräte-Setup, Steuerung Ausgänge direkt"));
 }
 
 }  // namespace
@@ -186,7 +189,8 @@ void NameBoardControls(Ui::TForm1& board, const AlarmBoard& alarms)
     QLabel* const phaseNumbers[] = {board.LabelPhase1, board.LabelPhase2, board.LabelPhase3};
     TTrend* const phaseCharts[] = {board.TrendP1, board.TrendP2, board.TrendP3};
     for (int i = 0; i < 3; ++i) {
-        const QString phase = QStringLiteral("Phase ") + phaseNumbers[i]->text();
+        const QString phase
+            = QCoreApplication::translate("BoardAccessibility", "Phase %1").arg(phaseNumbers[i]->text());
         Caption(*phaseValues[i], phase, *phaseValues[i]);
         phaseCharts[i]->setAccessibleName(phase);
     }
@@ -202,9 +206,10 @@ void NameBoardControls(Ui::TForm1& board, const AlarmBoard& alarms)
     for (const AlarmBoardEntry& entry : alarms.All())
         rmk40components::setAccessibleCaption(entry.Led, entry.Caption);
     Caption(*board.Panel1, board.LabelAlarmTabelle->text(), nullptr);
-    NameOutputMark(*board.FanAlarm, QStringLiteral("Lüfter-Ausgang eingeschaltet"));
-    NameOutputMark(*board.SecAlarm, QStringLiteral("Sicherheitsalarm-Ausgang eingeschaltet"));
-    NameOutputMark(*board.D1Alarm, QStringLiteral("Digitalausgang 1 eingeschaltet"));
+    NameOutputMark(*board.FanAlarm, QCoreApplication::translate("BoardAccessibility", "Lüfter-Ausgang eingeschaltet"));
+    NameOutputMark(*board.SecAlarm,
+                   QCoreApplication::translate("BoardAccessibility", "Sicherheitsalarm-Ausgang eingeschaltet"));
+    NameOutputMark(*board.D1Alarm, QCoreApplication::translate("BoardAccessibility", "Digitalausgang 1 eingeschaltet"));
 
     // An open menu reads as its title, as the menu bar shows it.
     for (QMenu* menu : board.MainMenu1->findChildren<QMenu*>())

@@ -1,5 +1,6 @@
 #include "app/main/BoardArt.h"
 
+#include <QCoreApplication>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -116,9 +117,10 @@ PictureLayout CabinetPictureLayout()
     const int wrapped = Qt::AlignLeft | Qt::TextWordWrap;
     PictureLayout layout;
     layout.texts = {
-        {QStringLiteral("Schrank-\nüberwachung"), PictureFont(13, true, true), ink, QRectF(6, 8, 92, 40), wrapped},
-        {QStringLiteral("Temperatur\nFeuchte · Netz\nUSV · Kontakte"), PictureFont(10, false), QColor(0x44, 0x4e, 0x58),
-         QRectF(6, 52, 92, 40), wrapped},
+        {QCoreApplication::translate("BoardArt", "Schrank-\nüberwachung"), PictureFont(13, true, true), ink,
+         QRectF(6, 8, 92, 40), wrapped},
+        {QCoreApplication::translate("BoardArt", "Temperatur\nFeuchte · Netz\nUSV · Kontakte"), PictureFont(10, false),
+         QColor(0x44, 0x4e, 0x58), QRectF(6, 52, 92, 40), wrapped},
         {QStringLiteral("RMK40"), PictureFont(7, true), ink, UnitNameRoom(kMonitorCabinet),
          Qt::AlignVCenter | Qt::AlignLeft},
     };

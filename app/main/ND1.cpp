@@ -24,6 +24,7 @@
 #include "app/platform/HelpViewer.h"
 #include "app/platform/ProcessLauncher.h"
 #include "app/platform/ScreenSaver.h"
+#include "app/platform/ShownFileResult.h"
 #include "app/platform/WireText.h"
 #include "app/recording/MessT.h"
 #include "app/recording/messLog.h"
@@ -43,6 +44,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -94,6 +96,17 @@ QString StepCaption(Threshold which, int index)
     return FromWindows1252(ScaleOf(which).Caption(index));
 }
 
+// An input's caption as the program's files keep it (the settings' name cache,
+// the event log's lines): the caption shown, but a design caption as the
+// design has it, in the German of the files, also while the board shows it in
+// another language.
+QString StoredCaptionOf(const AlarmBoardEntry& entry)
+{
+    const QString design = FromWindows1252(entry.Source->DefaultName);
+    const QString shown = entry.Caption->text();
+    return shown == QCoreApplication::translate("TForm1", design.toUtf8().constData()) ? design : shown;
+}
+
 std::unique_ptr<Ui::TForm1> SetUpDesign(QMainWindow& window)
 {
     auto ui = std::make_unique<Ui::TForm1>();
@@ -122,8 +135,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
       lineDevice_(device != nullptr ? *device : *ownDevice_),
       eventLog_(platform.clock, DateTimeFormat(), InFilesFolder(EventLog::FileName())),
       recording_(
-          settings_, readings_,
-          [this](const FileResult& failure) { recordingNotice_.Show(QString::fromStdString(failure.Text())); },
+          settings_, readings_, [this](const FileResult& failure) { recordingNotice_.Show(ShownText(failure)); },
           InFilesFolder(RecordingFile::FileName()))
 {
     NameBoardControls(*ui_, board_);
@@ -148,7 +160,7 @@ TForm1::TForm1(MonitorPlatform platform, std::unique_ptr<Device> ownDevice, Devi
     logView_ = std::make_unique<TLOGView>(eventLog_, this);
     portDialog_ = std::make_unique<TForm2>(this);
     recordingViewer_ = std::make_unique<TMessTab>(
-        settings_, [this](const FileResult& failure) { ShowError(QString::fromStdString(failure.Text())); },
+        settings_, [this](const FileResult& failure) { ShowError(ShownText(failure)); },
         InFilesFolder(RecordingFile::FileName()), this);
     about_ = std::make_unique<Tueber>(this);
     savePrompt_ = std::make_unique<TForm5>(this);
@@ -285,12 +297,13 @@ void TForm1::Create()
     PlaceBarsFromSettings();
     ShowThresholdCaptions();
 
-    ui_->StatusBar1->showMessage(QStringLiteral("Initialisiere RMK40..."));
+    ui_->StatusBar1->showMessage(QCoreApplication::translate("TForm1", "Initialisiere RMK40..."));
     const std::optional<std::int32_t> port = StartPort(startPort_, [this] { return portDialog_->ChoosePort(); });
     if (port)
         state_.PortIndex = *port;
     else
-        EnterDemoMode(QStringLiteral("Demo-Modus"), QStringLiteral("Demo-Modus ohne RMK40"));
+        EnterDemoMode(QCoreApplication::translate("TForm1", "Demo-Modus"),
+                      QCoreApplication::translate("TForm1", "Demo-Modus ohne RMK40"));
     // The not-answering rule's back-off runs on a clock that never jumps.
     watch_.emplace(Cabinet(), state_.PortIndex, cabinet::SteadyNow);
     const std::optional<cabinet::ConnectProblem> problem = watch_->Connect();
@@ -321,9 +334,9 @@ void TForm1::StartOnPort(std::int32_t portIndex)
 // answers; its start then reads as the end of an outage.
 void TForm1::ShowStartFailure(const cabinet::ConnectProblem& problem)
 {
-    ui_->DemoModus->SetCaption(QStringLiteral("RMK40-Error"));
+    ui_->DemoModus->SetCaption(QCoreApplication::translate("TForm1", "RMK40-Error"));
     ui_->DemoModus->show();
-    ui_->StatusBar1->showMessage(QStringLiteral("Kann RMK40 nicht initialisieren !"));
+    ui_->StatusBar1->showMessage(QCoreApplication::translate("TForm1", "Kann RMK40 nicht initialisieren !"));
     ui_->StatusBar1->setToolTip(StartFailureReason(state_.PortIndex, problem));
     LogConnection(eventLog_.ConnectionLostLine());
     ShowNotAnsweringBoard();
@@ -342,12 +355,13 @@ void TForm1::SetUpDemoCabinet()
 {
     for (const AlarmBoardEntry& entry : board_.All())
         if (const Answer<NamedInput> input = NamedInputOf(*entry.Source); input && entry.Source->NamedByDevice())
-            demo_.WriteName(*input, ToWindows1252(entry.Caption->text()));
+            demo_.WriteName(*input, ToWindows1252(StoredCaptionOf(entry)));
 }
 
 void TForm1::ShowInitialisedStatus()
 {
-    ui_->StatusBar1->showMessage(QStringLiteral("RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
+    ui_->StatusBar1->showMessage(
+        QCoreApplication::translate("TForm1", "RMK40 an COM%1 initialisiert").arg(state_.PortIndex + 1));
 }
 
 // What the watch read at the (re-)initialisation: the firmware and the
@@ -484,7 +498,8 @@ void TForm1::ShowAnswersRegained()
 void TForm1::ShowAnswersLost()
 {
     LogConnection(eventLog_.ConnectionLostLine());
-    ui_->StatusBar1->showMessage(QStringLiteral("Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
+    ui_->StatusBar1->showMessage(
+        QCoreApplication::translate("TForm1", "Keine Antwort von der RMK40 an COM%1").arg(state_.PortIndex + 1));
     ShowNotAnsweringBoard();
 }
 
@@ -606,7 +621,7 @@ void TForm1::AppendToEventLog(const QStringList& lines)
 void TForm1::ReportEventLog(const FileResult& result)
 {
     if (eventLogFault_.ToTell(result))
-        eventLogNotice_.Show(QString::fromStdString(result.Text()));  // told once; later ticks stay quiet
+        eventLogNotice_.Show(ShownText(result));  // told once; later ticks stay quiet
 }
 
 // A reaction that does not start is logged after its alarm's begin line and
@@ -761,8 +776,8 @@ void TForm1::StoreBarStep(const ThresholdControl& control)
 void TForm1::ShowThresholdPending(const ThresholdControl& control, int index)
 {
     ShowFitted(*control.Caption, StepCaption(control.Which, index) + QStringLiteral("\u2026"));
-    control.Caption->setToolTip(QStringLiteral("wird gesetzt \u2026"));
-    control.Caption->setAccessibleDescription(QStringLiteral("wird gesetzt"));
+    control.Caption->setToolTip(QCoreApplication::translate("TForm1", "wird gesetzt …"));
+    control.Caption->setAccessibleDescription(QCoreApplication::translate("TForm1", "wird gesetzt"));
 }
 
 void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, const Answer<int>& taken,
@@ -773,9 +788,9 @@ void TForm1::ShowThresholdWritten(const ThresholdControl& control, int asked, co
     if (taken)
         writes.Before = *taken;
     else
-        ui_->StatusBar1->showMessage(ThresholdTitle(control.Which) + QLatin1Char(' ')
-                                     + StepCaption(control.Which, asked) + QStringLiteral(" nicht gesetzt: ")
-                                     + WriteFailureText(failure));
+        ui_->StatusBar1->showMessage(
+            QCoreApplication::translate("TForm1", "%1 %2 nicht gesetzt: %3")
+                .arg(ThresholdTitle(control.Which), StepCaption(control.Which, asked), WriteFailureText(failure)));
     if (writes.UnderWay > 0 || state_.DemoMode)
         return;  // the demonstration's bar stands where the operator left it
     ShowThresholdStep(control, ScaleOf(control.Which).HasStep(writes.Before) ? writes.Before : asked);
@@ -824,7 +839,7 @@ void TForm1::Closed()
     };
     if (const FileResult ended = EndProgram(state_.SettingsChanged.IsSet(), state_.ScreenSaverWasActive, steps);
         !ended) {
-        ShowError(QString::fromStdString(ended.Text()));
+        ShowError(ShownText(ended));
         return;
     }
     closing_ = true;
@@ -839,13 +854,14 @@ void TForm1::OfferHeldEventLines()
     // The file may take them by now; what it does not take, the question
     // below tells.
     static_cast<void>(eventLog_.WritePending());
-    const ChooserFilters filters {{EventLogTexts::HeldLinesFilter(), QStringLiteral("Alle Dateien (*)")}, {}, {}};
+    const ChooserFilters filters {
+        {EventLogTexts::HeldLinesFilter(), QCoreApplication::translate("TForm1", "Alle Dateien (*)")}, {}, {}};
     while (eventLog_.PendingLines() > 0) {
         QMessageBox question(QMessageBox::Warning, ApplicationTitle(),
                              EventLogTexts::HeldLinesQuestion(eventLog_.PendingLines(), EventLog::FileName()),
                              QMessageBox::NoButton, this);
-        QPushButton* yes = question.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
-        QPushButton* no = question.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+        QPushButton* yes = question.addButton(QCoreApplication::translate("TForm1", "&Ja"), QMessageBox::YesRole);
+        QPushButton* no = question.addButton(QCoreApplication::translate("TForm1", "&Nein"), QMessageBox::NoRole);
         question.setDefaultButton(yes);
         question.setEscapeButton(no);
         question.exec();
@@ -856,7 +872,7 @@ void TForm1::OfferHeldEventLines()
         if (!path)
             continue;
         if (const FileResult written = eventLog_.WritePendingTo(*path); !written)
-            ShowError(QString::fromStdString(written.Text()));
+            ShowError(ShownText(written));
     }
 }
 
@@ -877,7 +893,7 @@ void TForm1::CLOGClick()
     if (cleared)
         static_cast<void>(eventLogFault_.ToTell(cleared));  // the file takes lines: a new fault is told again
     else
-        ShowError(QString::fromStdString(cleared.Text()));
+        ShowError(ShownText(cleared));
 }
 
 void TForm1::Help()
@@ -931,8 +947,9 @@ void TForm1::ShowToggledOutput(QAction& item, Output output, QLabel* demoMark)
                             item.setChecked(toggled.Forced);
                             item.setEnabled(true);
                             if (!toggled.Acknowledged)
-                                ui_->StatusBar1->showMessage(OutputTitle(output) + QStringLiteral(" nicht geschaltet: ")
-                                                             + WriteFailureText(written.Failure));
+                                ui_->StatusBar1->showMessage(
+                                    QCoreApplication::translate("TForm1", "%1 nicht geschaltet: %2")
+                                        .arg(OutputTitle(output), WriteFailureText(written.Failure)));
                             if (demoMark != nullptr && state_.DemoMode)
                                 demoMark->setVisible(toggled.Forced);
                         });
@@ -1002,7 +1019,7 @@ void TForm1::ShowError(const QString& text)
 // The caption an event-log line names: the input's name as the board shows it.
 QString TForm1::CaptionOf(const AlarmSource& source) const
 {
-    return source.NamedByDevice() ? board_.Of(source).Caption->text() : QString();
+    return source.NamedByDevice() ? StoredCaptionOf(board_.Of(source)) : QString();
 }
 
 }  // namespace rmk40

@@ -1,5 +1,7 @@
 #include "app/main/OutputCommand.h"
 
+#include <QCoreApplication>
+
 namespace rmk40 {
 
 namespace {
@@ -12,7 +14,8 @@ struct ItemCaptions {
 ItemCaptions CaptionsOf(Output output)
 {
     const QString title = OutputTitle(output);
-    return {title + QStringLiteral(" EIN"), title + QStringLiteral(" AUTO")};
+    return {QCoreApplication::translate("OutputCommand", "%1 EIN").arg(title),
+            QCoreApplication::translate("OutputCommand", "%1 AUTO").arg(title)};
 }
 
 }  // namespace
@@ -20,11 +23,11 @@ ItemCaptions CaptionsOf(Output output)
 QString OutputTitle(Output output)
 {
     switch (output) {
-    case Output::Fan: return QStringLiteral("Lüfter");
-    case Output::SecurityAlarm: return QStringLiteral("Sicherheitsalarm");
+    case Output::Fan: return QCoreApplication::translate("OutputCommand", "Lüfter");
+    case Output::SecurityAlarm: return QCoreApplication::translate("OutputCommand", "Sicherheitsalarm");
     case Output::Digital1: break;
     }
-    return QStringLiteral("Digitalausgang1");
+    return QCoreApplication::translate("OutputCommand", "Digitalausgang1");
 }
 
 OutputToggled ToggledTo(Output output, const Answer<bool>& answer)
@@ -41,7 +44,7 @@ OutputToggled ToggleOutput(Device& cabinet, Output output)
 
 QString SwitchingCaption(const QString& caption)
 {
-    return caption + QStringLiteral(" (wird geschaltet \u2026)");
+    return QCoreApplication::translate("OutputCommand", "%1 (wird geschaltet …)").arg(caption);
 }
 
 }  // namespace rmk40

@@ -1,5 +1,7 @@
 #include "app/main/ThresholdCommand.h"
 
+#include <QCoreApplication>
+
 namespace rmk40 {
 
 std::int32_t MonitorSettings::*StoredStepOf(Threshold which)
@@ -28,11 +30,11 @@ void SetThresholdStep(MonitorSettings& settings, SettingsChangedFlag& changed, D
 QString ThresholdTitle(Threshold which)
 {
     switch (which) {
-    case Threshold::Fan: return QStringLiteral("Lüfterschwellwert");
-    case Threshold::TemperatureAlarm: return QStringLiteral("Temperaturalarm");
+    case Threshold::Fan: return QCoreApplication::translate("ThresholdCommand", "Lüfterschwellwert");
+    case Threshold::TemperatureAlarm: return QCoreApplication::translate("ThresholdCommand", "Temperaturalarm");
     case Threshold::HumidityAlarm: break;
     }
-    return QStringLiteral("Feuchtealarm");
+    return QCoreApplication::translate("ThresholdCommand", "Feuchtealarm");
 }
 
 }  // namespace rmk40

@@ -1,6 +1,8 @@
 #include "app/main/WriteFailure.h"
 
-#include "cabinet/SystemReason.h"
+#include "app/platform/ShownSystemReason.h"
+
+#include <QCoreApplication>
 
 #include <cerrno>
 
@@ -11,10 +13,11 @@ namespace rmk40 {
 QString WriteFailureText(const Device::Failure& failure)
 {
     if (failure.Error == EACCES)
-        return QStringLiteral("Anmeldung abgelehnt: Passwort falsch oder keine Schreibberechtigung");
+        return QCoreApplication::translate("WriteFailure",
+                                           "Anmeldung abgelehnt: Passwort falsch oder keine Schreibberechtigung");
     if (failure.Error != 0)
-        return QString::fromStdString(SystemReasonText(failure.Error));
-    return QStringLiteral("die RMK40 hat den Befehl nicht bestätigt");
+        return ShownSystemReason(failure.Error);
+    return QCoreApplication::translate("WriteFailure", "die RMK40 hat den Befehl nicht bestätigt");
 }
 
 }  // namespace rmk40

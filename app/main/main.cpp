@@ -15,6 +15,7 @@
 #include "ProgramVersion.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <string>
@@ -49,7 +50,8 @@ int main(int argc, char** argv)
 
     rmk40::DetachedProcessLauncher launcher;
     rmk40::SystemBeeper beeper;
-    rmk40::DBusScreenSaver screenSaver(QStringLiteral("rmk40mon"), QStringLiteral("RMK40-Schranküberwachung läuft"));
+    rmk40::DBusScreenSaver screenSaver(QStringLiteral("rmk40mon"),
+                                       QCoreApplication::translate("main", "RMK40-Schranküberwachung läuft"));
     rmk40::HelpViewer help(launcher);
     rmk40::SystemClock clock;
     rmk40::DBusNotifications notifications(QStringLiteral("rmk40mon"));

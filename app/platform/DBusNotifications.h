@@ -3,6 +3,7 @@
 #include "app/platform/AlarmNotifier.h"
 #include "app/platform/SessionBus.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -32,8 +33,8 @@ public:
     // No notice is waiting for its call or the service's answer.
     bool Idle() const;
 
-    static QString BeganSummary() { return QStringLiteral("RMK40 - Alarm"); }
-    static QString EndedSummary() { return QStringLiteral("RMK40 - Alarm beendet"); }
+    static QString BeganSummary() { return QCoreApplication::translate("DBusNotifications", "RMK40 - Alarm"); }
+    static QString EndedSummary() { return QCoreApplication::translate("DBusNotifications", "RMK40 - Alarm beendet"); }
 
 private:
     struct Notice {

@@ -1,5 +1,6 @@
 #include "app/platform/HelpWindow.h"
 
+#include <QCoreApplication>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ void HelpWindow::ShowDocument(const QString& path)
     browser_->setSource(QUrl());
     browser_->setSource(QUrl::fromLocalFile(path));
     const QString title = browser_->documentTitle();
-    setWindowTitle(title.isEmpty() ? QStringLiteral("Hilfe") : title);
+    setWindowTitle(title.isEmpty() ? QCoreApplication::translate("HelpWindow", "Hilfe") : title);
     show();
     raise();
     activateWindow();

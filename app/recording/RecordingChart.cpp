@@ -1,5 +1,6 @@
 #include "app/recording/RecordingChart.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,9 +92,9 @@ RecordingChart::RecordingChart(QWidget* parent) : QWidget(parent)
 QString RecordingChart::ChannelTitle(int channel)
 {
     switch (channel) {
-    case 0: return QStringLiteral("Temperatur");
-    case 1: return QStringLiteral("Feuchtigkeit");
-    default: return QStringLiteral("Phase %1").arg(channel - 1);
+    case 0: return QCoreApplication::translate("RecordingChart", "Temperatur");
+    case 1: return QCoreApplication::translate("RecordingChart", "Feuchtigkeit");
+    default: return QCoreApplication::translate("RecordingChart", "Phase %1").arg(channel - 1);
     }
 }
 

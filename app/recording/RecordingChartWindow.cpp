@@ -1,5 +1,6 @@
 #include "app/recording/RecordingChartWindow.h"
 
+#include "app/platform/ShownFileResult.h"
 #include "app/recording/RecordingExport.h"
 #include "app/recording/RecordingTableModel.h"
 #include "app/recording/RecordingTimeSearch.h"
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -44,8 +46,8 @@ QString UnreadableText(qint64 lines)
     if (lines <= 0)
         return {};
     if (lines == 1)
-        return QStringLiteral("1 Zeile nicht lesbar");
-    return QStringLiteral("%1 Zeilen nicht lesbar").arg(lines);
+        return QCoreApplication::translate("MessDiagramm", "1 Zeile nicht lesbar");
+    return QCoreApplication::translate("MessDiagramm", "%1 Zeilen nicht lesbar").arg(lines);
 }
 
 std::array<ChannelBand, RecordingChannelCount> BandsOf(const MonitorSettings& s)
@@ -77,14 +79,16 @@ RecordingChartWindow::RecordingChartWindow(RecordingTableModel& model, const Mon
     connect(ui_->AllesZeigen, &QPushButton::clicked, chart_, &RecordingChart::ShowAll);
     connect(ui_->Aktualisieren, &QPushButton::clicked, this, &RecordingChartWindow::Refresh);
     connect(ui_->AlsBild, &QPushButton::clicked, this, [this] {
-        const QString path = AskSaveName(QStringLiteral("Als Bild speichern"), QStringLiteral("PNG-Bild (*.png)"));
+        const QString path = AskSaveName(QCoreApplication::translate("MessDiagramm", "Als Bild speichern"),
+                                         QCoreApplication::translate("MessDiagramm", "PNG-Bild (*.png)"));
         if (path.isEmpty())
             return;
         if (const FileResult saved = SaveImage(path); !saved && report_)
             report_(saved);
     });
     connect(ui_->Exportieren, &QPushButton::clicked, this, [this] {
-        const QString path = AskSaveName(QStringLiteral("Exportieren"), QStringLiteral("CSV-Datei (*.csv)"));
+        const QString path = AskSaveName(QCoreApplication::translate("MessDiagramm", "Exportieren"),
+                                         QCoreApplication::translate("MessDiagramm", "CSV-Datei (*.csv)"));
         if (!path.isEmpty())
             ExportShown(path);
     });
@@ -229,14 +233,13 @@ FileResult RecordingChartWindow::SaveImage(const QString& path)
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    const QString text = QStringLiteral("Kann nicht nach %1 schreiben").arg(path);
     if (!chart_->grab().save(&buffer, "PNG"))
-        return FileResult::Failure(text.toStdString());
+        return FileResult::CannotWrite(path.toStdString());
     FileReplacement replacement(QFile::encodeName(path).toStdString());
     if (replacement.Write(std::string_view(png.constData(), static_cast<std::size_t>(png.size())))
         && replacement.Commit(std::nullopt))
         return {};
-    return FileResult::Failure(text.toStdString(), replacement.SystemError());
+    return FileResult::CannotWrite(path.toStdString(), replacement.SystemError());
 }
 
 void RecordingChartWindow::ExportShown(const QString& path)
@@ -268,7 +271,7 @@ void RecordingChartWindow::FinishExport(const FileResult& exported)
     ShowBusy(false);
     if (!exported && report_)
         report_(exported);
-    emit Exported(QString::fromStdString(exported.Text()));
+    emit Exported(ShownText(exported));
 }
 
 // An export shows the progress bar running without a share.

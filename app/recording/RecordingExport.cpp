@@ -119,7 +119,7 @@ FileResult ExportRecording(const ExportRange& range, const QString& path, const 
         return FileResult::Failure("Abgebrochen");
     if (end == ExportEnd::Written && replacement.Commit(ModeOf(target)))
         return {};
-    return FileResult::Failure("Kann nicht nach " + path.toStdString() + " schreiben", replacement.SystemError());
+    return FileResult::CannotWrite(path.toStdString(), replacement.SystemError());
 }
 
 FileResult ExportRecording(const RecordingLines& lines, qint64 from, qint64 to, const QString& path)

@@ -55,7 +55,7 @@ std::string RecordingFile::LocalPath() const
 
 FileResult RecordingFile::WriteFailure(int error) const
 {
-    return FileResult::Failure("Kann nicht nach " + path_.toStdString() + " schreiben", error);
+    return FileResult::CannotWrite(path_.toStdString(), error);
 }
 
 FileResult RecordingFile::OpenForAppend(AppendFile& file) const

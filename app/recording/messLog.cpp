@@ -4,6 +4,7 @@
 #include "ui_messLog.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QStyle>
 
 #include <utility>
@@ -151,7 +152,8 @@ void TMessM::FillRecordingSetup(const Device& cabinet)
         ui_->Stop->setEnabled(true);
     FillIntervalList();
     if (cabinet.DemoMode())
-        ui_->Label12->setText(QStringLiteral("Im Demo-Modus nur Anzeige existierenden Mitschnittes möglich."));
+        ui_->Label12->setText(
+            QCoreApplication::translate("TMessM", "Im Demo-Modus nur Anzeige existierenden Mitschnittes möglich."));
     for (int c = 0; c < ChannelCount; ++c)
         FillChannel(static_cast<Channel>(c));
     const int interval = settings_.Interval;

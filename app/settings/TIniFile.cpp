@@ -102,7 +102,7 @@ std::optional<ExistingFile> InspectTarget(const std::string& target, int& system
 
 FileResult WriteFailure(const std::string& path, int systemError)
 {
-    return FileResult::Failure("Kann nicht nach " + path + " schreiben", systemError);
+    return FileResult::CannotWrite(path, systemError);
 }
 
 std::string CutToValueLength(std::string_view text)

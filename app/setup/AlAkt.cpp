@@ -16,6 +16,8 @@
 
 #include "cabinet/NameReads.h"
 
+#include <QCoreApplication>
+
 #include <utility>
 
 namespace rmk40 {
@@ -26,17 +28,17 @@ const AlarmSource& SourceOfRow(std::size_t row)
     return *ReactionRowSources()[row];
 }
 
-const char* const kProgramFilter = "ausführbare Dateien|*.BAT; *.EXE; *.COM";
+const char* const kProgramFilter = QT_TRANSLATE_NOOP("TForm3", "ausführbare Dateien|*.BAT; *.EXE; *.COM");
 
 // The design's entry first; on Linux, where programs rarely carry those
 // endings, the chooser opens on the files with the execute bit.
 ChooserFilters ProgramFileFilters()
 {
     ChooserFilters filters;
-    filters.nameFilters = QtNameFilters(QString::fromUtf8(kProgramFilter));
-    filters.executablesOnly = QStringLiteral("Programme mit Ausführungsrecht (*)");
+    filters.nameFilters = QtNameFilters(QCoreApplication::translate("TForm3", kProgramFilter));
+    filters.executablesOnly = QCoreApplication::translate("TForm3", "Programme mit Ausführungsrecht (*)");
     filters.nameFilters.append(filters.executablesOnly);
-    filters.nameFilters.append(QStringLiteral("Alle Dateien (*)"));
+    filters.nameFilters.append(QCoreApplication::translate("TForm3", "Alle Dateien (*)"));
 #ifdef Q_OS_LINUX
     filters.selected = filters.executablesOnly;
 #endif
@@ -120,8 +122,8 @@ void TForm3::NameRowsForScreenReaders()
         row.Edit->setAccessibleName(caption);
         if (caption.endsWith(QLatin1Char(':')))
             caption.chop(1);
-        row.Switch->setAccessibleName(caption + QStringLiteral(" Ausführung"));
-        row.Browse->setAccessibleName(QStringLiteral("Programm wählen: ") + caption);
+        row.Switch->setAccessibleName(QCoreApplication::translate("TForm3", "%1 Ausführung").arg(caption));
+        row.Browse->setAccessibleName(QCoreApplication::translate("TForm3", "Programm wählen: %1").arg(caption));
     }
 }
 

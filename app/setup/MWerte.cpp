@@ -9,6 +9,8 @@
 #include "cabinet/Device.h"
 #include "cabinet/ThresholdScale.h"
 
+#include <QCoreApplication>
+
 namespace rmk40 {
 namespace {
 
@@ -108,7 +110,8 @@ void TWerte::ShowWriting(bool writing)
     for (const LimitList& limit : Lists())
         limit.List.setEnabled(!writing);
     ui_->SetBorder->setEnabled(!writing);
-    ui_->SetBorder->setText(writing ? QStringLiteral("wird gesetzt \u2026") : QStringLiteral("&Setzen"));
+    ui_->SetBorder->setText(writing ? QCoreApplication::translate("TWerte", "wird gesetzt …")
+                                    : QCoreApplication::translate("TWerte", "&Setzen"));
 }
 
 void TWerte::ShowWritten(const Steps& taken)

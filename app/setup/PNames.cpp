@@ -8,6 +8,8 @@
 
 #include "cabinet/Device.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace rmk40 {
@@ -108,7 +110,8 @@ void TPName::ShowWriting(bool writing)
     for (const NameRow& row : rows_)
         row.Edit->setReadOnly(writing);
     ui_->NameSet->setEnabled(!writing);
-    ui_->NameSet->setText(writing ? QStringLiteral("wird gesetzt \u2026") : QStringLiteral("&Setzen"));
+    ui_->NameSet->setText(writing ? QCoreApplication::translate("TPName", "wird gesetzt …")
+                                  : QCoreApplication::translate("TPName", "&Setzen"));
 }
 
 void TPName::ShowWritten(const std::vector<Answer<std::string>>& names)

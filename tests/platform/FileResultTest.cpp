@@ -38,5 +38,25 @@ TEST(FileResultTest, FailureAddsTheSystemsReasonInGerman)
     }
 }
 
+TEST(FileResultTest, AFileNotWrittenOrNotOpenedIsNamedWithItsPath)
+{
+    struct Case {
+        FileResult Result;
+        const char* Text;
+    };
+    const Case cases[] = {
+        {FileResult::CannotWrite("/srv/RMK40.INI", ENOSPC),
+         "Kann nicht nach /srv/RMK40.INI schreiben: kein Speicherplatz mehr auf dem Datentr\xc3\xa4ger"},
+        {FileResult::CannotWrite("/srv/100%1.png"), "Kann nicht nach /srv/100%1.png schreiben"},
+        {FileResult::CannotOpen("/srv/RMK40ERR.LOG", ENOENT),
+         "Kann Datei /srv/RMK40ERR.LOG nicht \xc3\xb6"
+         "ffnen: Datei oder Ordner nicht gefunden"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.Result);
+        EXPECT_EQ(c.Result.Text(), c.Text);
+    }
+}
+
 }  // namespace
 }  // namespace rmk40
