@@ -152,10 +152,15 @@ TEST_F(WatchedCabinetTest, ThresholdsAndNamesGoToTheDeviceAndAreReadBack)
 TEST_F(WatchedCabinetTest, ListenersHearEachEventOnceWithItsNameAndText)
 {
     start();
-    device->SetStatus("000000000XX1000");  // digital input 1
-    write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
-    device->SetStatus("000000000XX0000");
-    write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
+    // A write is carried out before its tick's poll: the status is read after
+    // it finished, and the fake is the test's again once the event was told.
+    const auto tellAfterAWrite = [&](const char* status, std::size_t events) {
+        device->SetStatus(status);
+        write({ThresholdWrite {Threshold::TemperatureAlarm, 2}, {}});
+        return waitFor([&] { return heard.heard().size() >= events; });
+    };
+    ASSERT_TRUE(tellAfterAWrite("000000000XX1000", 2));  // digital input 1
+    ASSERT_TRUE(tellAfterAWrite("000000000XX0000", 3));
     const std::vector<CabinetEvent> events = heard.heard();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(events[0].kind, CabinetEvent::Kind::Answering);
