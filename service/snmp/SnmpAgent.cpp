@@ -375,8 +375,6 @@ void SnmpAgent::run()
     snmp_enable_calllog();
     netsnmp_ds_set_boolean(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_ROLE, 1);
     netsnmp_ds_set_string(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_X_SOCKET, options_.agentx.c_str());
-    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_PING_INTERVAL,
-                       static_cast<int>(options_.pingInterval.count()));
     // The site's snmp.conf files and MIBs are the master's business: the
     // subagent reads none and keeps no state of net-snmp's own.
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_DONT_READ_CONFIGS, 1);
@@ -387,6 +385,10 @@ void SnmpAgent::run()
     gStarting = true;
     init_snmp(kAppName);
     gStarting = false;
+    // Read when the subagent pings and when it reconnects, after the start
+    // has set its defaults.
+    netsnmp_ds_set_int(NETSNMP_DS_APPLICATION_ID, NETSNMP_DS_AGENT_AGENTX_PING_INTERVAL,
+                       static_cast<int>(options_.pingInterval.count()));
 
     std::vector<netsnmp_handler_registration*> registrations;
     int n = 0;

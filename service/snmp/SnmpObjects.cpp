@@ -51,6 +51,13 @@ const SnmpObject* SnmpObjectAt(SnmpTable table, unsigned long column)
     return nullptr;
 }
 
+const AlarmSource* SourceOfValue(unsigned long value)
+{
+    const AlarmSource* source
+        = value >= 1 && value <= AlarmSourceCount ? SourceAt(static_cast<int>(value - 1)) : nullptr;
+    return source && source->Evaluated() ? source : nullptr;
+}
+
 std::vector<Oid> RegisteredSubtrees()
 {
     Oid physical = TableOid(SnmpTable::Physical), sensor = TableOid(SnmpTable::Sensor);

@@ -104,6 +104,14 @@ const SnmpObject& SnmpObjectFrom(SnmpFrom from, int item = 0);
 // The row of a column identifier (a table's entry and a column), if served.
 const SnmpObject* SnmpObjectAt(SnmpTable table, unsigned long column);
 
+// The alarm table's index of a source (Rmk40Source): its status position
+// plus one, and back (null for a value that is no evaluated source).
+inline unsigned long SourceValueOf(int position)
+{
+    return static_cast<unsigned long>(position) + 1;
+}
+const AlarmSource* SourceOfValue(unsigned long value);
+
 // The subtrees the agent registers with the master: RMK40-MIB's objects and
 // the two standard tables.
 std::vector<Oid> RegisteredSubtrees();

@@ -56,8 +56,8 @@ std::variant<CabinetWrite, SetError> WriteOf(const SnmpObject& object, const Oid
             return SetError::WrongValue;
         return CabinetWrite {OutputWrite {static_cast<Output>(object.Item), value.integer == 1}, {}};
     case SnmpFrom::InputName: {
-        const AlarmSource* source = SourceAt(static_cast<int>(index.at(1)) - 1);
-        if (!source || !source->Evaluated())
+        const AlarmSource* source = SourceOfValue(index.at(1));
+        if (!source)
             return SetError::NoCreation;
         const Answer<NamedInput> input = NamedInputOf(*source);
         if (!source->NamedByDevice() || !input)

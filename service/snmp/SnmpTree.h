@@ -58,11 +58,6 @@ private:
 
 // DateAndTime's eleven octets of a time, in UTC.
 std::string DateAndTimeOf(std::chrono::system_clock::time_point when);
-// The alarm table's source value of a status position, and back.
-inline unsigned long SourceValueOf(int position)
-{
-    return static_cast<unsigned long>(position) + 1;
-}
 // The name of an input as the cabinet stores it, else the source's own, UTF-8.
 std::string InputNameOf(const CabinetReport& report, const AlarmSource& source);
 
