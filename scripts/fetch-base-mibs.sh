@@ -15,5 +15,11 @@ mkdir -p "$folder"
 exec 9>"$folder/.lock"
 flock 9
 [ -f "$folder/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ] && exit 0
-npm install --silent --no-save --no-audit --no-fund --prefix "$folder" net-snmp@3
-test -f "$folder/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib"
+# Without npm or the registry (an offline package build) the tests that need
+# the modules skip; under CI, where they must run, that is a failure.
+if ! npm install --silent --no-save --no-audit --no-fund --prefix "$folder" net-snmp@3 \
+    || [ ! -f "$folder/node_modules/net-snmp/lib/mibs/SNMPv2-SMI.mib" ]; then
+  echo "fetch-base-mibs: could not install the npm package net-snmp into $folder" >&2
+  [ "${CI:-}" = true ] && exit 1
+fi
+exit 0
