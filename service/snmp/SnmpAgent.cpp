@@ -349,8 +349,8 @@ void SnmpAgent::takeOver()
     if (dropped > 0)
         LogLine(Priority::Warning, "", "SNMP: " + std::to_string(dropped) + " notifications dropped, too many at once");
     for (const CabinetEvent& event : events) {
-        if (indexes_.assign({event.cabinet}))
-            continue;  // told already; a cabinet without index has no notification
+        if (const std::optional<std::string> error = indexes_.assign({event.cabinet}))
+            LogLine(Priority::Warning, "", "SNMP: " + *error);
         const std::optional<unsigned long> index = indexes_.indexOf(event.cabinet);
         if (!index)
             continue;

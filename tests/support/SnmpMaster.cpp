@@ -18,21 +18,10 @@ namespace {
 
 constexpr const char* kPassword = "rmk40-test-secret";
 
-// A UDP port nobody uses right now.
-int FreeUdpPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address = Loopback(0);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 }  // namespace
 
-SnmpMaster::SnmpMaster(fs::path dir, int trapPort) : port(FreeUdpPort()), dir_(std::move(dir)), trapPort_(trapPort)
+SnmpMaster::SnmpMaster(fs::path dir, int trapPort)
+    : port(FreePort(SOCK_DGRAM)), dir_(std::move(dir)), trapPort_(trapPort)
 {
     fs::create_directories(dir_);
 }
@@ -109,7 +98,7 @@ std::map<std::string, std::string> SnmpMaster::walk(const std::string& user, con
 }
 
 SnmpTrapReceiver::SnmpTrapReceiver(fs::path dir, const SnmpMibs& mibs)
-    : port(FreeUdpPort()), dir_(std::move(dir)), mibs_(mibs)
+    : port(FreePort(SOCK_DGRAM)), dir_(std::move(dir)), mibs_(mibs)
 {
     fs::create_directories(dir_);
 }
