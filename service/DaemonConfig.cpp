@@ -117,6 +117,22 @@ Result ReadNut(const toml::table& nut, const Problem& problem, DaemonConfig& con
     return std::nullopt;
 }
 
+// The master agent's AgentX address as net-snmp writes it: a socket's path,
+// or "tcp:HOST:PORT".
+Result ReadSnmp(const toml::table& snmp, const Problem& problem, DaemonConfig& config)
+{
+    if (Result error = CheckKeys(snmp, "snmp.", {"agentx"}, problem))
+        return error;
+    if (const toml::node* node = snmp.get("agentx")) {
+        if (!node->is_string() || node->value<std::string>()->empty())
+            return problem.at(*node, "snmp.agentx",
+                              "expected the master agent's AgentX socket, e.g. \"/var/agentx/master\" or "
+                              "\"tcp:127.0.0.1:705\"");
+        config.snmpAgentx = *node->value<std::string>();
+    }
+    return std::nullopt;
+}
+
 Result ReadHttp(const toml::table& http, const Problem& problem, DaemonConfig& config)
 {
     if (Result error = CheckKeys(http, "http.", {"listen", "max_connections", "connections_per_address"}, problem))
@@ -175,7 +191,8 @@ Result ReadCabinet(const std::string& name, const toml::node& node, const Proble
 std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, const Problem& problem)
 {
     DaemonConfig config;
-    if (Result error = CheckKeys(root, "", {"nut", "http", "cabinet", "user", "users", "state_directory"}, problem))
+    if (Result error
+        = CheckKeys(root, "", {"nut", "http", "snmp", "cabinet", "user", "users", "state_directory"}, problem))
         return *error;
     if (const toml::node* state = root.get("state_directory")) {
         if (!state->is_string() || state->value<std::string>()->empty())
@@ -196,6 +213,12 @@ std::variant<DaemonConfig, ConfigError> ReadTables(const toml::table& root, cons
         if (!http->is_table())
             return problem.at(*http, "http", "expected a table [http]");
         if (Result error = ReadHttp(*http->as_table(), problem, config))
+            return *error;
+    }
+    if (const toml::node* snmp = root.get("snmp")) {
+        if (!snmp->is_table())
+            return problem.at(*snmp, "snmp", "expected a table [snmp]");
+        if (Result error = ReadSnmp(*snmp->as_table(), problem, config))
             return *error;
     }
     if (const toml::node* cabinets = root.get("cabinet")) {

@@ -9,6 +9,7 @@
 //           require_tls = false
 //   [http]  listen = "127.0.0.1:9746", max_connections = 1024,
 //           connections_per_address = 64   # default: 2 per cabinet, at least 64
+//   [snmp]  agentx = "/var/agentx/master"   # or "tcp:127.0.0.1:705"; no SNMP without
 //   [cabinet.serverraum-nord]
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port?baud=N"
 //   description = "Serverraum Nord, Schrank 3"
@@ -67,6 +68,9 @@ struct DaemonConfig {
     std::string certificate, key;
     bool requireTls = false;
     std::vector<NutUser> users;
+    // The site's snmpd to serve the cabinets through as an AgentX subagent;
+    // empty: no SNMP.
+    std::string snmpAgentx;
     // What the daemon keeps across its restarts lives here, each part in a
     // file of its own: systemd's StateDirectory unless the file names one.
     std::string stateDirectory = DefaultStateDirectory();

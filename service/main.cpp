@@ -17,6 +17,8 @@
 //   under their own locks.
 // - The HTTP server's thread (http/HttpListener on one Asio io_context): the
 //   HTTP connections; it reads the cabinets' reports for /probe and /targets.
+// - The SNMP agent's thread (snmp/SnmpAgent), when [snmp] names a master:
+//   every net-snmp call, the tree it answers from and the cabinets' indexes.
 // - The reaction launcher's reaper (ReactionLauncher): the started reaction
 //   programs, reaped by pid, and the calls that tell how each ended.
 
@@ -32,6 +34,7 @@
 #include "service/ReactionLauncher.h"
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
+#include "service/snmp/SnmpAgent.h"
 
 #include "http/MetricsServer.h"
 
@@ -110,7 +113,8 @@ std::optional<std::string> UsersChange(const std::vector<NutUser>& before, const
 
 // A configuration error at start ends the program; on SIGHUP the running
 // configuration stays.
-void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cabinets, NutServer& nut)
+void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cabinets, NutServer& nut,
+            snmp::SnmpAgent* agent)
 {
     sd_notify(0, "RELOADING=1");
     const auto read = ReadConfigFile(options.configPath);
@@ -122,12 +126,15 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
             || fresh.maxClients != running.maxClients || fresh.maxClientsPerAddress != running.maxClientsPerAddress
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls
-            || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress)
-            LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
+            || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress
+            || fresh.snmpAgentx != running.snmpAgentx)
+            LogLine(Priority::Warning, "", "the listen addresses, limits, TLS and SNMP change only with a restart");
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
         if (users)
             LogLine(Priority::Info, "", *users);
         nut.setUsers(fresh.users);
+        if (agent)
+            agent->configure(fresh.cabinets);
         const CabinetChanges changes = cabinets.apply(fresh.cabinets);
         LogChanges(changes);
         // A re-read is confirmed also when it changed nothing.
@@ -211,6 +218,13 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
+    std::shared_ptr<snmp::SnmpAgent> agent;
+    if (!config.snmpAgentx.empty()) {
+        agent = std::make_shared<snmp::SnmpAgent>(snmp::SnmpAgentOptions {config.snmpAgentx, config.stateDirectory},
+                                                  cabinets);
+        agent->configure(config.cabinets);
+        listeners.add(agent);
+    }
 
     LogChanges(cabinets.apply(config.cabinets));
     LogLine(Priority::Info, "",
@@ -223,7 +237,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         sd_notify(0, "WATCHDOG=1");
         const int signal = sigtimedwait(&signals, nullptr, &slice);
         if (signal == SIGHUP)
-            Reload(options, config, cabinets, *nut);
+            Reload(options, config, cabinets, *nut, agent.get());
         else if (signal == SIGINT || signal == SIGTERM) {
             LogLine(Priority::Info, "", std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": stopping");
             break;
@@ -231,6 +245,10 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     sd_notify(0, "STOPPING=1");
     cabinets.apply({});
+    if (agent) {
+        listeners.remove(agent.get());
+        agent->stop();
+    }
     LogLine(Priority::Info, "", "stopped");
     return 0;
 }

@@ -34,6 +34,7 @@
 
 #include "bench/support/Measures.h"
 #include "bench/support/Simulator.h"
+#include "bench/support/TickWatch.h"
 #include "sim/PtyServer.h"
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
@@ -89,65 +90,6 @@ std::optional<std::string> HttpGet(int port, const std::string& path)
         return std::nullopt;
     return response->body;
 }
-
-// The per-cabinet samples of one metric: cabinet name -> value.
-std::map<std::string, double> PerCabinet(const std::string& page, const std::string& name)
-{
-    std::map<std::string, double> values;
-    const std::string prefix = name + "{cabinet=\"";
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) != 0)
-            continue;
-        const auto quote = line.find('"', prefix.size());
-        const auto space = line.find(' ', quote);
-        if (quote == std::string::npos || space == std::string::npos)
-            continue;
-        values[line.substr(prefix.size(), quote - prefix.size())] = std::strtod(line.c_str() + space + 1, nullptr);
-    }
-    return values;
-}
-
-// Each cabinet's ticks as the changes of its published poll duration.
-class TickWatch {
-public:
-    void see(const std::string& page, Clock::time_point at)
-    {
-        for (const auto& [name, duration] : PerCabinet(page, "rmk40d_cabinet_poll_duration_seconds")) {
-            Cabinet& cabinet = cabinets_[name];
-            if (cabinet.seen && cabinet.duration == duration)
-                continue;
-            if (cabinet.seen && cabinet.ticks > 0)
-                widest_ = std::max(widest_, std::chrono::duration<double>(at - cabinet.lastChange).count());
-            if (cabinet.seen)
-                ++cabinet.ticks;
-            cabinet.seen = true;
-            cabinet.duration = duration;
-            cabinet.lastChange = at;
-            longestPoll_ = std::max(longestPoll_, duration);
-        }
-    }
-    double widestSpacing() const { return widest_; }
-    double longestPoll() const { return longestPoll_; }
-    int fewestTicks() const
-    {
-        int fewest = cabinets_.empty() ? 0 : 1 << 30;
-        for (const auto& entry : cabinets_)
-            fewest = std::min(fewest, entry.second.ticks);
-        return fewest;
-    }
-
-private:
-    struct Cabinet {
-        bool seen = false;
-        double duration = 0;
-        Clock::time_point lastChange;
-        int ticks = 0;
-    };
-    std::map<std::string, Cabinet> cabinets_;
-    double widest_ = 0;
-    double longestPoll_ = 0;
-};
 
 // Runs `clients` threads for kLoadTime, each timing `once(fd, client)` (false:
 // failed);

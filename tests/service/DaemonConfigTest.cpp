@@ -15,6 +15,7 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
     const auto parsed = ParseConfig(
         "[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\nmax_clients_per_address = 3\n"
         "[http]\nlisten = \"[::1]:9746\"\nmax_connections = 300\nconnections_per_address = 150\n"
+        "[snmp]\nagentx = \"tcp:127.0.0.1:705\"\n"
         "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
         "interval = 1.5\n"
         "[cabinet.\"a.b\"]\nport = \"rfc2217://10.0.0.5:4001\"\n",
@@ -28,6 +29,7 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
     EXPECT_EQ(config.idleTimeout, std::chrono::seconds(30));
     EXPECT_EQ(config.httpMaxConnections, 300);
     EXPECT_EQ(config.httpPerAddress, 150);
+    EXPECT_EQ(config.snmpAgentx, "tcp:127.0.0.1:705");
     ASSERT_EQ(config.cabinets.size(), 2u);
     EXPECT_EQ(config.cabinets[1].name, "serverraum-nord");
     EXPECT_EQ(config.cabinets[1].description, "Nord");
@@ -43,6 +45,7 @@ TEST(DaemonConfig, DefaultsAreLoopbackAndTwoSeconds)
     EXPECT_EQ(config.httpListen, "127.0.0.1:9746");
     EXPECT_EQ(config.cabinets.at(0).interval, std::chrono::milliseconds(2000));
     EXPECT_EQ(config.stateDirectory, DefaultStateDirectory());
+    EXPECT_EQ(config.snmpAgentx, "") << "no SNMP unless configured";
 }
 
 // Absolute as given, else beside the file, as the users file is.
@@ -104,6 +107,10 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[http]\nconnections_per_address = 0\n", "f.toml:2: http.connections_per_address: expected a whole number"},
         {"[nut]\nlisten_on = \"x\"\n", "f.toml:2: nut.listen_on: unknown key"},
         {"colour = 1\n", "f.toml:1: colour: unknown key"},
+        {"[snmp]\nagentx = 705\n", "f.toml:2: snmp.agentx: expected the master agent's AgentX socket"},
+        {"[snmp]\nagentx = \"\"\n", "f.toml:2: snmp.agentx: expected"},
+        {"[snmp]\nmaster = \"x\"\n", "f.toml:2: snmp.master: unknown key"},
+        {"snmp = 1\n", "f.toml:1: snmp: expected a table [snmp]"},
         {"[cabinet.c1]\ndescription = \"x\"\n", "f.toml:1: cabinet.c1.port: missing"},
         {"[cabinet.c1]\nport = 5\n", "f.toml:2: cabinet.c1.port: expected the port as a text"},
         {"[cabinet.c1]\nport = \"COM1\"\ninterval = 0.1\n", "f.toml:3: cabinet.c1.interval: expected seconds"},

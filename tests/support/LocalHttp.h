@@ -33,10 +33,10 @@ inline sockaddr_in Loopback(int port)
     return address;
 }
 
-// A port nobody listens on right now.
-inline int FreePort()
+// A port nobody listens on right now (a UDP port for SOCK_DGRAM).
+inline int FreePort(int type = SOCK_STREAM)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, type, 0);
     sockaddr_in address = Loopback(0);
     ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
     socklen_t length = sizeof address;
