@@ -1,0 +1,75 @@
+// libFuzzer target: the recording file as the viewer reads it. The lines the
+// index gives must be the file's lines (split at LF, a CR before it taken
+// off), the line reader must give the same through its smallest buffer, and
+// every line goes through the viewer's field splitting and the chart's
+// reading of a sample.
+
+#include "MemoryFile.h"
+
+#include "app/recording/LineReader.h"
+#include "app/recording/RecordingCsv.h"
+#include "app/recording/RecordingLines.h"
+#include "app/recording/RecordingSample.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+using namespace rmk40;
+
+namespace {
+
+// The lines by the file's rules, to hold the readers to.
+std::vector<std::string_view> ExpectedLines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    }
+    return lines;
+}
+
+std::string_view WithoutCr(std::string_view line)
+{
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+void Check(bool holds)
+{
+    if (!holds)
+        __builtin_trap();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string_view> expected = ExpectedLines(text);
+    const fuzz::MemoryFile file(data, size);
+
+    RecordingLines lines;
+    Check(lines.Load(QString::fromStdString(file.Path())) == RecordingLines::LoadResult::Complete);
+    Check(lines.Count() == static_cast<qsizetype>(expected.size()));
+    for (qsizetype i = 0; i < lines.Count(); ++i) {
+        bool cut = false;
+        const std::string line = lines.Line(i, &cut);
+        Check(!cut && line == WithoutCr(expected[i]));
+        for (int field = 0; field <= 7; ++field)
+            CsvField(line, field);
+        if (const auto sample = ParseRecordingSample(line))
+            Check(ParseRecordingTime(line) == sample->seconds);
+    }
+
+    LineReader reader(*lines.File(), 0, lines.ByteSize(), 1);
+    std::string_view line;
+    for (const std::string_view want : expected) {
+        Check(reader.Next(line) && line == want && !reader.Cut());
+    }
+    Check(!reader.Next(line));
+    return 0;
+}
