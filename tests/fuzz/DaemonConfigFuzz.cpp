@@ -3,6 +3,7 @@
 // that says where and why; what is taken holds only names the NUT and
 // Prometheus sides can serve.
 
+#include "FuzzCheck.h"
 #include "service/DaemonConfig.h"
 
 #include <string>
@@ -15,12 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto parsed = ParseConfig(text, "rmk40d.toml");
     if (const auto* error = std::get_if<ConfigError>(&parsed)) {
-        if (error->message.empty() || error->message.find('\n') != std::string::npos)
-            __builtin_trap();
+        rmk40::fuzz::Check(!error->message.empty() && error->message.find('\n') == std::string::npos,
+                           "a refusal is one line", error->message);
         return 0;
     }
     for (const CabinetConfig& cabinet : std::get<DaemonConfig>(parsed).cabinets)
-        if (!ValidCabinetName(cabinet.name))
-            __builtin_trap();
+        rmk40::fuzz::Check(ValidCabinetName(cabinet.name), "a cabinet taken has a valid name", cabinet.name);
     return 0;
 }

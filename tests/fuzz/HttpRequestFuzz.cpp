@@ -5,6 +5,7 @@
 // reply sent must be one well-formed response with the status given.
 
 #include "../service/FakeDirectory.h"
+#include "FuzzCheck.h"
 
 #include "service/HttpPages.h"
 
@@ -44,9 +45,9 @@ void CheckReply(const std::string& bytes, int status)
     parser.eager(true);
     boost::system::error_code error;
     const std::size_t used = parser.put(boost::asio::buffer(bytes), error);
-    if (error || !parser.is_done() || used != bytes.size()
-        || parser.get().result_int() != static_cast<unsigned>(status))
-        __builtin_trap();
+    fuzz::Check(!error && parser.is_done() && used == bytes.size()
+                    && parser.get().result_int() == static_cast<unsigned>(status),
+                "the reply is one response with its status", bytes);
 }
 
 http::PageReply PageFor(const http::CheckedRequest& request)

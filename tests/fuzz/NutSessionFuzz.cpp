@@ -5,6 +5,7 @@
 // reply of whole lines; nothing the client sent may put a CR or NUL into it.
 
 #include "../service/FakeDirectory.h"
+#include "FuzzCheck.h"
 #include "InputLines.h"
 
 #include "service/NutAccess.h"
@@ -26,8 +27,7 @@ constexpr const char* kSecretHash
 
 std::vector<NutUser> Users()
 {
-    if (!PasswordMatches(kSecretHash, "secret"))
-        __builtin_trap();  // no login could succeed
+    fuzz::Check(PasswordMatches(kSecretHash, "secret"), "the users' password is theirs");
     auto user = [](std::string name, bool maySet, std::vector<std::string> commands, UpsmonRole upsmon) {
         NutUser made {std::move(name), kSecretHash, maySet, false, std::move(commands), upsmon};
         made.allCommands = made.commands == std::vector<std::string> {"all"};
@@ -77,8 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (session.takeRetryAt())
             break;
         session.takeReplyDelay();
-        if (!WholeLines(reply))
-            __builtin_trap();
+        fuzz::Check(WholeLines(reply), "a reply of whole lines without CR or NUL", reply);
         // After LOGOUT the server closes; after STARTTLS nothing more is
         // read in the clear.
         if (session.finished() || reply == "OK STARTTLS\n")

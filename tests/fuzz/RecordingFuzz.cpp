@@ -4,6 +4,7 @@
 // every line goes through the viewer's field splitting and the chart's
 // reading of a sample.
 
+#include "FuzzCheck.h"
 #include "MemoryFile.h"
 
 #include "app/recording/LineReader.h"
@@ -38,12 +39,6 @@ std::string_view WithoutCr(std::string_view line)
     return line;
 }
 
-void Check(bool holds)
-{
-    if (!holds)
-        __builtin_trap();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -53,23 +48,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const fuzz::MemoryFile file(data, size);
 
     RecordingLines lines;
-    Check(lines.Load(QString::fromStdString(file.Path())) == RecordingLines::LoadResult::Complete);
-    Check(lines.Count() == static_cast<qsizetype>(expected.size()));
+    fuzz::Check(lines.Load(QString::fromStdString(file.Path())) == RecordingLines::LoadResult::Complete,
+                "the file loads");
+    fuzz::Check(lines.Count() == static_cast<qsizetype>(expected.size()), "the index counts the file's lines");
     for (qsizetype i = 0; i < lines.Count(); ++i) {
         bool cut = false;
         const std::string line = lines.Line(i, &cut);
-        Check(!cut && line == WithoutCr(expected[i]));
+        fuzz::Check(!cut && line == WithoutCr(expected[i]), "the index gives the file's line", line);
         for (int field = 0; field <= 7; ++field)
             CsvField(line, field);
         if (const auto sample = ParseRecordingSample(line))
-            Check(ParseRecordingTime(line) == sample->seconds);
+            fuzz::Check(ParseRecordingTime(line) == sample->seconds, "a sample's time is the line's", line);
     }
 
     LineReader reader(*lines.File(), 0, lines.ByteSize(), 1);
     std::string_view line;
     for (const std::string_view want : expected) {
-        Check(reader.Next(line) && line == want && !reader.Cut());
+        fuzz::Check(reader.Next(line) && line == want && !reader.Cut(), "the reader gives the file's line", line);
     }
-    Check(!reader.Next(line));
+    fuzz::Check(!reader.Next(line), "the reader ends with the file", line);
     return 0;
 }

@@ -4,6 +4,7 @@
 // and written back unchanged it keeps every byte, and a value set can be
 // read back.
 
+#include "FuzzCheck.h"
 #include "MemoryFile.h"
 
 #include "app/settings/IniDocument.h"
@@ -23,10 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const std::string text(reinterpret_cast<const char*>(data), size);
     IniDocument document(text);
-    if (document.Content() != text)
-        __builtin_trap();
+    fuzz::Check(document.Content() == text, "the text comes back unchanged", document.Content());
     document.SetValue("Fuzz", "Key", "value");
-    if (document.Value("fuzz", "KEY") != "value")
-        __builtin_trap();
+    fuzz::Check(document.Value("fuzz", "KEY") == "value", "a value set reads back", document.Content());
     return 0;
 }

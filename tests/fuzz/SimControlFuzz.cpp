@@ -2,6 +2,7 @@
 // its standard input and control socket take them. Every line must answer
 // with "OK" or "ERROR", and the state must still dump afterwards.
 
+#include "FuzzCheck.h"
 #include "InputLines.h"
 
 #include "sim/ControlCommand.h"
@@ -15,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     rmk40sim::DeviceModel model(start);
     for (const std::string_view line : rmk40::fuzz::InputLines(data, size)) {
         const std::string answer = rmk40sim::runControlCommand(model, line, start);
-        if (answer.rfind("OK", 0) != 0 && answer.rfind("ERROR", 0) != 0)
-            __builtin_trap();
+        rmk40::fuzz::Check(answer.rfind("OK", 0) == 0 || answer.rfind("ERROR", 0) == 0, "OK or ERROR", answer);
     }
     model.dump(start + std::chrono::hours(1));
     return 0;

@@ -5,6 +5,7 @@
 // split across two reads is one command. And data escaped for the wire must
 // come back as it was.
 
+#include "FuzzCheck.h"
 #include "driver/TelnetCodec.h"
 
 #include <string>
@@ -46,14 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TelnetCodec whole, pieces;
     const Decoded once = FeedInPieces(whole, bytes, size, size ? size : 1);
     const Decoded split = FeedInPieces(pieces, bytes, size, piece);
-    if (once.data != split.data || once.reply != split.reply || !SameAnswers(whole, pieces))
-        __builtin_trap();
+    rmk40::fuzz::Check(once.data == split.data && once.reply == split.reply && SameAnswers(whole, pieces),
+                       "the stream in pieces decodes as the stream whole", split.data);
 
     TelnetCodec fresh;
     const std::string wire = TelnetCodec::Escape(bytes, size);
     std::string back, reply;
     fresh.Feed(wire.data(), wire.size(), back, reply);
-    if (back != std::string(bytes, size) || !reply.empty())
-        __builtin_trap();
+    rmk40::fuzz::Check(back == std::string(bytes, size) && reply.empty(), "escaped data decodes to itself", back);
     return 0;
 }
