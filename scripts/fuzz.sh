@@ -8,6 +8,7 @@
 # FUZZ_BUILD   the build folder (build-fuzz)
 # FUZZ_JOBS    how many targets run at once (default: one per core, all of them)
 # FUZZ_NICE    the niceness they run at (0)
+# CMAKE_BUILD_PARALLEL_LEVEL  the build's jobs (one per core)
 #
 # Each target starts from its seeds in tests/fuzz/corpus/<target>, which every
 # run replays first: a crash once found is mended and its input kept there.
@@ -16,7 +17,7 @@
 # crash or hang is written to <build>/fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 1 ] && [[ $1 =~ ^[0-9]+$ ]] || {
+[ $# -ge 1 ] && [[ $1 =~ ^[1-9][0-9]*$ ]] || {
   echo "usage: scripts/fuzz.sh SECONDS [TARGET...]" >&2
   exit 2
 }
@@ -53,7 +54,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DRMK40_FUZZ=ON -DRMK40_BENCH=OFF -DRMK40_MAN=OFF \
     -DRMK40_WERROR=ON > /dev/null
 fi
-cmake --build "$build" -j"$(nproc)" --target $(printf '%s_fuzz ' "${targets[@]}") > "$build/fuzz-build.log" 2>&1 || {
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target $(printf '%s_fuzz ' "${targets[@]}") > "$build/fuzz-build.log" 2>&1 || {
   tail -n 40 "$build/fuzz-build.log"
   exit 1
 }
