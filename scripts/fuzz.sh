@@ -80,12 +80,12 @@ echo "fuzzing ${targets[*]}: $seconds s each, $jobs at once"
 declare -A running=()
 failed=()
 wait_for_one() {
-  local pid
+  local pid name
   wait -n -p pid || true
-  for target in "${!running[@]}"; do
-    [ "${running[$target]}" = "$pid" ] || continue
-    unset "running[$target]"
+  for name in "${!running[@]}"; do
+    [ "${running[$name]}" = "$pid" ] && unset "running[$name]"
   done
+  return 0
 }
 for target in "${targets[@]}"; do
   while [ ${#running[@]} -ge "$jobs" ]; do wait_for_one; done
