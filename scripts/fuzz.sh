@@ -62,6 +62,7 @@ cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --ta
 work=$build/fuzz
 mkdir -p "$work/findings" "$work/logs"
 jobs=${FUZZ_JOBS:-$(nproc)}
+[ "$jobs" -le ${#targets[@]} ] || jobs=${#targets[@]}
 seeds=$PWD/tests/fuzz/corpus
 
 run_one() {

@@ -1,8 +1,9 @@
 // libFuzzer target: the recording file as the viewer reads it. The lines the
 // index gives must be the file's lines (split at LF, a CR before it taken
 // off), the line reader must give the same through its smallest buffer, and
-// every line goes through the viewer's field splitting and the chart's
-// reading of a sample.
+// every line goes through the viewer's field splitting (a field without
+// quotes, line breaks and blanks around it) and the chart's reading of a
+// sample.
 
 #include "FuzzCheck.h"
 #include "MemoryFile.h"
@@ -55,17 +56,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         bool cut = false;
         const std::string line = lines.Line(i, &cut);
         fuzz::Check(!cut && line == WithoutCr(expected[i]), "the index gives the file's line", line);
-        for (int field = 0; field <= 7; ++field)
-            CsvField(line, field);
+        for (int n = 0; n <= 7; ++n) {
+            const std::string field = CsvField(line, n);
+            fuzz::Check(field.find_first_of("\"\r\n") == std::string::npos && field == TrimSpaces(field),
+                        "a field without quotes, line breaks and the blanks around it", field);
+        }
         if (const auto sample = ParseRecordingSample(line))
             fuzz::Check(ParseRecordingTime(line) == sample->seconds, "a sample's time is the line's", line);
     }
 
     LineReader reader(*lines.File(), 0, lines.ByteSize(), 1);
     std::string_view line;
-    for (const std::string_view want : expected) {
+    for (const std::string_view want : expected)
         fuzz::Check(reader.Next(line) && line == want && !reader.Cut(), "the reader gives the file's line", line);
-    }
     fuzz::Check(!reader.Next(line), "the reader ends with the file", line);
     return 0;
 }
