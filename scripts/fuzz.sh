@@ -17,10 +17,10 @@
 # crash or hang is written to <build>/fuzz/findings/ and fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-[ $# -ge 1 ] && [[ $1 =~ ^[1-9][0-9]*$ ]] || {
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[1-9][0-9]*$ ]]; then
   echo "usage: scripts/fuzz.sh SECONDS [TARGET...]" >&2
   exit 2
-}
+fi
 seconds=$1
 shift
 
@@ -54,7 +54,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=clang CXX=clang++ cmake -S . -B "$build" -DRMK40_FUZZ=ON -DRMK40_BENCH=OFF -DRMK40_MAN=OFF \
     -DRMK40_WERROR=ON > /dev/null
 fi
-cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target $(printf '%s_fuzz ' "${targets[@]}") > "$build/fuzz-build.log" 2>&1 || {
+cmake --build "$build" --parallel "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" --target "${targets[@]/%/_fuzz}" \
+  > "$build/fuzz-build.log" 2>&1 || {
   tail -n 40 "$build/fuzz-build.log"
   exit 1
 }
@@ -66,15 +67,16 @@ jobs=${FUZZ_JOBS:-$(nproc)}
 seeds=$PWD/tests/fuzz/corpus
 
 run_one() {
-  local target=$1 dict=tests/fuzz/$1.dict
+  local target=$1 extra=() own=()
+  [ -f "tests/fuzz/$target.dict" ] && extra+=("-dict=tests/fuzz/$target.dict")
+  read -r -a own <<< "${options[$target]}"
+  extra+=("${own[@]}")
   mkdir -p "$work/corpus/$target"
   # Findings are kept whole: -close_fd_mask=2 keeps the parsers' own stderr
   # lines out of the log, libFuzzer's and the sanitizers' reports stay.
-  # shellcheck disable=SC2086
   nice -n "${FUZZ_NICE:-0}" "$build/tests/fuzz/${target}_fuzz" -max_total_time="$seconds" -timeout=10 \
     -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$work/findings/$target-" \
-    $([ -f "$dict" ] && echo "-dict=$dict") ${options[$target]} "$work/corpus/$target" "$seeds/$target" \
-    > "$work/logs/$target.log" 2>&1
+    "${extra[@]}" "$work/corpus/$target" "$seeds/$target" > "$work/logs/$target.log" 2>&1
 }
 
 echo "fuzzing ${targets[*]}: $seconds s each, $jobs at once"
