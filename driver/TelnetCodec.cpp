@@ -78,9 +78,17 @@ void TelnetCodec::Negotiate(uint8_t verb, uint8_t option, std::string& reply)
     }
 }
 
+// A server that never ends its subnegotiation costs no more than its first
+// bytes: the rest is dropped, and the whole is taken for no answer.
+void TelnetCodec::KeepInSub(uint8_t byte)
+{
+    if (sub_.size() <= kLongestSub)
+        sub_ += static_cast<char>(byte);
+}
+
 void TelnetCodec::EndSub()
 {
-    if (sub_.size() < 2 || static_cast<uint8_t>(sub_[0]) != kComPortOption)
+    if (sub_.size() < 2 || sub_.size() > kLongestSub || static_cast<uint8_t>(sub_[0]) != kComPortOption)
         return;
     const auto command = static_cast<uint8_t>(sub_[1]);
     if (command < kServerOffset)
@@ -123,11 +131,11 @@ void TelnetCodec::Feed(const char* bytes, std::size_t count, std::string& data, 
             if (byte == kIac)
                 state_ = State::SubCommand;
             else
-                sub_ += static_cast<char>(byte);
+                KeepInSub(byte);
             break;
         case State::SubCommand:
             if (byte == kIac) {
-                sub_ += static_cast<char>(byte);
+                KeepInSub(byte);
                 state_ = State::Sub;
             } else {
                 if (byte == kSe)

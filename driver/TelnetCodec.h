@@ -55,9 +55,13 @@ public:
 private:
     static constexpr uint8_t kComPortOption = 44;
     static constexpr int kCommands = 32;
+    // The longest subnegotiation taken: a COM-PORT-OPTION answer is the
+    // option, the command and a value of at most four bytes.
+    static constexpr std::size_t kLongestSub = 64;
     enum class State { Data, Command, Option, Sub, SubCommand };
 
     void Negotiate(uint8_t verb, uint8_t option, std::string& reply);
+    void KeepInSub(uint8_t byte);
     void EndSub();
     bool WeAccept(uint8_t option) const;
     bool TheyMay(uint8_t option) const;

@@ -1,5 +1,7 @@
 #include "service/ConfigProblem.h"
 
+#include "service/NutDevices.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -43,7 +45,9 @@ ConfigError ConfigProblem::syntax(const toml::parse_error& error, const std::str
 {
     const std::size_t line = error.source().begin.line;
     const std::string table = HeaderOf(LineOf(text, line));
-    const std::string description(error.description());
+    // The parser's description quotes what it saw, a line break or control
+    // character of the file too: the message stays one line.
+    const std::string description = NutSafeText(error.description());
     if (table.empty() || description.find("redefine") == std::string::npos)
         return {source_ + ":" + std::to_string(line) + ": " + description};
     for (std::size_t earlier = 1; earlier < line; ++earlier)

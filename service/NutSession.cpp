@@ -25,6 +25,15 @@ std::string Upper(std::string word)
     return word;
 }
 
+// A name a variable could have: it is sent back unquoted, so a blank, a
+// quote or a control character in it would change the reply's words.
+bool VariableLikeName(std::string_view name)
+{
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+        return std::isalnum(c) || c == '.' || c == '-' || c == '_';
+    });
+}
+
 // The device, with FSD in ups.status while a primary's forced shutdown
 // stands; the device as served now may end it.
 std::shared_ptr<const NutDevice> Lookup(NutDeviceCache& devices, NutLogins& logins, const std::string& name)
@@ -232,6 +241,8 @@ std::string NutSession::get(const Words& words)
             return Err(NutError::CmdNotSupported);
         return "CMDDESC " + name + " " + variableName + " " + NutQuoted(NutCommandDescription(variableName)) + "\n";
     }
+    if (what == "DESC" && !VariableLikeName(variableName))
+        return Err(NutError::VarNotSupported);
     if (what == "DESC")
         return "DESC " + name + " " + variableName + " " + NutQuoted(NutDescription(variableName)) + "\n";
     if (device->stale)

@@ -47,5 +47,16 @@ TEST(TelnetCodec, CommandsSplitAcrossReadsAreTakenWhole)
     EXPECT_EQ(reply, Bytes({255, 254, 1, 255, 252, 24}));
 }
 
+TEST(TelnetCodec, ASubnegotiationWithoutEndIsNoAnswerAndTheDataAfterItArrives)
+{
+    const std::string wire = Bytes({255, 250, 44, 101}) + std::string(1 << 20, '\x01') + Bytes({255, 240}) + "after";
+    TelnetCodec codec;
+    std::string data, reply;
+    codec.Feed(wire.data(), wire.size(), data, reply);
+    EXPECT_EQ(data, "after");
+    EXPECT_EQ(codec.Answers(TelnetCodec::SetBaudRate), 0u);
+    EXPECT_EQ(codec.LastAnswer(TelnetCodec::SetBaudRate), "");
+}
+
 }  // namespace
 }  // namespace rmk40::test

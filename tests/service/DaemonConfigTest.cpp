@@ -130,6 +130,17 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
     }
 }
 
+TEST(DaemonConfig, ASyntaxErrorIsOneLineWhateverTheParserQuotes)
+{
+    for (const char* text : {"[nut]\nrequire_tls = f\nx = 1\n", "[nut]\nrequire_tls = t\r\n", "a = \"\x01\"\n"}) {
+        const auto parsed = ParseConfig(text, "f.toml");
+        ASSERT_TRUE(std::holds_alternative<ConfigError>(parsed)) << text;
+        const std::string& message = std::get<ConfigError>(parsed).message;
+        EXPECT_EQ(message.find_first_of("\r\n\x01"), std::string::npos) << message;
+        EXPECT_EQ(message.rfind("f.toml:", 0), 0u) << message;
+    }
+}
+
 TEST(DaemonConfig, AFileThatCannotBeReadIsNamed)
 {
     const auto read = ReadConfigFile("/nonexistent/rmk40d.toml");

@@ -72,6 +72,10 @@ TEST_F(NutSessionTest, RepliesByTheProtocol)
         {"GET TYPE cab1 ambient.humidity", "TYPE cab1 ambient.humidity NUMBER\n"},
         {"GET TYPE cab1 device.mfr", "TYPE cab1 device.mfr STRING:64\n"},
         {"GET DESC cab1 ups.status", "DESC cab1 ups.status \"UPS status\"\n"},
+        {"GET DESC cab1 no.such", "DESC cab1 no.such \"Unavailable\"\n"},
+        // Sent back unquoted, a blank or quote would add words to the reply.
+        {"GET DESC cab1 \"ups status\"", "ERR VAR-NOT-SUPPORTED\n"},
+        {"GET DESC cab1 \"ups\\\"status\"", "ERR VAR-NOT-SUPPORTED\n"},
         {"GET UPSDESC cab1", "UPSDESC cab1 \"Nord\"\n"},
         {"GET NUMLOGINS cab1-ups1", "NUMLOGINS cab1-ups1 0\n"},
         {"GET VAR cab2 ambient.temperature", "ERR DATA-STALE\n"},
