@@ -32,6 +32,7 @@
 #include "service/ReactionLauncher.h"
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
+#include "service/web/WebBoard.h"
 
 #include "http/MetricsServer.h"
 
@@ -190,6 +191,12 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     CabinetSet cabinets([&reactions, &listeners](const CabinetConfig& config) {
         return StartWatchedCabinet(config, reactions, listeners);
     });
+    // Hears the cabinets from their start (they start with apply below);
+    // goes before them, its thread with it, as it reads their directory.
+    rmk40::web::WebBoard board(cabinets, config.stateDirectory, [](const std::string& problem) {
+        LogLine(Priority::Warning, "", "web board: " + problem);
+    });
+    listeners.add(board.listener());
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.maxClientsPerAddress = config.maxClientsPerAddress;
@@ -211,6 +218,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
+    board.serveOn(*http);
 
     LogChanges(cabinets.apply(config.cabinets));
     LogLine(Priority::Info, "",
@@ -231,6 +239,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     sd_notify(0, "STOPPING=1");
     cabinets.apply({});
+    board.stop();
     LogLine(Priority::Info, "", "stopped");
     return 0;
 }
