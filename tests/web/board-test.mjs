@@ -88,11 +88,15 @@ const scenarios = {
   async alarm(browser) {
     const overview = await open(browser, "/");
     const board = await open(browser, "/cabinet/cab2");
+    const raised = Date.now();
     action("sim", "cab2", "raise", "temperature");
     await waitText(overview, card("cab2") + " .state", "⚠", "overview");
     await waitText(overview, card("cab2") + " .state", "Temperatur", "overview");
     check(await overview.$eval("article.card", (a) => a.dataset.cabinet) === "cab2", "alarms do not come first");
     await waitText(board, '[data-source="temperature"] .lamp-state', "Alarm", "cabinet page");
+    // Told, not asserted: the benchmarks measure speed.
+    process.stdout.write(`INFO the alarm showed on both pages ${Date.now() - raised} ms after it was raised ` +
+                         "(a tick every 1000 ms)\n");
     await waitText(board, "#announce", "Alarm in cab2: Temperatur", "the live region");
     await waitText(board, "#events", "Alarm beginnt", "event lines");
     action("sim", "cab2", "clear", "temperature");
