@@ -78,6 +78,13 @@ const scenarios = {
     await page.type("#filter", "cab2");
     await page.waitForFunction(() => document.querySelectorAll("article.card").length === 1, { timeout: deadline, polling: 100 });
     check(await page.$(card("cab2")) !== null, "the filter kept another cabinet");
+    // A keyboard user's focus stays on a card while its cabinet updates.
+    await page.focus(card("cab2") + " h2 a");
+    const last = await page.$eval(card("cab2") + " .last", (d) => d.textContent);
+    await page.waitForFunction((s, was) => document.querySelector(s).textContent !== was,
+                               { timeout: deadline, polling: 100 }, card("cab2") + " .last", last);
+    check(await page.evaluate((s) => document.activeElement === document.querySelector(s), card("cab2") + " h2 a"),
+          "an update took the focus away");
     await page.click("#language");
     await waitText(page, "h1", "Cabinet overview", "the switch to English");
     await notReloaded(page);
