@@ -35,6 +35,7 @@
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 #include "service/snmp/SnmpAgent.h"
+#include "service/web/WebBoard.h"
 
 #include "http/MetricsServer.h"
 
@@ -197,6 +198,12 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     CabinetSet cabinets([&reactions, &listeners](const CabinetConfig& config) {
         return StartWatchedCabinet(config, reactions, listeners);
     });
+    // Hears the cabinets from their start (they start with apply below);
+    // goes before them, its thread with it, as it reads their directory.
+    rmk40::web::WebBoard board(cabinets, config.stateDirectory, [](const std::string& problem) {
+        LogLine(Priority::Warning, "", "web board: " + problem);
+    });
+    listeners.add(board.listener());
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.maxClientsPerAddress = config.maxClientsPerAddress;
@@ -225,6 +232,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         agent->configure(config.cabinets);
         listeners.add(agent);
     }
+    board.serveOn(*http);
 
     LogChanges(cabinets.apply(config.cabinets));
     LogLine(Priority::Info, "",
@@ -249,6 +257,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         listeners.remove(agent.get());
         agent->stop();
     }
+    board.stop();
     LogLine(Priority::Info, "", "stopped");
     return 0;
 }
