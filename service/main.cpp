@@ -122,7 +122,8 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
             || fresh.maxClients != running.maxClients || fresh.maxClientsPerAddress != running.maxClientsPerAddress
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls
-            || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress)
+            || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress
+            || fresh.httpCertificate != running.httpCertificate || fresh.httpKey != running.httpKey)
             LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
         if (users)
@@ -161,12 +162,14 @@ int PrintPasswordHash()
 // would run and watch nothing, which is never what a site means.
 int CheckConfig(const DaemonOptions& options, const DaemonConfig& config)
 {
-    if (!config.certificate.empty())
-        if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
-            std::holds_alternative<std::string>(loaded)) {
-            std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
-            return kConfigExit;
-        }
+    for (const auto& [certificate, key] :
+         {std::pair {config.certificate, config.key}, std::pair {config.httpCertificate, config.httpKey}})
+        if (!certificate.empty())
+            if (const auto loaded = TlsServerContext::Load(certificate, key);
+                std::holds_alternative<std::string>(loaded)) {
+                std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
+                return kConfigExit;
+            }
     if (config.cabinets.empty()) {
         std::fprintf(stderr, "rmk40d: %s: nothing to watch: no [cabinet.NAME] table\n", options.configPath.c_str());
         return kConfigExit;
