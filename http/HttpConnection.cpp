@@ -1,7 +1,9 @@
 #include "http/HttpConnection.h"
 
+#include "http/EventStream.h"
 #include "http/HttpListener.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
@@ -24,24 +26,11 @@ constexpr std::chrono::seconds kDrainTime {2};
 
 }  // namespace
 
-std::string ReplyBytes(int status, const std::string& contentType, const std::string& body, bool withBody,
-                       bool keepAlive)
-{
-    const beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
-    std::string bytes = "HTTP/1.1 " + std::to_string(status) + " " + std::string(reason) + "\r\n";
-    if (!contentType.empty())
-        bytes += "Content-Type: " + contentType + "\r\n";
-    if (status == 405)
-        bytes += "Allow: GET, HEAD\r\n";
-    bytes += "Content-Length: " + std::to_string(body.size()) + "\r\n";
-    bytes += keepAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-    if (withBody)
-        bytes += body;
-    return bytes;
-}
-
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, HttpListener& listener)
-    : listener_(listener), stream_(std::move(socket)), buffer_(kBufferFactor * listener.limits().headerBytes)
+    : listener_(listener),
+      stream_(std::move(socket)),
+      buffer_(kBufferFactor * listener.limits().headerBytes),
+      streamTimer_(stream_.get_executor())
 {
     boost::system::error_code ignored;
     const asio::ip::tcp::endpoint remote = stream_.socket().remote_endpoint(ignored);
@@ -54,6 +43,8 @@ HttpConnection::~HttpConnection()
 {
     if (open_)
         listener_.forget(place_);
+    if (events_)
+        events_->detach();
 }
 
 void HttpConnection::start(std::list<HttpConnection*>::iterator place)
@@ -70,6 +61,9 @@ void HttpConnection::close()
         return;
     open_ = false;
     listener_.forget(place_);
+    if (events_)
+        events_->detach();
+    streamTimer_.cancel();
     boost::system::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
     stream_.socket().close(ignored);
@@ -125,14 +119,103 @@ void HttpConnection::headerRead(const boost::system::error_code& error)
     if (error)
         return reply(ReplyBytes(400, "text/plain; charset=utf-8", "the request is malformed\n", true, false), false);
     answering_ = true;
-    const auto checked = CheckRequest(parser_->get().base());
+    auto checked = CheckRequest(parser_->get().base());
     const bool head = parser_->get().method() == http::verb::head;
     if (const auto* refusal = std::get_if<Refusal>(&checked))
         return reply(ReplyBytes(refusal->status, "text/plain; charset=utf-8", refusal->reason, !head, false), false);
-    const auto& request = std::get<CheckedRequest>(checked);
+    auto& request = std::get<CheckedRequest>(checked);
+    request.peer = peer_.to_string();
     const bool keepAlive = parser_->get().keep_alive();
-    const HttpAnswer answer = listener_.answer(request);
-    reply(ReplyBytes(answer.status, answer.contentType, answer.body, !request.head, keepAlive), keepAlive);
+    HttpAnswer answer = listener_.answer(request);
+    if (answer.stream && !request.head)
+        return startStream(std::move(answer.stream), AnswerBytes(answer, true, false));
+    if (answer.stream)
+        answer.stream->end();
+    reply(AnswerBytes(answer, !request.head, keepAlive), keepAlive);
+}
+
+// From here on the connection only writes. Whatever the client sends is read
+// and thrown away, so that its closing is seen at once; its bytes are never
+// taken for a request.
+void HttpConnection::startStream(std::shared_ptr<EventStream> stream, std::string header)
+{
+    events_ = std::move(stream);
+    stream_.expires_never();
+    buffer_.clear();
+    watchClient();
+    writeStream(std::move(header));
+    events_->attach([weak = weak_from_this(), executor = stream_.get_executor()] {
+        asio::post(executor, [weak] {
+            if (const auto self = weak.lock())
+                self->pump();
+        });
+    });
+}
+
+void HttpConnection::pump()
+{
+    if (!open_ || streamWriting_)
+        return;
+    EventStream::Backlog backlog = events_->take();
+    if (backlog.dropped)
+        return close();
+    if (!backlog.bytes.empty())
+        return writeStream(std::move(backlog.bytes));
+    if (backlog.ended)
+        return endStream();
+    keepAliveLater();
+}
+
+// One write at a time, bounded by the write timeout: a client that takes
+// nothing for that long is gone.
+void HttpConnection::writeStream(std::string bytes)
+{
+    streamWriting_ = true;
+    out_ = std::move(bytes);
+    streamTimer_.expires_after(listener_.limits().writeTimeout);
+    streamTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+        if (!error && self->streamWriting_)
+            self->close();
+    });
+    asio::async_write(stream_.socket(), asio::buffer(out_),
+                      [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                          self->streamWriting_ = false;
+                          if (error || !self->open_)
+                              return self->close();
+                          self->pump();
+                      });
+}
+
+// All is said: our side shut, and closed when the client closes its own or
+// after a moment.
+void HttpConnection::endStream()
+{
+    boost::system::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    streamTimer_.expires_after(kDrainTime);
+    streamTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+        if (!error)
+            self->close();
+    });
+}
+
+void HttpConnection::keepAliveLater()
+{
+    streamTimer_.expires_after(listener_.limits().streamKeepAlive);
+    streamTimer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+        if (!error && self->open_ && !self->streamWriting_)
+            self->writeStream(":\n\n");
+    });
+}
+
+void HttpConnection::watchClient()
+{
+    stream_.socket().async_read_some(asio::buffer(discard_),
+                                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                                         if (error || !self->open_)
+                                             return self->close();
+                                         self->watchClient();
+                                     });
 }
 
 void HttpConnection::reply(std::string bytes, bool keepAlive)

@@ -3,15 +3,21 @@
 // idle and header timeouts, refuses what HttpRequestCheck refuses, answers
 // the rest in one write each, and closes after any refusal, so that nothing
 // the client sent after a request we did not understand is read as one.
+// A reply with an EventStream turns the connection into that stream: it is
+// written as the stream is fed, with keep-alive comments between, and closed
+// when the client goes, stops reading, or the stream ends.
 
+#include "http/HttpAnswer.h"
 #include "http/HttpLimits.h"
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
+#include <array>
 #include <chrono>
 #include <list>
 #include <memory>
@@ -46,6 +52,13 @@ private:
     // sends read away for a moment so that the reply is not lost to a reset.
     void finish();
     void drain();
+    // The stream's side: its header written, then whatever it is fed.
+    void startStream(std::shared_ptr<EventStream> stream, std::string header);
+    void pump();
+    void writeStream(std::string bytes);
+    void keepAliveLater();
+    void endStream();
+    void watchClient();
 
     HttpListener& listener_;
     boost::beast::tcp_stream stream_;
@@ -59,10 +72,10 @@ private:
     bool answering_ = false;
     bool open_ = false;
     std::list<HttpConnection*>::iterator place_;
+    std::shared_ptr<EventStream> events_;
+    boost::asio::steady_timer streamTimer_;
+    bool streamWriting_ = false;
+    std::array<char, 512> discard_ {};
 };
-
-// A whole reply, header and body in one buffer; HEAD's without the body.
-std::string ReplyBytes(int status, const std::string& contentType, const std::string& body, bool withBody,
-                       bool keepAlive);
 
 }  // namespace rmk40::http

@@ -24,8 +24,13 @@ struct HttpLimits {
     // minute, Prometheus' default scrape interval, so that it keeps its
     // connection between scrapes.
     std::chrono::milliseconds idleTimeout {75000};
-    // For the client to take a reply.
+    // For the client to take a reply, or a stream's next bytes.
     std::chrono::milliseconds writeTimeout {10000};
+    // A stream of events that had nothing to say for this long gets a
+    // comment, so that proxies and the client see it is still alive.
+    std::chrono::milliseconds streamKeepAlive {15000};
+    // What a stream's client may leave unread before it is dropped.
+    std::size_t streamBacklogBytes = 256 * 1024;
 };
 
 }  // namespace rmk40::http

@@ -1,8 +1,10 @@
 #pragma once
 // Many long-lived HTTP connections on one thread: an Asio event loop accepts
 // them and reads, checks and answers their requests without a thread each,
-// within HttpLimits. Each reply goes out in one write.
+// within HttpLimits. Each reply goes out in one write; a stream of events
+// stays open, counted among the connections, until either side ends it.
 
+#include "http/HttpAnswer.h"
 #include "http/HttpLimits.h"
 #include "http/HttpRequestCheck.h"
 
@@ -20,12 +22,6 @@
 namespace rmk40::http {
 
 class HttpConnection;
-
-struct HttpAnswer {
-    int status = 200;
-    std::string contentType;
-    std::string body;
-};
 
 class HttpListener {
 public:

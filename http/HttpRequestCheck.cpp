@@ -3,6 +3,7 @@
 #include "http/UrlDecoding.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 #include <string_view>
 
@@ -36,7 +37,22 @@ std::optional<Refusal> FramingProblem(const http::request_header<>& header)
     return std::nullopt;
 }
 
+bool SameName(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
 }  // namespace
+
+std::optional<std::string_view> CheckedRequest::header(std::string_view name) const
+{
+    for (const auto& [field, value] : headers)
+        if (SameName(field, name))
+            return std::string_view(value);
+    return std::nullopt;
+}
 
 std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>& header)
 {
@@ -56,6 +72,9 @@ std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>&
         return Refusal {400, "the path is not validly encoded\n"};
     CheckedRequest request;
     request.head = header.method() == http::verb::head;
+    request.method = std::string(header.method_string());
+    for (const auto& field : header)
+        request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     request.path = *path;
     if (question != std::string_view::npos)
         request.query = std::string(target.substr(question + 1));

@@ -7,15 +7,28 @@
 
 #include <boost/beast/http/message.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
+#include <vector>
 
 namespace rmk40::http {
 
 struct CheckedRequest {
-    bool head = false;  // HEAD: the GET's header without its body
-    std::string path;   // percent-decoded
-    std::string query;  // as sent, for QueryParameter
+    bool head = false;   // HEAD: the GET's header without its body
+    std::string method;  // as sent: "GET", "HEAD"
+    std::string path;    // percent-decoded
+    std::string query;   // as sent, for QueryParameter
+    // Every header field as sent, in order.
+    std::vector<std::pair<std::string, std::string>> headers;
+    std::string peer;  // the client's address, numeric
+    bool tls = false;  // the connection is encrypted
+    std::string body;
+
+    // The first field of that name (in any case), if sent.
+    std::optional<std::string_view> header(std::string_view name) const;
 };
 
 struct Refusal {

@@ -1,5 +1,6 @@
 #include "http/MetricsServer.h"
 
+#include "http/EventStream.h"
 #include "http/HttpListener.h"
 
 #include <prometheus/text_serializer.h>
@@ -18,6 +19,7 @@ MetricsServer::Listen(const std::string& address, std::string landingPage,
                       const std::weak_ptr<prometheus::Collectable>& metrics, const HttpLimits& limits)
 {
     std::unique_ptr<MetricsServer> server(new MetricsServer(address, std::move(landingPage), metrics));
+    server->streamBacklog_ = limits.streamBacklogBytes;
     auto listening = HttpListener::Listen(
         address, limits, [page = server.get()](const CheckedRequest& request) { return page->answer(request); });
     if (auto* error = std::get_if<std::string>(&listening))
@@ -40,29 +42,57 @@ MetricsServer::~MetricsServer()
 
 void MetricsServer::addPage(const std::string& path, Page page)
 {
+    addHandler(path, [page = std::move(page)](const CheckedRequest& request) {
+        PageReply reply = page(request.query);
+        return HttpAnswer {reply.status, std::move(reply.contentType), std::move(reply.body), {}, nullptr};
+    });
+}
+
+void MetricsServer::addHandler(const std::string& path, Handler handler)
+{
     std::lock_guard lock(pagesMutex_);
-    pages_[path] = std::move(page);
+    exact_[path] = std::move(handler);
+}
+
+void MetricsServer::addPrefix(const std::string& prefix, Handler handler)
+{
+    std::lock_guard lock(pagesMutex_);
+    prefixes_[prefix] = std::move(handler);
+}
+
+// Handlers are never removed, so the one found stays valid unlocked.
+const MetricsServer::Handler* MetricsServer::handlerFor(const std::string& path) const
+{
+    std::lock_guard lock(pagesMutex_);
+    if (const auto found = exact_.find(path); found != exact_.end())
+        return &found->second;
+    const Handler* longest = nullptr;
+    std::size_t length = 0;
+    for (const auto& [prefix, handler] : prefixes_)
+        if (prefix.size() >= length && path.compare(0, prefix.size(), prefix) == 0) {
+            longest = &handler;
+            length = prefix.size();
+        }
+    return longest;
 }
 
 HttpAnswer MetricsServer::answer(const CheckedRequest& request) const
 {
-    if (request.path == "/")
-        return {200, "text/html; charset=utf-8", landingPage_};
     if (request.path == "/metrics") {
         const std::shared_ptr<prometheus::Collectable> metrics = metrics_.lock();
-        return {200, kMetricsType, metrics ? prometheus::TextSerializer().Serialize(metrics->Collect()) : ""};
+        return {
+            200, kMetricsType, metrics ? prometheus::TextSerializer().Serialize(metrics->Collect()) : "", {}, nullptr};
     }
-    const Page* page = nullptr;
-    {
-        std::lock_guard lock(pagesMutex_);
-        const auto found = pages_.find(request.path);
-        if (found != pages_.end())
-            page = &found->second;
-    }
-    if (!page)
-        return {404, kTextType, "nothing is served at this path\n"};
-    PageReply reply = (*page)(request.query);
-    return {reply.status, std::move(reply.contentType), std::move(reply.body)};
+    if (const Handler* handler = handlerFor(request.path))
+        return (*handler)(request);
+    if (request.path == "/")
+        return {200, "text/html; charset=utf-8", landingPage_, {}, nullptr};
+    return {404, kTextType, "nothing is served at this path\n", {}, nullptr};
+}
+
+std::shared_ptr<EventStream> MetricsServer::newStream() const
+{
+    return std::make_shared<EventStream>(streamBacklog_);
 }
 
 int MetricsServer::boundPort() const
