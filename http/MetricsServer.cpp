@@ -66,6 +66,12 @@ void MetricsServer::addPostHandler(const std::string& path, Handler handler)
     posts_[path] = std::move(handler);
 }
 
+void MetricsServer::setGuard(Guard guard)
+{
+    std::lock_guard lock(pagesMutex_);
+    guard_ = std::move(guard);
+}
+
 void MetricsServer::runAt(std::chrono::steady_clock::time_point at, std::function<void()> task)
 {
     listener_->runAt(at, std::move(task));
@@ -89,6 +95,14 @@ const MetricsServer::Handler* MetricsServer::handlerFor(const std::string& path)
 
 HttpAnswer MetricsServer::answer(const CheckedRequest& request) const
 {
+    Guard guard;
+    {
+        std::lock_guard lock(pagesMutex_);
+        guard = guard_;
+    }
+    if (guard)
+        if (std::optional<HttpAnswer> instead = guard(request))
+            return std::move(*instead);
     if (request.method == "POST") {
         const Handler* handler = nullptr;
         {

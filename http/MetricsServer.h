@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -64,6 +65,10 @@ public:
     // Serves POSTs to `path` (with their bodies, where the limits take
     // any); a POST anywhere else is answered 405 or 404.
     void addPostHandler(const std::string& path, Handler handler);
+    // Asked first of every request: an answer to give instead, or nullopt
+    // to serve it. Set before serving.
+    using Guard = std::function<std::optional<HttpAnswer>(const CheckedRequest& request)>;
+    void setGuard(Guard guard);
     // For answers given later: runs `task` on the server's thread at `at`.
     void runAt(std::chrono::steady_clock::time_point at, std::function<void()> task);
 
@@ -88,6 +93,7 @@ private:
     std::map<std::string, Handler> exact_;
     std::map<std::string, Handler> prefixes_;
     std::map<std::string, Handler> posts_;
+    Guard guard_;
     std::unique_ptr<HttpListener> listener_;
 };
 

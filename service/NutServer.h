@@ -75,6 +75,9 @@ public:
     std::string boundAddress() const;
     const NutCounters& counters() const { return counters_; }
     // The users of a re-read configuration, for the checks from now on.
+    // Its users and their password delays, which the web board's logins
+    // share.
+    NutAccess& access() { return access_; }
     void setUsers(std::vector<NutUser> users);
 
 private:

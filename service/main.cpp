@@ -33,6 +33,8 @@
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 
+#include "service/web/WebAuth.h"
+
 #include "http/MetricsServer.h"
 
 #include <systemd/sd-daemon.h>
@@ -50,6 +52,7 @@
 namespace {
 
 using namespace rmk40::service;
+using rmk40::service::web::WebAuth;
 
 constexpr int kConfigExit = 1;
 
@@ -205,8 +208,20 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
     auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
-    auto httpListening = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
-                                                            DaemonHttpLimits(config));
+    std::shared_ptr<TlsServerContext> httpTls;
+    if (!config.httpCertificate.empty()) {
+        auto loaded = TlsServerContext::Load(config.httpCertificate, config.httpKey);
+        if (const auto* error = std::get_if<std::string>(&loaded)) {
+            LogLine(Priority::Error, "", "HTTP: " + *error);
+            return kConfigExit;
+        }
+        httpTls = std::get<std::shared_ptr<TlsServerContext>>(std::move(loaded));
+    }
+    // Outlives the HTTP server that calls it.
+    WebAuth webAuth(cabinets, nut->access(), {httpTls != nullptr, config.allowPlainLogin, config.requireLogin});
+    auto httpListening
+        = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
+                                             DaemonHttpLimits(config), httpTls ? httpTls->get() : nullptr);
     if (const auto* error = std::get_if<std::string>(&httpListening)) {
         LogLine(Priority::Error, "", "HTTP: " + *error);
         return kConfigExit;
@@ -214,6 +229,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
+    webAuth.serve(*http);
+    http->setGuard([&webAuth](const rmk40::http::CheckedRequest& request) { return webAuth.readRefusal(request); });
 
     LogChanges(cabinets.apply(config.cabinets));
     LogLine(Priority::Info, "",
