@@ -32,8 +32,8 @@
 #include "service/ReactionLauncher.h"
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
-
 #include "service/web/WebAuth.h"
+#include "service/web/WebBoard.h"
 
 #include "http/MetricsServer.h"
 
@@ -52,7 +52,7 @@
 namespace {
 
 using namespace rmk40::service;
-using rmk40::service::web::WebAuth;
+using rmk40::web::WebAuth;
 
 constexpr int kConfigExit = 1;
 
@@ -196,6 +196,12 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     CabinetSet cabinets([&reactions, &listeners](const CabinetConfig& config) {
         return StartWatchedCabinet(config, reactions, listeners);
     });
+    // Hears the cabinets from their start (they start with apply below);
+    // goes before them, its thread with it, as it reads their directory.
+    rmk40::web::WebBoard board(cabinets, config.stateDirectory, [](const std::string& problem) {
+        LogLine(Priority::Warning, "", "web board: " + problem);
+    });
+    listeners.add(board.listener());
     NutLimits limits;
     limits.maxClients = config.maxClients;
     limits.maxClientsPerAddress = config.maxClientsPerAddress;
@@ -229,6 +235,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     const auto& http = std::get<std::unique_ptr<rmk40::http::MetricsServer>>(httpListening);
     http->addPage("/probe", [&](const std::string& query) { return ProbePage(cabinets, query); });
     http->addPage("/targets", [&](const std::string&) { return TargetsPage(cabinets); });
+    board.serveOn(*http);
     webAuth.serve(*http);
     http->setGuard([&webAuth](const rmk40::http::CheckedRequest& request) { return webAuth.readRefusal(request); });
 
@@ -251,6 +258,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     sd_notify(0, "STOPPING=1");
     cabinets.apply({});
+    board.stop();
     LogLine(Priority::Info, "", "stopped");
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <boost/asio/ip/address.hpp>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 bool IsLoopback(const std::string& address)
 {
@@ -20,4 +20,4 @@ bool LoginAllowed(const WebLoginPolicy& policy, const std::string& peer)
     return policy.tls || policy.allowPlainLogin || IsLoopback(peer);
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

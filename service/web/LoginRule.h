@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 struct WebLoginPolicy {
     bool tls = false;              // the HTTP side listens with TLS
@@ -25,4 +25,4 @@ inline bool ReadingNeedsLogin(const WebLoginPolicy& policy)
     return policy.requireLogin;
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

@@ -1,6 +1,6 @@
 #include "service/web/SessionCookie.h"
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 namespace {
 
@@ -44,4 +44,4 @@ std::optional<std::string> SessionIdOf(std::string_view cookieHeader)
     return std::nullopt;
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

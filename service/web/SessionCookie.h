@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 inline constexpr std::string_view kSessionCookie = "rmk40_session";
 
@@ -20,4 +20,4 @@ std::string ClearedSessionCookie(bool secure);
 // The session id in a request's Cookie header; none without one.
 std::optional<std::string> SessionIdOf(std::string_view cookieHeader);
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

@@ -1,8 +1,8 @@
 #include "service/web/WebAuth.h"
 
-#include "service/web/LoginPage.h"
+#include "service/web/EmbeddedFiles.h"
+#include "service/web/PageLanguage.h"
 #include "service/web/SessionCookie.h"
-#include "service/web/WebText.h"
 #include "service/web/WebWrite.h"
 
 #include "service/Journal.h"
@@ -13,28 +13,35 @@
 #include "http/LaterAnswer.h"
 #include "http/UrlDecoding.h"
 
-#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include <cctype>
 #include <set>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
+
+using namespace service;
 
 namespace {
 
 using http::CheckedRequest;
 using http::HttpAnswer;
+using nlohmann::json;
 
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr const char* kJson = "application/json";
+constexpr const char* kJson = "application/json; charset=utf-8";
 
 // What every answer of these paths carries: nothing cached, nothing framed,
-// no script but the server's own.
+// no script but the board's own.
 http::HeaderFields OwnFields(http::HeaderFields more = {})
 {
-    http::HeaderFields fields {
-        {"Cache-Control", "no-store"},
-        {"X-Content-Type-Options", "nosniff"},
-        {"Content-Security-Policy", "default-src 'self'; frame-ancestors 'none'; form-action 'self'"},
-        {"Referrer-Policy", "same-origin"}};
+    http::HeaderFields fields {{"Cache-Control", "no-store"},
+                               {"Content-Security-Policy",
+                                "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
+                                "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
+                               {"X-Content-Type-Options", "nosniff"},
+                               {"X-Frame-Options", "DENY"},
+                               {"Referrer-Policy", "same-origin"}};
     fields.insert(fields.end(), more.begin(), more.end());
     return fields;
 }
@@ -44,9 +51,14 @@ HttpAnswer Answer(int status, const char* type, std::string body, http::HeaderFi
     return HttpAnswer {status, type, std::move(body), OwnFields(std::move(more)), nullptr};
 }
 
+HttpAnswer Json(int status, const json& body)
+{
+    return Answer(status, kJson, body.dump() + "\n");
+}
+
 HttpAnswer JsonRefusal(int status, const std::string& reason)
 {
-    return Answer(status, kJson, "{\"error\":" + JsonString(reason) + "}\n");
+    return Json(status, {{"error", reason}});
 }
 
 std::string Field(const std::string& form, const std::string& name)
@@ -54,25 +66,12 @@ std::string Field(const std::string& form, const std::string& name)
     return http::QueryParameter(form, name).value_or("");
 }
 
-// The page's language: the form's or query's choice, else the browser's
-// first.
-PageLanguage LanguageOf(const CheckedRequest& request, const std::string& chosen)
-{
-    if (chosen == "en")
-        return PageLanguage::English;
-    if (chosen == "de")
-        return PageLanguage::German;
-    const std::string accepted(request.header("Accept-Language").value_or(""));
-    const std::size_t de = accepted.find("de"), en = accepted.find("en");
-    return en != std::string::npos && (de == std::string::npos || en < de) ? PageLanguage::English
-                                                                           : PageLanguage::German;
-}
-
-// Only a path of this server: never another site ("//host", "/\host").
+// Only a path of this server, never another site ("//host", "/\host"), and
+// nothing that would need escaping where the page repeats it.
 std::string SafeNext(const std::string& next)
 {
-    const bool local = next.size() >= 1 && next[0] == '/' && (next.size() == 1 || (next[1] != '/' && next[1] != '\\'))
-        && next.find_first_of("\r\n") == std::string::npos;
+    const bool local = !next.empty() && next[0] == '/' && (next.size() == 1 || (next[1] != '/' && next[1] != '\\'))
+        && next.find_first_of("\"'<>&\r\n\\") == std::string::npos;
     return local ? next : "/";
 }
 
@@ -82,13 +81,55 @@ bool FormBody(const CheckedRequest& request)
     return type.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
+// A path for the query of the login page's address.
+std::string Encoded(const std::string& path)
+{
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            out += c;
+        else
+            out += std::string {'%', kDigits[byte >> 4], kDigits[byte & 15]};
+    }
+    return out;
+}
+
+void Replace(std::string& text, const std::string& marker, const std::string& with)
+{
+    if (const auto at = text.find(marker); at != std::string::npos)
+        text.replace(at, marker.size(), with);
+}
+
+// The login page in the request's language, saying `said` (one of the
+// board's German texts, which its script translates), with the form leading
+// on to `next`.
+HttpAnswer LoginPage(int status, const CheckedRequest& request, const std::string& said, const std::string& next)
+{
+    const EmbeddedFile* page = FindEmbedded("login.html");
+    if (!page)
+        return Answer(500, kHtml, "");
+    const std::string language = PageLanguage(request);
+    std::string body(page->bytes);
+    Replace(body, "lang=\"de\"", "lang=\"" + language + "\"");
+    Replace(body, "<!--said-->", said.empty() ? "" : "<span data-t=\"" + said + "\">" + said + "</span>");
+    Replace(body, "name=\"next\" value=\"/\"", "name=\"next\" value=\"" + SafeNext(next) + "\"");
+    return Answer(status, kHtml, std::move(body),
+                  {{"Content-Language", language}, {"Vary", "Accept-Language, Cookie"}});
+}
+
+constexpr const char* kWrong = "Benutzer oder Passwort falsch.";
+constexpr const char* kTooMany = "Zu viele Anmeldeversuche von dieser Adresse; bitte später noch einmal.";
+constexpr const char* kPlainRefused
+    = "Anmelden geht nur über eine verschlüsselte Verbindung (https) oder an diesem Rechner selbst.";
+
 }  // namespace
 
 struct WebAuth::Attempt {
     std::shared_ptr<http::LaterAnswer> answer = std::make_shared<http::LaterAnswer>();
-    std::string peer, user, password, next;
-    PageLanguage language;
-    bool tls;
+    http::CheckedRequest request;  // for the page's language
+    std::string user, password, next;
 };
 
 WebAuth::WebAuth(const CabinetDirectory& cabinets, NutAccess& access, const WebLoginPolicy& policy,
@@ -100,9 +141,9 @@ WebAuth::WebAuth(const CabinetDirectory& cabinets, NutAccess& access, const WebL
 void WebAuth::serve(http::MetricsServer& server)
 {
     server_ = &server;
-    server.addHandler("/login", [this](const CheckedRequest& request) { return loginPage(request); });
-    server.addHandler("/login.css",
-                      [](const CheckedRequest&) { return Answer(200, "text/css; charset=utf-8", LoginPageStyle()); });
+    server.addHandler("/login", [this](const CheckedRequest& request) {
+        return LoginPage(200, request, "", http::QueryParameter(request.query, "next").value_or("/"));
+    });
     server.addPostHandler("/login", [this](const CheckedRequest& request) { return login(request); });
     server.addPostHandler("/logout", [this](const CheckedRequest& request) { return logout(request); });
     server.addHandler("/api/session", [this](const CheckedRequest& request) { return session(request); });
@@ -128,52 +169,34 @@ std::optional<HttpAnswer> WebAuth::readRefusal(const CheckedRequest& request)
 {
     if (!ReadingNeedsLogin(policy_) || sessionOf(request))
         return std::nullopt;
-    // Prometheus' paths and the way to log in stay open.
-    static const std::set<std::string> open {"/metrics",   "/probe",  "/targets",    "/login",
-                                             "/login.css", "/logout", "/api/session"};
+    // Prometheus' paths and the way to log in stay open: the login page
+    // with its style, script and texts.
+    static const std::set<std::string> open {"/metrics",        "/probe",       "/targets",         "/login",
+                                             "/logout",         "/api/session", "/board/board.css", "/board/board.js",
+                                             "/board/login.js", "/api/texts/en"};
     if (open.count(request.path))
         return std::nullopt;
     if (request.path.rfind("/api/", 0) == 0)
         return JsonRefusal(401, "login");
-    return Answer(303, kHtml, "", {{"Location", "/login?next=" + request.path}});
-}
-
-HttpAnswer WebAuth::loginPage(const CheckedRequest& request)
-{
-    LoginPageState state;
-    state.language = LanguageOf(request, Field(request.query, "lang"));
-    state.next = SafeNext(http::QueryParameter(request.query, "next").value_or("/"));
-    state.loginAllowed = LoginAllowed(policy_, request.peer);
-    if (const std::optional<WebSession> session = sessionOf(request)) {
-        state.user = session->user;
-        state.csrfToken = session->csrfToken;
-    }
-    return Answer(200, kHtml, LoginPageHtml(state),
-                  {{"Content-Language", state.language == PageLanguage::English ? "en" : "de"},
-                   {"Vary", "Accept-Language, Cookie"}});
+    return Answer(303, kHtml, "", {{"Location", "/login?next=" + Encoded(request.path)}});
 }
 
 HttpAnswer WebAuth::login(const CheckedRequest& request)
 {
-    LoginPageState state;
-    state.language = LanguageOf(request, Field(request.body, "lang"));
-    state.next = SafeNext(Field(request.body, "next"));
+    const std::string next = SafeNext(Field(request.body, "next"));
     if (!LoginAllowed(policy_, request.peer)) {
-        state.loginAllowed = false;
-        state.said = LoginPageState::Said::PlainRefused;
         LogLine(Priority::Warning, "",
                 "web client " + request.peer + ": a login without TLS is taken from this machine only");
-        return Answer(403, kHtml, LoginPageHtml(state));
+        return LoginPage(403, request, kPlainRefused, next);
     }
     if (!FormBody(request))
-        return Answer(415, kHtml, LoginPageHtml(state));
+        return LoginPage(415, request, "", next);
     auto attempt = std::make_shared<Attempt>();
-    attempt->peer = request.peer;
+    attempt->request = request;
+    attempt->request.body.clear();
     attempt->user = Field(request.body, "user");
     attempt->password = Field(request.body, "password");
-    attempt->next = state.next;
-    attempt->language = state.language;
-    attempt->tls = request.tls;
+    attempt->next = next;
     check(attempt, false);
     HttpAnswer later;
     later.later = attempt->answer;
@@ -183,36 +206,34 @@ HttpAnswer WebAuth::login(const CheckedRequest& request)
 // On the server's thread, now or when the address's turn comes.
 void WebAuth::check(const std::shared_ptr<Attempt>& attempt, bool waiting)
 {
-    const PasswordCheck checked = CheckPassword(access_, attempt->peer, "web client " + attempt->peer, attempt->user,
-                                                attempt->password, waiting);
-    LoginPageState state;
-    state.language = attempt->language;
-    state.next = attempt->next;
+    const std::string& peer = attempt->request.peer;
+    const PasswordCheck checked
+        = CheckPassword(access_, peer, "web client " + peer, attempt->user, attempt->password, waiting);
     switch (checked.result) {
     case PasswordCheck::Result::Later:
         server_->runAt(checked.retryAt, [this, attempt] { check(attempt, true); });
         return;
     case PasswordCheck::Result::Refused:
-        state.said = LoginPageState::Said::TooMany;
-        attempt->answer->give(Answer(429, kHtml, LoginPageHtml(state)));
+        attempt->answer->give(LoginPage(429, attempt->request, kTooMany, attempt->next));
         return;
     case PasswordCheck::Result::Wrong:
-        state.said = LoginPageState::Said::Wrong;
-        server_->runAt(
-            std::chrono::steady_clock::now() + checked.replyDelay,
-            [answer = attempt->answer, page = LoginPageHtml(state)] { answer->give(Answer(401, kHtml, page)); });
+        server_->runAt(std::chrono::steady_clock::now() + checked.replyDelay,
+                       [answer = attempt->answer, page = LoginPage(401, attempt->request, kWrong, attempt->next)] {
+                           answer->give(page);
+                       });
         return;
     case PasswordCheck::Result::Good: break;
     }
     const std::optional<WebSession> session = sessions_.open(checked.user->name);
     if (!session) {
-        attempt->answer->give(Answer(503, kHtml, LoginPageHtml(state)));
+        attempt->answer->give(LoginPage(503, attempt->request, "", attempt->next));
         return;
     }
-    LogLine(Priority::Notice, "", checked.user->name + "@" + attempt->peer + " logged in to the web board");
-    attempt->answer->give(Answer(
-        303, kHtml, "",
-        {{"Location", attempt->next}, {"Set-Cookie", SessionCookie(session->id, sessions_.lifetime(), attempt->tls)}}));
+    LogLine(Priority::Notice, "", checked.user->name + "@" + peer + " logged in to the web board");
+    attempt->answer->give(
+        Answer(303, kHtml, "",
+               {{"Location", attempt->next},
+                {"Set-Cookie", SessionCookie(session->id, sessions_.lifetime(), attempt->request.tls)}}));
 }
 
 HttpAnswer WebAuth::logout(const CheckedRequest& request)
@@ -227,21 +248,35 @@ HttpAnswer WebAuth::logout(const CheckedRequest& request)
     return Answer(303, kHtml, "", {{"Location", "/login"}, {"Set-Cookie", ClearedSessionCookie(request.tls)}});
 }
 
+// For the pages: who is logged in, and with ?cabinet=NAME what the user
+// may change there, with the steps of each threshold.
 HttpAnswer WebAuth::session(const CheckedRequest& request)
 {
     const std::optional<WebSession> session = sessionOf(request);
     const std::optional<NutUser> user = session ? access_.user(session->user) : std::nullopt;
     if (!session || !user)
-        return Answer(200, kJson,
-                      std::string("{\"user\":null,\"loginAllowed\":")
-                          + (LoginAllowed(policy_, request.peer) ? "true" : "false") + "}\n");
-    std::string commands;
+        return Json(200, {{"user", nullptr}, {"loginAllowed", LoginAllowed(policy_, request.peer)}});
+    json commands = json::array();
     for (const std::string& command : NutCommandNames())
         if (user->mayRun(command))
-            commands += (commands.empty() ? "" : ",") + JsonString(command);
-    return Answer(200, kJson,
-                  "{\"user\":" + JsonString(user->name) + ",\"csrf\":" + JsonString(session->csrfToken)
-                      + ",\"maySet\":" + (user->maySet ? "true" : "false") + ",\"commands\":[" + commands + "]}\n");
+            commands.push_back(command);
+    json answer {{"user", user->name}, {"csrf", session->csrfToken}, {"maySet", user->maySet}, {"commands", commands}};
+    const std::optional<std::string> name = http::QueryParameter(request.query, "cabinet");
+    if (const std::optional<CabinetView> cabinet = name ? cabinets_.find(*name) : std::nullopt;
+        cabinet && user->maySet) {
+        const NutDevice device = NutDeviceOf(*cabinet, 0);
+        json writable = json::array();
+        for (const std::string& variable : NutWritableVariables(device)) {
+            json entry {{"variable", variable}, {"value", device.variable(variable)->value}};
+            if (const std::vector<std::string> steps = NutEnumValues(variable); !steps.empty())
+                entry["steps"] = steps;
+            else
+                entry["size"] = device.variable(variable)->size;
+            writable.push_back(entry);
+        }
+        answer["writable"] = writable;
+    }
+    return Json(200, answer);
 }
 
 HttpAnswer WebAuth::write(const CheckedRequest& request)
@@ -283,4 +318,4 @@ HttpAnswer WebAuth::write(const CheckedRequest& request)
     return later;
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

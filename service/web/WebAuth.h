@@ -31,11 +31,11 @@
 #include <optional>
 #include <string>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 class WebAuth {
 public:
-    WebAuth(const CabinetDirectory& cabinets, NutAccess& access, const WebLoginPolicy& policy,
+    WebAuth(const service::CabinetDirectory& cabinets, service::NutAccess& access, const WebLoginPolicy& policy,
             std::chrono::seconds lifetime = WebSessions::kLifetime);
     // Adds its paths to `server`, which must stop before this goes.
     void serve(http::MetricsServer& server);
@@ -56,11 +56,11 @@ private:
     // The request's session, while its user still is one.
     std::optional<WebSession> sessionOf(const http::CheckedRequest& request);
 
-    const CabinetDirectory& cabinets_;
-    NutAccess& access_;
+    const service::CabinetDirectory& cabinets_;
+    service::NutAccess& access_;
     const WebLoginPolicy policy_;
     http::MetricsServer* server_ = nullptr;
     WebSessions sessions_;
 };
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

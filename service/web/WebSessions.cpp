@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 namespace {
 
@@ -92,4 +92,4 @@ void WebSessions::forgetExpired(Clock::time_point now)
     std::erase_if(sessions_, [now](const auto& entry) { return entry.second.expires <= now; });
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

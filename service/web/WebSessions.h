@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 struct WebSession {
     std::string id;
@@ -56,4 +56,4 @@ private:
     std::map<std::string, WebSession> sessions_;
 };
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

@@ -3,7 +3,9 @@
 #include "service/NutDevices.h"
 #include "service/NutWrites.h"
 
-namespace rmk40::service::web {
+namespace rmk40::web {
+
+using namespace service;
 
 namespace {
 
@@ -49,4 +51,4 @@ std::string WebWriteText(const WebWriteForm& form)
     return "sets " + NutSafeText(form.variable.value_or("")) + " to " + NutQuoted(NutSafeText(form.value.value_or("")));
 }
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

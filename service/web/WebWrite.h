@@ -17,7 +17,7 @@
 #include <string>
 #include <variant>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 
 struct WebWriteForm {
     std::optional<std::string> variable, value, command;
@@ -31,9 +31,9 @@ struct WebRefusal {
 };
 
 // The write `user` asks of `cabinet`; `finished` is left to the caller.
-std::variant<CabinetWrite, WebRefusal> WebWriteOf(const NutUser& user, const CabinetView& cabinet,
-                                                  const WebWriteForm& form);
+std::variant<service::CabinetWrite, WebRefusal>
+WebWriteOf(const service::NutUser& user, const service::CabinetView& cabinet, const WebWriteForm& form);
 // How the journal tells it: "sets ambient.temperature.high to \"45\"".
 std::string WebWriteText(const WebWriteForm& form);
 
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web

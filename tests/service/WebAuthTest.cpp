@@ -13,9 +13,10 @@
 
 #include <set>
 
-namespace rmk40::service::web {
+namespace rmk40::web {
 namespace {
 
+using namespace service;
 using namespace std::chrono_literals;
 using Clock = WebSessions::Clock;
 
@@ -221,4 +222,4 @@ TEST_F(WebWriteTest, ACabinetThatDoesNotAnswerTakesNoWrite)
 }
 
 }  // namespace
-}  // namespace rmk40::service::web
+}  // namespace rmk40::web
