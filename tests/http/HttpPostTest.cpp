@@ -9,6 +9,7 @@
 #include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
 #include "tests/support/RealPeer.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/TestFiles.h"
 #include "tests/support/WaitFor.h"
 
@@ -197,22 +198,11 @@ TEST(HttpPost, RunAtRunsTheTaskOnTheServersThreadWhenItsTimeComes)
     EXPECT_FALSE(early);
 }
 
-// A self-signed certificate for 127.0.0.1, made by the openssl program.
-struct Certificate {
-    TemporaryDirectory dir;
-    std::string certificate = dir.File("cert.pem"), key = dir.File("key.pem");
-    bool made
-        = RunProgram({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-                      "-nodes", "-keyout", key, "-out", certificate, "-days", "2", "-subj", "/CN=127.0.0.1"})
-              .status
-        == 0;
-};
-
 TEST(HttpPost, WithACertificateTheServerSpeaksTlsAndNothingInTheClear)
 {
     RMK40_REQUIRE_PEER(::access("/usr/bin/curl", X_OK) == 0, "/usr/bin/curl");
     RMK40_REQUIRE_PEER(::access("/usr/bin/openssl", X_OK) == 0, "/usr/bin/openssl");
-    const Certificate files;
+    const TestCertificate files;
     ASSERT_TRUE(files.made);
     SSL_CTX* context = ::SSL_CTX_new(::TLS_server_method());
     ASSERT_EQ(::SSL_CTX_use_certificate_chain_file(context, files.certificate.c_str()), 1);

@@ -7,15 +7,20 @@
 #include "service/LoginDelays.h"
 #include "service/PasswordHash.h"
 
+#include "tests/support/ChildProgram.h"
 #include "tests/support/LocalHttp.h"
+#include "tests/support/RealPeer.h"
 #include "tests/support/ServedDaemon.h"
 #include "tests/support/SimulatedCabinet.h"
+#include "tests/support/TestCertificate.h"
 #include "tests/support/WaitFor.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <regex>
+
+#include <unistd.h>
 
 namespace rmk40::test {
 namespace {
@@ -144,6 +149,55 @@ TEST_F(WebWrites, AWriteReachesTheDeviceOnlyWithSessionTokenAndRight)
     const auto after = post("/api/write", write + "&csrf=" + boardToken, boardCookie);
     ASSERT_TRUE(after);
     EXPECT_EQ(after->status, 401);
+}
+
+// With a certificate the board is https only, its cookie Secure; with
+// require_login nothing of the board is read without a session, while
+// Prometheus' paths stay open. curl is the browser here.
+TEST(WebTls, UnderTlsTheCookieIsSecureAndRequireLoginGuardsTheBoardButNotPrometheus)
+{
+    RMK40_REQUIRE_PEER(::access("/usr/bin/curl", X_OK) == 0, "/usr/bin/curl");
+    RMK40_REQUIRE_PEER(::access("/usr/bin/openssl", X_OK) == 0, "/usr/bin/openssl");
+    const TestCertificate files;
+    ASSERT_TRUE(files.made);
+    ServedDaemon daemon {RMK40D_PROGRAM};
+    SimulatedCabinet simulator {RMK40SIM_PROGRAM, daemon.Folder() / "sim"};
+    ASSERT_TRUE(simulator.start());
+    daemon.WriteConfig(
+        "certificate = \"" + files.certificate + "\"\nkey = \"" + files.key + "\"\nrequire_login = true\n"
+        + ServedDaemon::CabinetTable("cab1", simulator.link().string(), "Nord")
+        + ServedDaemon::UserTable("board", service::HashPassword("secret").value(), "actions = [\"SET\"]\n"));
+    ASSERT_TRUE(daemon.Launch());
+    const std::string url = "https://127.0.0.1:" + std::to_string(daemon.httpPort);
+    const std::string jar = (daemon.Folder() / "cookies").string();
+    // The status, then the header fields, of one request.
+    const auto curl = [&](std::vector<std::string> more) {
+        std::vector<std::string> line {
+            "/usr/bin/curl", "-sS", "--max-time", "30", "--cacert",    files.certificate, "-b", jar, "-c", jar, "-o",
+            "/dev/null",     "-D",  "-",          "-w", "%{http_code}"};
+        line.insert(line.end(), more.begin(), more.end());
+        return RunProgram(line);
+    };
+    ASSERT_TRUE(WaitFor([&] { return curl({url + "/metrics"}).output.find("200") != std::string::npos; }))
+        << daemon.Log();
+    const ProgramRun board = curl({url + "/cabinet/cab1"});
+    EXPECT_TRUE(board.output.ends_with("303")) << board.output;
+    EXPECT_NE(board.output.find("Location: /login?next=/cabinet/cab1"), std::string::npos) << board.output;
+    EXPECT_TRUE(curl({url + "/api/overview"}).output.ends_with("401"));
+    EXPECT_TRUE(curl({url + "/probe?target=cab1"}).output.ends_with("200"));
+    EXPECT_TRUE(curl({url + "/login"}).output.ends_with("200"));
+
+    const ProgramRun login = curl({"--data", "user=board&password=secret&next=%2Fcabinet%2Fcab1", url + "/login"});
+    EXPECT_TRUE(login.output.ends_with("303")) << login.output << login.errors;
+    EXPECT_TRUE(std::regex_search(login.output,
+                                  std::regex("Set-Cookie: rmk40_session=[0-9a-f]{64}; Path=/; "
+                                             "Max-Age=[0-9]+; HttpOnly; SameSite=Strict; Secure\r\n")))
+        << login.output;
+    EXPECT_TRUE(curl({url + "/cabinet/cab1"}).output.ends_with("200"));
+    // Nothing in the clear.
+    EXPECT_FALSE(HttpRequest(daemon.httpPort, "GET", "/metrics").has_value());
+    daemon.Stop();
+    simulator.stop();
 }
 
 }  // namespace
