@@ -65,7 +65,7 @@
   }
 
   function name(entry) {
-    const source = entry.variable.replace(/^rmk40\./, "").replace(/\.name$/, "");
+    const source = entry.variable.replace(/^rmk40\./, "").replace(/\.name$/, "").replace(/\./g, "_");
     const id = "set-" + entry.variable.replace(/\./g, "-");
     const lamp = document.querySelector(`[data-source="${source}"] .lamp-name`);
     const input = el("input", {id, value: entry.value, maxlength: String(entry.size), "data-variable": entry.variable});
