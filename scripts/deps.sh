@@ -11,10 +11,13 @@ packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config
           xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
           prometheus-cpp-dev libboost-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd
           ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl curl nut-client libnutclient-dev
-          nut-server)  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
+          nut-server  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
+          chromium nodejs)  # the web board's browser tests
 if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream systemd man-db)
 fi
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -24,4 +27,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# The browser tests' driver and axe-core, as tests/web's lock file pins them.
+web_tests="$(dirname "$0")/../tests/web"
+# node_modules/.installed-lock is the lock file the last install followed.
+if [ -f "$web_tests/package-lock.json" ] && ! cmp -s "$web_tests/package-lock.json" "$web_tests/node_modules/.installed-lock"; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-lock)
 fi

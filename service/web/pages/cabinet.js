@@ -41,7 +41,9 @@
     const outputs = document.getElementById("outputs");
     const outputNames = {fan: t("Lüfter"), security: t("Sicherheitsalarm"), digital1: t("Digitalausgang 1")};
     outputs.replaceChildren();
-    for (const [k, o] of Object.entries(state.outputs || {})) {
+    for (const k of ["fan", "security", "digital1"]) {
+      const o = (state.outputs || {})[k];
+      if (!o) continue;
       let text = o.on === null ? Board.dash : (o.on ? "● " + t("ein") : "○ " + t("aus"));
       if (o.on !== null && o.forced !== null) text += " (" + (o.forced ? t("erzwungen") : t("automatisch")) + ")";
       outputs.append(el("dt", {text: outputNames[k] || k}), el("dd", {id: "output-" + k, text}));
@@ -50,9 +52,11 @@
     const thresholdNames = {fan: t("Lüfterschwellwert"), temperature_alarm: t("Temperaturalarm"),
                             humidity_alarm: t("Feuchtealarm")};
     thresholds.replaceChildren();
-    for (const [k, v] of Object.entries(state.thresholds || {}))
-      thresholds.append(el("dt", {text: thresholdNames[k] || k}),
+    for (const k of ["fan", "temperature_alarm", "humidity_alarm"]) {
+      const v = (state.thresholds || {})[k];
+      if (v) thresholds.append(el("dt", {text: thresholdNames[k] || k}),
                         el("dd", {id: "threshold-" + k, text: value(v.value, v.unit)}));
+    }
   }
 
   function renderEvents() {
@@ -97,8 +101,8 @@
       add("text", {x: left - 4, y: y(v) + 4, class: "tick", "text-anchor": "end"}, Math.round(v) + unit);
       add("line", {x1: left, x2: w - right, y1: y(v), y2: y(v), class: "grid"});
     }
-    for (const ms of [from, (from + now) / 2, now])
-      add("text", {x: x(ms), y: h - 6, class: "tick", "text-anchor": "middle"}, Board.clock(ms));
+    [["start", from], ["middle", (from + now) / 2], ["end", now]].forEach(([anchor, ms]) =>
+      add("text", {x: x(ms), y: h - 6, class: "tick", "text-anchor": anchor}, Board.clock(ms)));
     let gaps = 0;
     points.forEach((p, i) => {
       if (p.length > 1) return;
@@ -115,14 +119,23 @@
     for (const s of series) {
       let d = "";
       let pen = false;
+      let lone = null;
+      const dot = (at) => { if (at) add("circle", {cx: at[0], cy: at[1], r: 2.5, class: "dot " + s.cls}); };
       for (const p of points) {
         if (p[0] < from) continue;
         const v = p.length > 1 ? p[s.index] : null;
-        if (v === null || v === undefined) { pen = false; continue; }
-        d += (pen ? "L" : "M") + x(p[0]).toFixed(1) + " " + y(v).toFixed(1);
-        if (!pen) ++segments;
+        if (v === null || v === undefined) {
+          dot(lone);
+          lone = null;
+          pen = false;
+          continue;
+        }
+        const at = [x(p[0]).toFixed(1), y(v).toFixed(1)];
+        d += (pen ? "L" : "M") + at[0] + " " + at[1];
+        if (!pen) { ++segments; lone = at; } else lone = null;
         pen = true;
       }
+      dot(lone);
       if (d) add("path", {d, class: "series " + s.cls});
     }
     svg.dataset.gaps = gaps;

@@ -38,7 +38,7 @@
     });
     const on = [];
     const names = {fan: t("Lüfter"), security: t("Sicherheitsalarm"), digital1: t("Digitalausgang 1")};
-    for (const [k, o] of Object.entries(s.outputs || {})) if (o.on) on.push(names[k]);
+    for (const k of ["fan", "security", "digital1"]) if (s.outputs && s.outputs[k] && s.outputs[k].on) on.push(names[k]);
     row(t("Ausgänge"), answering ? (on.length ? on.join(", ") + " " + t("ein") : t("aus")) : Board.dash, "outputs");
     row(t("Letzte Antwort"), time(s.lastAnswer), "last");
     li.append(dl);
