@@ -108,6 +108,7 @@ HttpListener::~HttpListener()
         boost::system::error_code ignored;
         acceptor_.close(ignored);
         retry_.cancel();
+        stopping_ = true;
         for (const auto& timer : timers_)
             timer->cancel();
         while (!connections_.empty())
@@ -120,6 +121,8 @@ HttpListener::~HttpListener()
 void HttpListener::runAt(std::chrono::steady_clock::time_point at, std::function<void()> task)
 {
     asio::post(io_, [this, at, task = std::move(task)]() mutable {
+        if (stopping_)
+            return;
         auto timer = std::make_shared<asio::steady_timer>(io_, at);
         timers_.insert(timer);
         timer->async_wait([this, timer, task = std::move(task)](const boost::system::error_code& error) {

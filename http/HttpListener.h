@@ -65,6 +65,7 @@ private:
     // Every open connection, oldest first; the loop's thread alone uses it.
     std::list<HttpConnection*> connections_;
     std::set<std::shared_ptr<boost::asio::steady_timer>> timers_;
+    bool stopping_ = false;  // no new timers keep the loop from ending
     boost::asio::io_context io_ {1};
     boost::asio::ip::tcp::acceptor acceptor_ {io_};
     boost::asio::steady_timer retry_ {io_};

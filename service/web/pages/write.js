@@ -100,6 +100,8 @@
     if (names.length) rows.push(el("h3", {"data-t": "Anschlußbezeichnungen", text: t("Anschlußbezeichnungen")}));
     names.forEach((e) => rows.push(name(e)));
     panel.replaceChildren(el("h2", {id: "h-settings", "data-t": "Einstellen", text: t("Einstellen")}),
+                          el("p", {}, tr("Angemeldet als"), " ", el("strong", {text: session.user}), " · ",
+                             el("a", {href: "/login", "data-t": "Abmelden", text: t("Abmelden")})),
                           el("div", {class: "settings"}, ...rows));
   }
 
