@@ -74,10 +74,10 @@ public:
     int boundPort() const { return boundPort_; }
     std::string boundAddress() const;
     const NutCounters& counters() const { return counters_; }
-    // The users of a re-read configuration, for the checks from now on.
     // Its users and their password delays, which the web board's logins
     // share.
     NutAccess& access() { return access_; }
+    // The users of a re-read configuration, for the checks from now on.
     void setUsers(std::vector<NutUser> users);
 
 private:
