@@ -174,8 +174,10 @@ std::optional<EventLine> BoardStore::addEvent(const service::CabinetEvent& event
     const std::string kind = KindOf(event.kind);
     if (kind.empty())
         return std::nullopt;
+    // The event log's line without the separator after its time.
+    const std::string text = event.text.substr(event.text.rfind(": ", 0) == 0 ? 2 : 0);
     EventLine line {EpochMilliseconds(event.when), kind, event.source ? std::string(event.source->MachineName) : "",
-                    event.name, event.text};
+                    event.name, text};
     std::lock_guard lock(mutex_);
     auto& lines = cabinets_[event.cabinet].events;
     lines.push_front(line);
@@ -256,7 +258,7 @@ std::vector<std::string> BoardStore::save() const
     int error = 0;
     if (!ReplaceFileAtomically(historyPath(), history, kFileMode, {}, &error))
         problems.push_back(SaveProblem(historyPath(), error));
-    const std::string text = json {{"version", 1}, {"cabinets", events}}.dump();
+    const std::string text = JsonText(json {{"version", 1}, {"cabinets", events}});
     if (!ReplaceFileAtomically(eventsPath(), text, kFileMode, {}, &error))
         problems.push_back(SaveProblem(eventsPath(), error));
     return problems;

@@ -59,6 +59,11 @@ json Identity(const std::optional<cabinet::PublishedIdentity>& identity)
 
 }  // namespace
 
+std::string JsonText(const json& value)
+{
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 std::int64_t EpochMilliseconds(std::chrono::system_clock::time_point when)
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();

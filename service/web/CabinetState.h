@@ -20,6 +20,10 @@ nlohmann::json CabinetState(const service::CabinetView& cabinet);
 // null), with the name always.
 nlohmann::json ChangedKeys(const nlohmann::json& before, const nlohmann::json& now);
 
+// The JSON's text; a byte that is not UTF-8 (a text from a device that
+// slipped through) becomes U+FFFD rather than an exception.
+std::string JsonText(const nlohmann::json& value);
+
 // Milliseconds since the epoch, as the pages' Date takes them.
 std::int64_t EpochMilliseconds(std::chrono::system_clock::time_point when);
 

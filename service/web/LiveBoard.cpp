@@ -123,7 +123,7 @@ void LiveBoard::handle(const Report& report)
     before = std::move(state);
     if (sample)
         changed["sample"] = SampleJson(*sample);
-    sendLocked(report.cabinet, http::SseEvent("cabinet", changed.dump()));
+    sendLocked(report.cabinet, http::SseEvent("cabinet", JsonText(changed)));
 }
 
 void LiveBoard::handle(const service::CabinetEvent& event)
@@ -133,7 +133,7 @@ void LiveBoard::handle(const service::CabinetEvent& event)
         return;
     const json message = {{"name", event.cabinet}, {"line", EventJson(*line)}};
     std::lock_guard lock(liveMutex_);
-    sendLocked(event.cabinet, http::SseEvent("event", message.dump()));
+    sendLocked(event.cabinet, http::SseEvent("event", JsonText(message)));
 }
 
 void LiveBoard::sendLocked(const std::string& cabinet, const std::string& bytes)
@@ -158,7 +158,7 @@ void LiveBoard::subscribe(const std::shared_ptr<http::EventStream>& stream, cons
         snapshot["events"] = store_.events(*cabinet);
     // The page's reconnects wait this long between tries.
     std::string bytes = "retry: 3000\n";
-    bytes += http::SseEvent("snapshot", snapshot.dump());
+    bytes += http::SseEvent("snapshot", JsonText(snapshot));
     if (stream->send(bytes))
         subscribers_.push_back({stream, cabinet});
 }

@@ -36,7 +36,7 @@ http::HeaderFields Guarded(http::HeaderFields more = {})
 
 HttpAnswer Json(const json& body, int status = 200)
 {
-    return {status, kJsonType, body.dump(), Guarded({{"Cache-Control", "no-store"}}), nullptr};
+    return {status, kJsonType, JsonText(body), Guarded({{"Cache-Control", "no-store"}}), nullptr};
 }
 
 HttpAnswer NotFound(const std::string& what)

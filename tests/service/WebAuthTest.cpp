@@ -33,7 +33,7 @@ TEST(WebSessionsTest, SessionsAreFoundByTheirIdUntilTheyExpireOrCloseAndIdsAreFr
 
     EXPECT_EQ(sessions.find(board.id, now + 59s).value().user, "board");
     EXPECT_FALSE(sessions.find(board.csrfToken, now));  // the token is no id
-    EXPECT_FALSE(sessions.find(board.id.substr(0, 63) + "0", now));
+    EXPECT_FALSE(sessions.find(board.id.substr(0, 63) + (board.id.back() == '0' ? "1" : "0"), now));
     EXPECT_FALSE(sessions.find("", now));
     sessions.close(board.id);
     EXPECT_FALSE(sessions.find(board.id, now));

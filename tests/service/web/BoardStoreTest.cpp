@@ -64,7 +64,7 @@ TEST(BoardStore, HistoryAndEventLinesSurviveARestart)
     EXPECT_EQ(events[0]["kind"], "lost");
     EXPECT_EQ(events[1]["kind"], "begins");
     EXPECT_EQ(events[1]["name"], "Temperatur");
-    EXPECT_EQ(events[1]["text"], ": Temperatur - Alarm !");
+    EXPECT_EQ(events[1]["text"], "Temperatur - Alarm !");
     const json points = again.history("cab1", std::chrono::hours(1), now)["points"];
     ASSERT_GE(points.size(), 12u) << "two minutes of ticks in ten-second points";
     EXPECT_EQ(points[0][1], 24.0);

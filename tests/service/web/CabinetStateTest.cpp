@@ -55,8 +55,10 @@ TEST(CabinetState, AnAnsweringCabinetShowsWhatItAnswered)
     EXPECT_EQ(state["thresholds"]["fan"], json::parse("{\"value\": 25, \"unit\": \"\xc2\xb0\x43\"}"));
     EXPECT_EQ(state["thresholds"]["temperature_alarm"]["value"], 40);
     EXPECT_EQ(state["thresholds"]["humidity_alarm"], json::parse(R"({"value": 90, "unit": "%"})"));
-    // Names from the device and the file reach the page as JSON strings.
-    EXPECT_EQ(json::parse(state.dump())["name"], "cab\"1");
+    // Names from the device and the file reach the page as JSON strings,
+    // even a byte that is not UTF-8.
+    EXPECT_EQ(json::parse(web::JsonText(state))["name"], "cab\"1");
+    EXPECT_EQ(web::JsonText(json("a\xff<b>")), "\"a\xef\xbf\xbd<b>\"");
 }
 
 TEST(CabinetState, ACabinetThatDoesNotAnswerShowsNoValue)

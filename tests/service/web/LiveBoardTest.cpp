@@ -79,7 +79,7 @@ TEST(LiveBoard, APageGetsTheStateThenOnlyWhatChanged)
     EXPECT_FALSE(got[1].second.contains("humidity")) << "unchanged";
     EXPECT_FALSE(got[1].second.contains("thresholds")) << "unchanged";
     EXPECT_EQ(got[2].first, "event");
-    EXPECT_EQ(got[2].second["line"]["text"], ": Temperatur - Alarm !");
+    EXPECT_EQ(got[2].second["line"]["text"], "Temperatur - Alarm !");
     EXPECT_TRUE(Events(*one, onePending).empty()) << "cab2's page hears nothing of cab1";
 
     // A page that went is forgotten at the next report.
