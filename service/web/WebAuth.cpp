@@ -1,6 +1,8 @@
 #include "service/web/WebAuth.h"
 
+#include "service/web/CabinetState.h"
 #include "service/web/EmbeddedFiles.h"
+#include "service/web/PageHeaders.h"
 #include "service/web/PageLanguage.h"
 #include "service/web/SessionCookie.h"
 #include "service/web/WebWrite.h"
@@ -31,29 +33,17 @@ using nlohmann::json;
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr const char* kJson = "application/json; charset=utf-8";
 
-// What every answer of these paths carries: nothing cached, nothing framed,
-// no script but the board's own.
-http::HeaderFields OwnFields(http::HeaderFields more = {})
-{
-    http::HeaderFields fields {{"Cache-Control", "no-store"},
-                               {"Content-Security-Policy",
-                                "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-                                "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
-                               {"X-Content-Type-Options", "nosniff"},
-                               {"X-Frame-Options", "DENY"},
-                               {"Referrer-Policy", "same-origin"}};
-    fields.insert(fields.end(), more.begin(), more.end());
-    return fields;
-}
-
+// The board's policy; and nothing of a login, a session or a write is kept
+// in a cache.
 HttpAnswer Answer(int status, const char* type, std::string body, http::HeaderFields more = {})
 {
-    return HttpAnswer {status, type, std::move(body), OwnFields(std::move(more)), nullptr};
+    more.emplace_back("Cache-Control", "no-store");
+    return HttpAnswer {status, type, std::move(body), Guarded(std::move(more)), nullptr};
 }
 
 HttpAnswer Json(int status, const json& body)
 {
-    return Answer(status, kJson, body.dump() + "\n");
+    return Answer(status, kJson, JsonText(body) + "\n");
 }
 
 HttpAnswer JsonRefusal(int status, const std::string& reason)
