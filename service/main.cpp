@@ -126,8 +126,10 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls
             || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress
-            || fresh.httpCertificate != running.httpCertificate || fresh.httpKey != running.httpKey)
-            LogLine(Priority::Warning, "", "the listen addresses, limits and TLS change only with a restart");
+            || fresh.httpCertificate != running.httpCertificate || fresh.httpKey != running.httpKey
+            || fresh.allowPlainLogin != running.allowPlainLogin || fresh.requireLogin != running.requireLogin)
+            LogLine(Priority::Warning, "",
+                    "the listen addresses, limits, TLS and the web login rule change only with a restart");
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
         if (users)
             LogLine(Priority::Info, "", *users);
