@@ -455,8 +455,8 @@ int main(int argc, char** argv)
     const int httpPort = FreePort();
     {
         std::ofstream config(dir / "rmk40d.toml");
-        config << "[nut]\nlisten = \"127.0.0.1:" << nutPort << "\"\n[http]\nlisten = \"127.0.0.1:" << httpPort
-               << "\"\n";
+        config << "state_directory = \"" << (dir / "state").string() << "\"\n[nut]\nlisten = \"127.0.0.1:" << nutPort
+               << "\"\n[http]\nlisten = \"127.0.0.1:" << httpPort << "\"\n";
         for (int i = 0; i < cabinets; ++i)
             config << "[cabinet.cab" << i + 1 << "]\nport = \"" << sims.port(i) << "\"\ninterval = " << kIntervalSeconds
                    << "\n";

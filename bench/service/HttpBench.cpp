@@ -122,8 +122,9 @@ int main(int argc, char** argv)
     const int daemonPort = FreePort();
     {
         std::ofstream config(dir / "rmk40d.toml");
-        config << "[nut]\nlisten = \"127.0.0.1:" << nutPort << "\"\n[http]\nlisten = \"127.0.0.1:" << daemonPort
-               << "\"\n[cabinet.cab1]\nport = \"" << daemonSim->slavePath() << "\"\ninterval = 2\n";
+        config << "state_directory = \"" << (dir / "state").string() << "\"\n[nut]\nlisten = \"127.0.0.1:" << nutPort
+               << "\"\n[http]\nlisten = \"127.0.0.1:" << daemonPort << "\"\n[cabinet.cab1]\nport = \""
+               << daemonSim->slavePath() << "\"\ninterval = 2\n";
     }
     std::printf("goal p99 < 5 ms\n");
     {

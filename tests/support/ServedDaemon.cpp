@@ -19,8 +19,13 @@ ServedDaemon::~ServedDaemon()
 void ServedDaemon::WriteConfig(const std::string& tables, const std::string& topLevel,
                                const std::string& nutLines) const
 {
+    // What the daemon keeps across restarts stays in the test's folder, never
+    // in the machine's state directory, where tests would see each other's.
+    const std::string state = topLevel.find("state_directory") == std::string::npos
+        ? "state_directory = \"" + (Folder() / "state").string() + "\"\n"
+        : "";
     WriteBytes(ConfigFile().string(),
-               topLevel + "[nut]\nlisten = \"" + NutAddress() + "\"\n" + nutLines
+               state + topLevel + "[nut]\nlisten = \"" + NutAddress() + "\"\n" + nutLines
                    + "[http]\nlisten = \"127.0.0.1:" + std::to_string(httpPort) + "\"\n" + tables);
     fs::permissions(ConfigFile(), fs::perms::owner_read | fs::perms::owner_write);
 }

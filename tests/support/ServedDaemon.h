@@ -23,7 +23,8 @@ public:
 
     // Writes rmk40d.toml: topLevel (keys before the first table), the [nut]
     // table with nutLines after its listen line, the [http] table, then
-    // tables (cabinets, users, reactions). The file is the owner's only, as
+    // tables (cabinets, users, reactions); the state directory in the test's
+    // folder unless topLevel names one. The file is the owner's only, as
     // one that holds password hashes must be.
     void WriteConfig(const std::string& tables, const std::string& topLevel = {},
                      const std::string& nutLines = {}) const;

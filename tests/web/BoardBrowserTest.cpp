@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -97,6 +98,8 @@ protected:
         while (const auto line = script.NextLine(std::chrono::seconds(240))) {
             if (line->rfind("ACTION ", 0) == 0)
                 act(line->substr(7));
+            else if (line->rfind("INFO ", 0) == 0)
+                std::printf("%s\n", line->c_str() + 5);
             else
                 verdict = *line;
         }

@@ -112,6 +112,13 @@ const scenarios = {
     await page.type("#filter", "cab2");
     await page.waitForFunction(() => document.querySelectorAll("article.card").length === 1, { timeout: deadline, polling: 100 });
     check(await page.$(card("cab2")) !== null, "the filter kept another cabinet");
+    // A keyboard user's focus stays on a card while its cabinet updates.
+    await page.focus(card("cab2") + " h2 a");
+    const last = await page.$eval(card("cab2") + " .last", (d) => d.textContent);
+    await page.waitForFunction((s, was) => document.querySelector(s).textContent !== was,
+                               { timeout: deadline, polling: 100 }, card("cab2") + " .last", last);
+    check(await page.evaluate((s) => document.activeElement === document.querySelector(s), card("cab2") + " h2 a"),
+          "an update took the focus away");
     await page.click("#language");
     await waitText(page, "h1", "Cabinet overview", "the switch to English");
     await notReloaded(page);
@@ -122,11 +129,15 @@ const scenarios = {
   async alarm(browser) {
     const overview = await open(browser, "/");
     const board = await open(browser, "/cabinet/cab2");
+    const raised = Date.now();
     action("sim", "cab2", "raise", "temperature");
     await waitText(overview, card("cab2") + " .state", "⚠", "overview");
     await waitText(overview, card("cab2") + " .state", "Temperatur", "overview");
     check(await overview.$eval("article.card", (a) => a.dataset.cabinet) === "cab2", "alarms do not come first");
     await waitText(board, '[data-source="temperature"] .lamp-state', "Alarm", "cabinet page");
+    // Told, not asserted: the benchmarks measure speed.
+    process.stdout.write(`INFO the alarm showed on both pages ${Date.now() - raised} ms after it was raised ` +
+                         "(a tick every 1000 ms)\n");
     await waitText(board, "#announce", "Alarm in cab2: Temperatur", "the live region");
     await waitText(board, "#events", "Alarm beginnt", "event lines");
     action("sim", "cab2", "clear", "temperature");

@@ -75,7 +75,11 @@
   // is missing, the gaps shaded and titled.
   function chart(title, unit, series, min, max) {
     const w = 600, h = 150, left = 44, right = 8, top = 10, bottom = 22;
-    const now = Date.now(), from = now - spanMs[span];
+    // A history shorter than the span fills the chart (a minute at least),
+    // so that its first minutes and gaps can be seen.
+    const now = Date.now();
+    const first = points.find((p) => p[0] >= now - spanMs[span]);
+    const from = first ? Math.min(Math.max(now - spanMs[span], first[0]), now - 60e3) : now - spanMs[span];
     const x = (ms) => left + (ms - from) / (now - from) * (w - left - right);
     const svg = document.createElementNS(svgNs, "svg");
     svg.setAttribute("viewBox", `0 0 ${w} ${h}`);

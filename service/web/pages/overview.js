@@ -10,14 +10,15 @@
 
   function alarmCount(s) { return (s.alarms || []).length; }
 
-  function card(s) {
+  // Each cabinet keeps its card and heading link from render to render, so
+  // that the keyboard's focus stays where it is while updates come in.
+  const cardsByName = new Map();
+
+  function cardBody(s) {
     const answering = s.answering;
     const alarms = s.alarms || [];
-    const li = el("article", {class: "card " + (!answering ? "none" : alarms.length ? "alarm" : "ok"),
-                              "data-cabinet": s.name});
-    const heading = el("h2", {}, el("a", {href: "/cabinet/" + encodeURIComponent(s.name), text: s.name}));
-    li.append(heading);
-    if (s.description) li.append(el("p", {class: "description", text: s.description}));
+    const body = el("div", {class: "card-body"});
+    if (s.description) body.append(el("p", {class: "description", text: s.description}));
     let state;
     if (!answering) {
       state = el("p", {class: "state none"}, el("span", {"aria-hidden": "true", text: "— "}),
@@ -28,7 +29,7 @@
     } else {
       state = el("p", {class: "state ok"}, el("span", {"aria-hidden": "true", text: "✓ "}), t("keine Alarme"));
     }
-    li.append(state);
+    body.append(state);
     const dl = el("dl", {class: "values"});
     const row = (label, text, cls) => dl.append(el("dt", {text: label}), el("dd", {text, class: cls || ""}));
     row(t("Temperatur"), value(s.temperature, "°C"), "temperature");
@@ -41,8 +42,21 @@
     for (const k of ["fan", "security", "digital1"]) if (s.outputs && s.outputs[k] && s.outputs[k].on) on.push(names[k]);
     row(t("Ausgänge"), answering ? (on.length ? on.join(", ") + " " + t("ein") : t("aus")) : Board.dash, "outputs");
     row(t("Letzte Antwort"), time(s.lastAnswer), "last");
-    li.append(dl);
-    return li;
+    body.append(dl);
+    return body;
+  }
+
+  function card(s) {
+    let article = cardsByName.get(s.name);
+    if (!article) {
+      article = el("article", {"data-cabinet": s.name},
+                   el("h2", {}, el("a", {href: "/cabinet/" + encodeURIComponent(s.name), text: s.name})),
+                   el("div", {class: "card-body"}));
+      cardsByName.set(s.name, article);
+    }
+    article.className = "card " + (!s.answering ? "none" : (s.alarms || []).length ? "alarm" : "ok");
+    article.querySelector(".card-body").replaceWith(cardBody(s));
+    return article;
   }
 
   function render() {
@@ -51,8 +65,19 @@
       .filter((s) => !wanted || s.name.toLowerCase().includes(wanted))
       .sort((a, b) => (alarmCount(b) > 0) - (alarmCount(a) > 0) || (!a.answering) - (!b.answering)
              || a.name.localeCompare(b.name));
-    cards.replaceChildren(...shown.map(card));
+    const wantedCards = shown.map(card);
+    // Moved only where the order changed: a moved element loses the focus.
+    const now = [...cards.children];
+    if (now.length !== wantedCards.length || now.some((c, i) => c !== wantedCards[i]))
+      cards.replaceChildren(...wantedCards);
     document.getElementById("nomatch").hidden = shown.length > 0 || states.size === 0;
+  }
+
+  let pending = false;
+  function renderSoon() {
+    if (pending) return;
+    pending = true;
+    setTimeout(() => { pending = false; render(); }, 100);
   }
 
   function tell(before, after) {
@@ -69,7 +94,7 @@
         const after = Board.merge(before, u);
         states.set(u.name, after);
         tell(before, after);
-        render();
+        renderSoon();
       },
     });
   });
