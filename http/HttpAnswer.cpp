@@ -2,6 +2,8 @@
 
 #include <boost/beast/http/status.hpp>
 
+#include <algorithm>
+
 namespace rmk40::http {
 
 namespace beast = boost::beast;
@@ -27,7 +29,9 @@ std::string AnswerBytes(const HttpAnswer& answer, bool withBody, bool keepAlive)
     std::string bytes = StatusLine(answer.status);
     if (!answer.contentType.empty() && !Splits(answer.contentType))
         bytes += "Content-Type: " + answer.contentType + "\r\n";
-    if (answer.status == 405)
+    const bool ownAllow = std::any_of(answer.headers.begin(), answer.headers.end(),
+                                      [](const auto& field) { return field.first == "Allow"; });
+    if (answer.status == 405 && !ownAllow)
         bytes += "Allow: GET, HEAD\r\n";
     for (const auto& [name, value] : answer.headers)
         if (!name.empty() && !Splits(name) && !Splits(value) && name.find(':') == std::string::npos)

@@ -11,6 +11,7 @@
 namespace rmk40::http {
 
 class EventStream;
+class LaterAnswer;
 
 using HeaderFields = std::vector<std::pair<std::string, std::string>>;
 
@@ -25,6 +26,9 @@ struct HttpAnswer {
     // carries what is sent to it until either side ends it; the body is
     // then ignored.
     std::shared_ptr<EventStream> stream;
+    // When set (and no stream), the reply is the answer given to it, once
+    // it is given; the rest is then ignored.
+    std::shared_ptr<LaterAnswer> later {};
 };
 
 // A whole reply, header and body in one buffer; HEAD's without the body.

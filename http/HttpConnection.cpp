@@ -2,8 +2,10 @@
 
 #include "http/EventStream.h"
 #include "http/HttpListener.h"
+#include "http/LaterAnswer.h"
 
 #include <boost/asio/post.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/error.hpp>
@@ -28,7 +30,7 @@ constexpr std::chrono::seconds kDrainTime {2};
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, HttpListener& listener)
     : listener_(listener),
-      stream_(std::move(socket)),
+      stream_(std::move(socket), listener.tls()),
       buffer_(kBufferFactor * listener.limits().headerBytes),
       streamTimer_(stream_.get_executor())
 {
@@ -52,7 +54,15 @@ void HttpConnection::start(std::list<HttpConnection*>::iterator place)
     place_ = place;
     open_ = true;
     headerDeadline_ = Clock::now() + listener_.limits().headerTimeout;
-    awaitRequest();
+    if (!stream_.tls())
+        return awaitRequest();
+    // The handshake counts toward the first request's header time.
+    stream_.tcp().expires_at(headerDeadline_);
+    stream_.async_handshake([self = shared_from_this()](const boost::system::error_code& error) {
+        if (error || !self->open_)
+            return self->close();
+        self->awaitRequest();
+    });
 }
 
 void HttpConnection::close()
@@ -63,6 +73,8 @@ void HttpConnection::close()
     listener_.forget(place_);
     if (events_)
         events_->detach();
+    if (later_)
+        later_->detach();
     streamTimer_.cancel();
     boost::system::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
@@ -80,9 +92,9 @@ void HttpConnection::awaitRequest()
         return;
     }
     if (fresh_)
-        stream_.expires_at(headerDeadline_);
+        stream_.tcp().expires_at(headerDeadline_);
     else
-        stream_.expires_after(listener_.limits().idleTimeout);
+        stream_.tcp().expires_after(listener_.limits().idleTimeout);
     stream_.async_read_some(buffer_.prepare(listener_.limits().headerBytes),
                             [self = shared_from_this()](const boost::system::error_code& error, std::size_t got) {
                                 if (error || !self->open_)
@@ -99,7 +111,7 @@ void HttpConnection::readHeader()
     fresh_ = false;
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(listener_.limits().headerBytes));
-    stream_.expires_at(headerDeadline_);
+    stream_.tcp().expires_at(headerDeadline_);
     http::async_read_header(
         stream_, buffer_, *parser_,
         [self = shared_from_this()](const boost::system::error_code& error, std::size_t) { self->headerRead(error); });
@@ -119,19 +131,85 @@ void HttpConnection::headerRead(const boost::system::error_code& error)
     if (error)
         return reply(ReplyBytes(400, "text/plain; charset=utf-8", "the request is malformed\n", true, false), false);
     answering_ = true;
-    auto checked = CheckRequest(parser_->get().base());
+    auto checked = CheckRequest(parser_->get().base(), listener_.limits().bodyBytes);
     const bool head = parser_->get().method() == http::verb::head;
     if (const auto* refusal = std::get_if<Refusal>(&checked))
         return reply(ReplyBytes(refusal->status, "text/plain; charset=utf-8", refusal->reason, !head, false), false);
     auto& request = std::get<CheckedRequest>(checked);
     request.peer = peer_.to_string();
+    request.tls = stream_.tls();
     const bool keepAlive = parser_->get().keep_alive();
+    if (request.contentLength > 0)
+        return readBody(std::move(request), keepAlive);
+    dispatch(std::move(request), keepAlive);
+}
+
+// What of the body came with the header is in the buffer; the rest is read
+// straight into the request, within a header timeout of its own.
+void HttpConnection::readBody(CheckedRequest request, bool keepAlive)
+{
+    auto pending = std::make_shared<CheckedRequest>(std::move(request));
+    const std::size_t have = std::min(buffer_.size(), pending->contentLength);
+    pending->body.assign(static_cast<const char*>(buffer_.data().data()), have);
+    buffer_.consume(have);
+    if (have == pending->contentLength)
+        return dispatch(std::move(*pending), keepAlive);
+    pending->body.resize(pending->contentLength);
+    stream_.tcp().expires_after(listener_.limits().headerTimeout);
+    asio::async_read(
+        stream_, asio::buffer(pending->body.data() + have, pending->contentLength - have),
+        [self = shared_from_this(), pending, keepAlive](const boost::system::error_code& error, std::size_t) {
+            if (error || !self->open_)
+                return self->close();
+            self->dispatch(std::move(*pending), keepAlive);
+        });
+}
+
+void HttpConnection::dispatch(CheckedRequest request, bool keepAlive)
+{
     HttpAnswer answer = listener_.answer(request);
     if (answer.stream && !request.head)
         return startStream(std::move(answer.stream), AnswerBytes(answer, true, false));
     if (answer.stream)
         answer.stream->end();
+    if (answer.later)
+        return awaitLater(std::move(answer.later), request.head, keepAlive);
+    // A method the path does not serve is a refusal: the connection goes.
+    if (answer.status == 405)
+        keepAlive = false;
     reply(AnswerBytes(answer, !request.head, keepAlive), keepAlive);
+}
+
+void HttpConnection::awaitLater(std::shared_ptr<LaterAnswer> later, bool head, bool keepAlive)
+{
+    later_ = std::move(later);
+    streamTimer_.expires_after(listener_.limits().laterTimeout);
+    streamTimer_.async_wait([self = shared_from_this(), head](const boost::system::error_code& error) {
+        if (error || !self->open_ || !self->later_)
+            return;
+        self->later_->detach();
+        self->later_.reset();
+        self->reply(ReplyBytes(504, "text/plain; charset=utf-8", "no answer came in time\n", !head, false), false);
+    });
+    later_->attach([weak = weak_from_this(), executor = stream_.get_executor(), head, keepAlive] {
+        asio::post(executor, [weak, head, keepAlive] {
+            if (const auto self = weak.lock())
+                self->laterGiven(head, keepAlive);
+        });
+    });
+}
+
+void HttpConnection::laterGiven(bool head, bool keepAlive)
+{
+    if (!open_ || !later_)
+        return;
+    std::optional<HttpAnswer> answer = later_->take();
+    if (!answer)
+        return;
+    later_->detach();
+    later_.reset();
+    streamTimer_.cancel();
+    reply(AnswerBytes(*answer, !head, keepAlive), keepAlive);
 }
 
 // From here on the connection only writes. Whatever the client sends is read
@@ -140,7 +218,7 @@ void HttpConnection::headerRead(const boost::system::error_code& error)
 void HttpConnection::startStream(std::shared_ptr<EventStream> stream, std::string header)
 {
     events_ = std::move(stream);
-    stream_.expires_never();
+    stream_.tcp().expires_never();
     buffer_.clear();
     watchClient();
     writeStream(std::move(header));
@@ -177,7 +255,7 @@ void HttpConnection::writeStream(std::string bytes)
         if (!error && self->streamWriting_)
             self->close();
     });
-    asio::async_write(stream_.socket(), asio::buffer(out_),
+    asio::async_write(stream_, asio::buffer(out_),
                       [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
                           self->streamWriting_ = false;
                           if (error || !self->open_)
@@ -210,19 +288,19 @@ void HttpConnection::keepAliveLater()
 
 void HttpConnection::watchClient()
 {
-    stream_.socket().async_read_some(asio::buffer(discard_),
-                                     [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
-                                         if (error || !self->open_)
-                                             return self->close();
-                                         self->watchClient();
-                                     });
+    stream_.async_read_some(asio::buffer(discard_),
+                            [self = shared_from_this()](const boost::system::error_code& error, std::size_t) {
+                                if (error || !self->open_)
+                                    return self->close();
+                                self->watchClient();
+                            });
 }
 
 void HttpConnection::reply(std::string bytes, bool keepAlive)
 {
     answering_ = true;
     out_ = std::move(bytes);
-    stream_.expires_after(listener_.limits().writeTimeout);
+    stream_.tcp().expires_after(listener_.limits().writeTimeout);
     asio::async_write(stream_, asio::buffer(out_),
                       [self = shared_from_this(), keepAlive](const boost::system::error_code& error, std::size_t) {
                           if (error || !self->open_)
@@ -237,7 +315,7 @@ void HttpConnection::finish()
 {
     boost::system::error_code ignored;
     stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(kDrainTime);
+    stream_.tcp().expires_after(kDrainTime);
     // Nothing more to answer: room may be made of it.
     answering_ = false;
     drain();

@@ -5,10 +5,14 @@
 // the client sent after a request we did not understand is read as one.
 // A reply with an EventStream turns the connection into that stream: it is
 // written as the stream is fed, with keep-alive comments between, and closed
-// when the client goes, stops reading, or the stream ends.
+// when the client goes, stops reading, or the stream ends. A POST's body is
+// read whole, within the header timeout, before it is answered; an answer
+// given later is waited for within the limits' laterTimeout.
 
 #include "http/HttpAnswer.h"
 #include "http/HttpLimits.h"
+#include "http/HttpRequestCheck.h"
+#include "http/HttpStream.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -27,6 +31,7 @@
 namespace rmk40::http {
 
 class HttpListener;
+class LaterAnswer;
 
 class HttpConnection final : public std::enable_shared_from_this<HttpConnection> {
 public:
@@ -47,6 +52,10 @@ private:
     void awaitRequest();
     void readHeader();
     void headerRead(const boost::system::error_code& error);
+    void readBody(CheckedRequest request, bool keepAlive);
+    void dispatch(CheckedRequest request, bool keepAlive);
+    void awaitLater(std::shared_ptr<LaterAnswer> later, bool head, bool keepAlive);
+    void laterGiven(bool head, bool keepAlive);
     void reply(std::string bytes, bool keepAlive);
     // After a refusal or the last reply: our side shut, what the client still
     // sends read away for a moment so that the reply is not lost to a reset.
@@ -61,7 +70,7 @@ private:
     void watchClient();
 
     HttpListener& listener_;
-    boost::beast::tcp_stream stream_;
+    HttpStream stream_;
     boost::asio::ip::address peer_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::empty_body>> parser_;
@@ -73,6 +82,7 @@ private:
     bool open_ = false;
     std::list<HttpConnection*>::iterator place_;
     std::shared_ptr<EventStream> events_;
+    std::shared_ptr<LaterAnswer> later_;
     boost::asio::steady_timer streamTimer_;
     bool streamWriting_ = false;
     std::array<char, 512> discard_ {};

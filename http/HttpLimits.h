@@ -29,6 +29,11 @@ struct HttpLimits {
     // A stream of events that had nothing to say for this long gets a
     // comment, so that proxies and the client see it is still alive.
     std::chrono::milliseconds streamKeepAlive {15000};
+    // A request's body at most (a POST's, with its Content-Length); 0: no
+    // request may have one, and only GET and HEAD are served.
+    std::size_t bodyBytes = 0;
+    // For an answer given later (http/LaterAnswer.h) to be given.
+    std::chrono::milliseconds laterTimeout {120000};
     // What a stream's client may leave unread before it is dropped.
     std::size_t streamBacklogBytes = 256 * 1024;
 };

@@ -6,6 +6,8 @@
 
 #include <boost/asio/post.hpp>
 
+#include <openssl/ssl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -56,14 +58,18 @@ std::variant<tcp::endpoint, std::string> Endpoint(const std::string& address)
 
 }  // namespace
 
-std::variant<std::unique_ptr<HttpListener>, std::string> HttpListener::Listen(const std::string& address,
-                                                                              const HttpLimits& limits, Handler handler)
+std::variant<std::unique_ptr<HttpListener>, std::string>
+HttpListener::Listen(const std::string& address, const HttpLimits& limits, Handler handler, ssl_ctx_st* tls)
 {
     const std::variant<tcp::endpoint, std::string> parsed = Endpoint(address);
     if (const auto* problem = std::get_if<std::string>(&parsed))
         return "cannot listen on " + address + ": " + *problem;
     const tcp::endpoint* endpoint = &std::get<tcp::endpoint>(parsed);
     std::unique_ptr<HttpListener> listener(new HttpListener(limits, std::move(handler)));
+    if (tls) {
+        ::SSL_CTX_up_ref(tls);
+        listener->tls_ = std::make_unique<asio::ssl::context>(tls);
+    }
     boost::system::error_code error;
     tcp::acceptor& acceptor = listener->acceptor_;
     // Opened here rather than by Asio, which leaves its descriptors open
@@ -102,11 +108,29 @@ HttpListener::~HttpListener()
         boost::system::error_code ignored;
         acceptor_.close(ignored);
         retry_.cancel();
+        stopping_ = true;
+        for (const auto& timer : timers_)
+            timer->cancel();
         while (!connections_.empty())
             connections_.front()->close();
     });
     if (thread_.joinable())
         thread_.join();
+}
+
+void HttpListener::runAt(std::chrono::steady_clock::time_point at, std::function<void()> task)
+{
+    asio::post(io_, [this, at, task = std::move(task)]() mutable {
+        if (stopping_)
+            return;
+        auto timer = std::make_shared<asio::steady_timer>(io_, at);
+        timers_.insert(timer);
+        timer->async_wait([this, timer, task = std::move(task)](const boost::system::error_code& error) {
+            timers_.erase(timer);
+            if (!error)
+                task();
+        });
+    });
 }
 
 // Accepted by hand when the listener is readable, with the descriptor closed

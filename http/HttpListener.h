@@ -10,11 +10,13 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <functional>
 #include <list>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 #include <variant>
@@ -29,15 +31,21 @@ public:
     using Handler = std::function<HttpAnswer(const CheckedRequest&)>;
 
     // Listens on "ADDRESS:PORT" (the address numeric, IPv6 in brackets) and
-    // starts serving; a failure gives the reason instead.
-    static std::variant<std::unique_ptr<HttpListener>, std::string> Listen(const std::string& address,
-                                                                           const HttpLimits& limits, Handler handler);
+    // starts serving; a failure gives the reason instead. With `tls` (an
+    // OpenSSL context with the certificate and key loaded, which the
+    // listener holds a reference to) every connection speaks TLS.
+    static std::variant<std::unique_ptr<HttpListener>, std::string>
+    Listen(const std::string& address, const HttpLimits& limits, Handler handler, ssl_ctx_st* tls = nullptr);
     ~HttpListener();
 
     int boundPort() const { return port_; }
 
     // For the connections: admission and their place in the list.
     const HttpLimits& limits() const { return limits_; }
+    boost::asio::ssl::context* tls() const { return tls_.get(); }
+    // Runs `task` on the server's thread at `at`, unless the server stops
+    // first. From any thread.
+    void runAt(std::chrono::steady_clock::time_point at, std::function<void()> task);
     HttpAnswer answer(const CheckedRequest& request) const { return handler_(request); }
     void forget(std::list<HttpConnection*>::iterator place) { connections_.erase(place); }
 
@@ -51,10 +59,13 @@ private:
 
     HttpLimits limits_;
     Handler handler_;
+    std::unique_ptr<boost::asio::ssl::context> tls_;
     int port_ = 0;
     boost::asio::ip::tcp protocol_ = boost::asio::ip::tcp::v4();
     // Every open connection, oldest first; the loop's thread alone uses it.
     std::list<HttpConnection*> connections_;
+    std::set<std::shared_ptr<boost::asio::steady_timer>> timers_;
+    bool stopping_ = false;  // no new timers keep the loop from ending
     boost::asio::io_context io_ {1};
     boost::asio::ip::tcp::acceptor acceptor_ {io_};
     boost::asio::steady_timer retry_ {io_};

@@ -20,20 +20,33 @@ bool PlainLength(boost::beast::string_view value)
     return !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-std::optional<Refusal> FramingProblem(const http::request_header<>& header)
+// A POST's body is bounded by maxBody; GET and HEAD have none.
+std::optional<Refusal> FramingProblem(const http::request_header<>& header, std::size_t maxBody, std::size_t& length)
 {
     const std::size_t lengths = header.count(http::field::content_length);
     if (lengths > 1)
         return Refusal {400, "more than one Content-Length\n"};
     if (header.count(http::field::transfer_encoding) > 0)
         return Refusal {400, "a request here has no Transfer-Encoding\n"};
-    if (lengths == 1) {
-        const boost::beast::string_view value = header[http::field::content_length];
-        if (!PlainLength(value))
-            return Refusal {400, "Content-Length is not a number\n"};
-        if (value.find_first_not_of('0') != boost::beast::string_view::npos)
-            return Refusal {413, "a request here has no body\n"};
+    const bool post = header.method() == http::verb::post && maxBody > 0;
+    if (lengths == 0) {
+        if (post)
+            return Refusal {411, "a POST here needs a Content-Length\n"};
+        return std::nullopt;
     }
+    const boost::beast::string_view value = header[http::field::content_length];
+    if (!PlainLength(value))
+        return Refusal {400, "Content-Length is not a number\n"};
+    const std::size_t digits = value.find_first_not_of('0');
+    if (digits == boost::beast::string_view::npos)
+        return std::nullopt;
+    if (!post)
+        return Refusal {413, "a request here has no body\n"};
+    const boost::beast::string_view significant = value.substr(digits);
+    const std::string bound = std::to_string(maxBody);
+    if (significant.size() > bound.size() || (significant.size() == bound.size() && significant > bound))
+        return Refusal {413, "the request's body is larger than the " + bound + " bytes taken here\n"};
+    length = std::stoul(std::string(significant));
     return std::nullopt;
 }
 
@@ -54,15 +67,19 @@ std::optional<std::string_view> CheckedRequest::header(std::string_view name) co
     return std::nullopt;
 }
 
-std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>& header)
+std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>& header, std::size_t maxBody)
 {
-    if (std::optional<Refusal> problem = FramingProblem(header)) {
+    const bool served = header.method() == http::verb::get || header.method() == http::verb::head
+        || (header.method() == http::verb::post && maxBody > 0);
+    std::size_t length = 0;
+    if (std::optional<Refusal> problem = FramingProblem(header, maxBody, length)) {
         // A body of another method is its own fault: the method comes first.
-        if (problem->status != 413 || header.method() == http::verb::get || header.method() == http::verb::head)
+        if (problem->status != 413 || served)
             return *problem;
     }
-    if (header.method() != http::verb::get && header.method() != http::verb::head)
-        return Refusal {405, "only GET and HEAD are served here\n"};
+    if (!served)
+        return Refusal {
+            405, maxBody > 0 ? "only GET, HEAD and POST are served here\n" : "only GET and HEAD are served here\n"};
     const std::string_view target(header.target().data(), header.target().size());
     if (target.empty() || target.front() != '/')
         return Refusal {400, "the target is not a path\n"};
@@ -76,6 +93,7 @@ std::variant<CheckedRequest, Refusal> CheckRequest(const http::request_header<>&
     for (const auto& field : header)
         request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
     request.path = *path;
+    request.contentLength = length;
     if (question != std::string_view::npos)
         request.query = std::string(target.substr(question + 1));
     return request;

@@ -1,6 +1,7 @@
 #pragma once
-// What a request's header must be for the server to answer it: only GET and
-// HEAD, without a body, framed in exactly one way, and a path that decodes
+// What a request's header must be for the server to answer it: GET and
+// HEAD without a body, POST (where the server takes bodies) with one of a
+// bounded Content-Length, framed in exactly one way, and a path that decodes
 // cleanly. Anything a proxy in front could read differently from us (two
 // lengths, a length and a transfer coding) is refused rather than guessed, so
 // that no request can be smuggled behind another.
@@ -26,6 +27,9 @@ struct CheckedRequest {
     std::string peer;  // the client's address, numeric
     bool tls = false;  // the connection is encrypted
     std::string body;
+    // The body's length as the header gives it; the connection reads it
+    // into `body` before the request is answered.
+    std::size_t contentLength = 0;
 
     // The first field of that name (in any case), if sent.
     std::optional<std::string_view> header(std::string_view name) const;
@@ -36,6 +40,8 @@ struct Refusal {
     std::string reason;  // the reply's body
 };
 
-std::variant<CheckedRequest, Refusal> CheckRequest(const boost::beast::http::request_header<>& header);
+// `maxBody` 0: only GET and HEAD.
+std::variant<CheckedRequest, Refusal> CheckRequest(const boost::beast::http::request_header<>& header,
+                                                   std::size_t maxBody = 0);
 
 }  // namespace rmk40::http

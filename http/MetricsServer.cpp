@@ -16,12 +16,12 @@ constexpr const char* kTextType = "text/plain; charset=utf-8";
 
 std::variant<std::unique_ptr<MetricsServer>, std::string>
 MetricsServer::Listen(const std::string& address, std::string landingPage,
-                      const std::weak_ptr<prometheus::Collectable>& metrics, const HttpLimits& limits)
+                      const std::weak_ptr<prometheus::Collectable>& metrics, const HttpLimits& limits, ssl_ctx_st* tls)
 {
     std::unique_ptr<MetricsServer> server(new MetricsServer(address, std::move(landingPage), metrics));
     server->streamBacklog_ = limits.streamBacklogBytes;
     auto listening = HttpListener::Listen(
-        address, limits, [page = server.get()](const CheckedRequest& request) { return page->answer(request); });
+        address, limits, [page = server.get()](const CheckedRequest& request) { return page->answer(request); }, tls);
     if (auto* error = std::get_if<std::string>(&listening))
         return *error;
     server->listener_ = std::move(std::get<std::unique_ptr<HttpListener>>(listening));
@@ -60,6 +60,23 @@ void MetricsServer::addPrefix(const std::string& prefix, Handler handler)
     prefixes_[prefix] = std::move(handler);
 }
 
+void MetricsServer::addPostHandler(const std::string& path, Handler handler)
+{
+    std::lock_guard lock(pagesMutex_);
+    posts_[path] = std::move(handler);
+}
+
+void MetricsServer::setGuard(Guard guard)
+{
+    std::lock_guard lock(pagesMutex_);
+    guard_ = std::move(guard);
+}
+
+void MetricsServer::runAt(std::chrono::steady_clock::time_point at, std::function<void()> task)
+{
+    listener_->runAt(at, std::move(task));
+}
+
 // Handlers are never removed, so the one found stays valid unlocked.
 const MetricsServer::Handler* MetricsServer::handlerFor(const std::string& path) const
 {
@@ -78,6 +95,27 @@ const MetricsServer::Handler* MetricsServer::handlerFor(const std::string& path)
 
 HttpAnswer MetricsServer::answer(const CheckedRequest& request) const
 {
+    Guard guard;
+    {
+        std::lock_guard lock(pagesMutex_);
+        guard = guard_;
+    }
+    if (guard)
+        if (std::optional<HttpAnswer> instead = guard(request))
+            return std::move(*instead);
+    if (request.method == "POST") {
+        const Handler* handler = nullptr;
+        {
+            std::lock_guard lock(pagesMutex_);
+            if (const auto found = posts_.find(request.path); found != posts_.end())
+                handler = &found->second;
+        }
+        if (handler)
+            return (*handler)(request);
+        if (request.path == "/metrics" || request.path == "/" || handlerFor(request.path))
+            return {405, kTextType, "this path takes no POST\n", {}, nullptr};
+        return {404, kTextType, "nothing is served at this path\n", {}, nullptr};
+    }
     if (request.path == "/metrics") {
         const std::shared_ptr<prometheus::Collectable> metrics = metrics_.lock();
         return {

@@ -13,12 +13,17 @@
 
 #include <prometheus/collectable.h>
 
+#include <chrono>
+
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <variant>
+
+struct ssl_ctx_st;
 
 namespace rmk40::http {
 
@@ -42,9 +47,11 @@ public:
     using Handler = std::function<HttpAnswer(const CheckedRequest& request)>;
 
     // Listens at once; a failure to listen gives the reason instead.
+    // With `tls` (an OpenSSL context with the certificate and key loaded)
+    // every connection speaks TLS.
     static std::variant<std::unique_ptr<MetricsServer>, std::string>
     Listen(const std::string& address, std::string landingPage, const std::weak_ptr<prometheus::Collectable>& metrics,
-           const HttpLimits& limits = {});
+           const HttpLimits& limits = {}, ssl_ctx_st* tls = nullptr);
 
     ~MetricsServer();
 
@@ -55,6 +62,15 @@ public:
     // prefix that matches wins), with the whole request.
     void addHandler(const std::string& path, Handler handler);
     void addPrefix(const std::string& prefix, Handler handler);
+    // Serves POSTs to `path` (with their bodies, where the limits take
+    // any); a POST anywhere else is answered 405 or 404.
+    void addPostHandler(const std::string& path, Handler handler);
+    // Asked first of every request: an answer to give instead, or nullopt
+    // to serve it. Set before serving.
+    using Guard = std::function<std::optional<HttpAnswer>(const CheckedRequest& request)>;
+    void setGuard(Guard guard);
+    // For answers given later: runs `task` on the server's thread at `at`.
+    void runAt(std::chrono::steady_clock::time_point at, std::function<void()> task);
 
     // A stream for a handler's answer, bounded as the limits say.
     std::shared_ptr<EventStream> newStream() const;
@@ -76,6 +92,8 @@ private:
     mutable std::mutex pagesMutex_;  // pages are added while it serves
     std::map<std::string, Handler> exact_;
     std::map<std::string, Handler> prefixes_;
+    std::map<std::string, Handler> posts_;
+    Guard guard_;
     std::unique_ptr<HttpListener> listener_;
 };
 

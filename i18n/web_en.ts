@@ -243,5 +243,105 @@
         <source>Ein Alarm beginnt: Meldung erlaubt</source>
         <translation>An alarm begins: notifications allowed</translation>
     </message>
+    <message>
+        <source>Anmeldung</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Benutzer</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Passwort</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>Anmelden</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Abmelden</source>
+        <translation>Log out</translation>
+    </message>
+    <message>
+        <source>Angemeldet als</source>
+        <translation>Logged in as</translation>
+    </message>
+    <message>
+        <source>Benutzer oder Passwort falsch.</source>
+        <translation>Wrong user or password.</translation>
+    </message>
+    <message>
+        <source>Zu viele Anmeldeversuche von dieser Adresse; bitte später noch einmal.</source>
+        <translation>Too many login attempts from this address; please try again later.</translation>
+    </message>
+    <message>
+        <source>Anmelden geht nur über eine verschlüsselte Verbindung (https) oder an diesem Rechner selbst.</source>
+        <translation>Logging in works only over an encrypted connection (https) or at this machine itself.</translation>
+    </message>
+    <message>
+        <source>Einstellen</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>Setzen</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>EIN</source>
+        <translation>ON</translation>
+    </message>
+    <message>
+        <source>AUTO</source>
+        <translation>AUTO</translation>
+    </message>
+    <message>
+        <source>wird gesetzt …</source>
+        <translation>being set …</translation>
+    </message>
+    <message>
+        <source>gesetzt</source>
+        <translation>set</translation>
+    </message>
+    <message>
+        <source>nicht gesetzt: %1</source>
+        <translation>not set: %1</translation>
+    </message>
+    <message>
+        <source>Anschlußbezeichnungen</source>
+        <translation>Input names</translation>
+    </message>
+    <message>
+        <source>keine Anmeldung</source>
+        <translation>not logged in</translation>
+    </message>
+    <message>
+        <source>Token ungültig</source>
+        <translation>invalid token</translation>
+    </message>
+    <message>
+        <source>keine Berechtigung</source>
+        <translation>no right</translation>
+    </message>
+    <message>
+        <source>Wert nicht erlaubt</source>
+        <translation>value not allowed</translation>
+    </message>
+    <message>
+        <source>keine Antwort vom Schrank</source>
+        <translation>no answer from the cabinet</translation>
+    </message>
+    <message>
+        <source>vom Gerät nicht übernommen</source>
+        <translation>not taken by the device</translation>
+    </message>
+    <message>
+        <source>Schrank beschäftigt</source>
+        <translation>cabinet busy</translation>
+    </message>
+    <message>
+        <source>Anmelden zum Einstellen</source>
+        <translation>Log in to change settings</translation>
+    </message>
 </context>
 </TS>

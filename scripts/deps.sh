@@ -10,7 +10,7 @@ packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config
           fonts-dejavu-core fonts-liberation xdg-utils scdoc
           xvfb xdotool dbus dbus-daemon at-spi2-core python3-pyatspi stress-ng
           prometheus-cpp-dev libboost-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd
-          ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl nut-client libnutclient-dev
+          ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl curl nut-client libnutclient-dev
           nut-server  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
           libsnmp-dev snmpd snmp snmptrapd smitools npm  # rmk40d's AgentX subagent and its tests
           chromium nodejs)  # the web board's browser tests

@@ -68,25 +68,43 @@ Result CheckKeys(const toml::table& table, const std::string& prefix, std::initi
     return std::nullopt;
 }
 
-Result ReadTls(const toml::table& nut, const Problem& problem, DaemonConfig& config)
+Result ReadFlag(const toml::table& table, const std::string& section, const char* key, const Problem& problem,
+                bool& out)
 {
-    for (const auto& [key, field] : {std::pair {"certificate", &config.certificate}, std::pair {"key", &config.key}})
-        if (const toml::node* node = nut.get(key)) {
+    if (const toml::node* node = table.get(key)) {
+        if (!node->is_boolean())
+            return problem.at(*node, section + "." + key, "expected true or false");
+        out = *node->value<bool>();
+    }
+    return std::nullopt;
+}
+
+// A certificate chain and its key, both or neither, in [nut] or [http].
+Result ReadTlsFiles(const toml::table& table, const std::string& section, const Problem& problem,
+                    std::string& certificate, std::string& key)
+{
+    for (const auto& [name, field] : {std::pair {"certificate", &certificate}, std::pair {"key", &key}})
+        if (const toml::node* node = table.get(name)) {
             if (!node->is_string() || node->value<std::string>()->empty())
-                return problem.at(*node, std::string("nut.") + key, "expected the path of a PEM file");
+                return problem.at(*node, section + "." + name, "expected the path of a PEM file");
             *field = *node->value<std::string>();
         }
-    if (config.certificate.empty() != config.key.empty())
-        return problem.at(*nut.get(config.key.empty() ? "certificate" : "key"),
-                          config.key.empty() ? "nut.key" : "nut.certificate",
-                          "STARTTLS needs both nut.certificate and nut.key");
-    if (const toml::node* node = nut.get("require_tls")) {
-        if (!node->is_boolean())
-            return problem.at(*node, "nut.require_tls", "expected true or false");
-        config.requireTls = *node->value<bool>();
-        if (config.requireTls && config.certificate.empty())
-            return problem.at(*node, "nut.require_tls", "needs nut.certificate and nut.key");
-    }
+    if (certificate.empty() != key.empty())
+        return problem.at(*table.get(key.empty() ? "certificate" : "key"),
+                          section + (key.empty() ? ".key" : ".certificate"),
+                          std::string(section == "nut" ? "STARTTLS" : "TLS") + " needs both " + section
+                              + ".certificate and " + section + ".key");
+    return std::nullopt;
+}
+
+Result ReadTls(const toml::table& nut, const Problem& problem, DaemonConfig& config)
+{
+    if (Result error = ReadTlsFiles(nut, "nut", problem, config.certificate, config.key))
+        return error;
+    if (Result error = ReadFlag(nut, "nut", "require_tls", problem, config.requireTls))
+        return error;
+    if (config.requireTls && config.certificate.empty())
+        return problem.at(*nut.get("require_tls"), "nut.require_tls", "needs nut.certificate and nut.key");
     return std::nullopt;
 }
 
@@ -135,7 +153,16 @@ Result ReadSnmp(const toml::table& snmp, const Problem& problem, DaemonConfig& c
 
 Result ReadHttp(const toml::table& http, const Problem& problem, DaemonConfig& config)
 {
-    if (Result error = CheckKeys(http, "http.", {"listen", "max_connections", "connections_per_address"}, problem))
+    if (Result error = CheckKeys(http, "http.",
+                                 {"listen", "max_connections", "connections_per_address", "certificate", "key",
+                                  "allow_plain_login", "require_login"},
+                                 problem))
+        return error;
+    if (Result error = ReadTlsFiles(http, "http", problem, config.httpCertificate, config.httpKey))
+        return error;
+    if (Result error = ReadFlag(http, "http", "allow_plain_login", problem, config.allowPlainLogin))
+        return error;
+    if (Result error = ReadFlag(http, "http", "require_login", problem, config.requireLogin))
         return error;
     if (Result error = ReadListen(http, "http", problem, config.httpListen))
         return error;

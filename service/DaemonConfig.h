@@ -9,6 +9,8 @@
 //           require_tls = false
 //   [http]  listen = "127.0.0.1:9746", max_connections = 1024,
 //           connections_per_address = 64   # default: 2 per cabinet, at least 64
+//           certificate = "/etc/rmk40/cert.pem", key = "/etc/rmk40/key.pem",
+//           allow_plain_login = false, require_login = false
 //   [snmp]  agentx = "/var/agentx/master"   # or "tcp:127.0.0.1:705"; no SNMP without
 //   [cabinet.serverraum-nord]
 //   port = "/dev/ttyUSB0"    # or "rfc2217://host:port", "tcp://host:port?baud=N"
@@ -68,6 +70,12 @@ struct DaemonConfig {
     std::string certificate, key;
     bool requireTls = false;
     std::vector<NutUser> users;
+    // The HTTP side with TLS from this certificate chain and key. Without
+    // TLS, web logins come from loopback only unless allowPlainLogin;
+    // with requireLogin, reading the board needs a login too.
+    std::string httpCertificate, httpKey;
+    bool allowPlainLogin = false;
+    bool requireLogin = false;
     // The site's snmpd to serve the cabinets through as an AgentX subagent;
     // empty: no SNMP.
     std::string snmpAgentx;

@@ -57,6 +57,8 @@ http::HttpLimits DaemonHttpLimits(const DaemonConfig& config)
     limits.perAddress = config.httpPerAddress > 0 ? config.httpPerAddress : std::max(limits.perAddress, 2 * cabinets);
     limits.maxConnections = config.httpMaxConnections > 0 ? config.httpMaxConnections
                                                           : std::max(limits.maxConnections, 2 * limits.perAddress);
+    // The board's forms: a login, a write.
+    limits.bodyBytes = 16 * 1024;
     return limits;
 }
 

@@ -74,6 +74,9 @@ public:
     int boundPort() const { return boundPort_; }
     std::string boundAddress() const;
     const NutCounters& counters() const { return counters_; }
+    // Its users and their password delays, which the web board's logins
+    // share.
+    NutAccess& access() { return access_; }
     // The users of a re-read configuration, for the checks from now on.
     void setUsers(std::vector<NutUser> users);
 

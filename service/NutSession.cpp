@@ -2,7 +2,7 @@
 
 #include "service/Journal.h"
 #include "service/NutDevices.h"
-#include "service/PasswordHash.h"
+#include "service/PasswordCheck.h"
 
 #include <algorithm>
 #include <cctype>
@@ -410,24 +410,16 @@ std::variant<NutUser, std::string> NutSession::authenticated()
     // The address's checks are made one after another: this one waits its
     // turn (the server hands the request again then), or, with too many
     // waiting already, is refused unchecked, and the connection goes.
-    const LoginDelays::Turn turn = access_.delays().turn(client_, waitingTurn_);
-    if (turn.when == LoginDelays::Turn::Refused) {
-        finished_ = true;
-        return Err(NutError::AccessDenied);
+    const PasswordCheck check
+        = CheckPassword(access_, client_, "NUT client " + client_, *username_, *password_, waitingTurn_);
+    waitingTurn_ = check.result == PasswordCheck::Result::Later;
+    switch (check.result) {
+    case PasswordCheck::Result::Refused: finished_ = true; return Err(NutError::AccessDenied);
+    case PasswordCheck::Result::Later: retryAt_ = check.retryAt; return std::string();
+    case PasswordCheck::Result::Good: verifiedHash_ = check.user->passwordHash; return *check.user;
+    case PasswordCheck::Result::Wrong: break;
     }
-    waitingTurn_ = turn.when == LoginDelays::Turn::Later;
-    if (waitingTurn_) {
-        retryAt_ = turn.at;
-        return std::string();
-    }
-    if (user && PasswordMatches(user->passwordHash, *password_)) {
-        verifiedHash_ = user->passwordHash;
-        access_.delays().succeeded(client_);
-        return *user;
-    }
-    replyDelay_ = access_.delays().failed(client_);
-    LogLine(Priority::Warning, "",
-            "NUT client " + client_ + ": wrong user name or password for '" + NutSafeText(*username_) + "'");
+    replyDelay_ = check.replyDelay;
     return Err(NutError::AccessDenied);
 }
 

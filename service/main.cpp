@@ -35,6 +35,7 @@
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 #include "service/snmp/SnmpAgent.h"
+#include "service/web/WebAuth.h"
 #include "service/web/WebBoard.h"
 
 #include "http/MetricsServer.h"
@@ -54,6 +55,7 @@
 namespace {
 
 using namespace rmk40::service;
+using rmk40::web::WebAuth;
 
 constexpr int kConfigExit = 1;
 
@@ -128,8 +130,11 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls
             || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress
-            || fresh.snmpAgentx != running.snmpAgentx)
-            LogLine(Priority::Warning, "", "the listen addresses, limits, TLS and SNMP change only with a restart");
+            || fresh.snmpAgentx != running.snmpAgentx || fresh.httpCertificate != running.httpCertificate
+            || fresh.httpKey != running.httpKey || fresh.allowPlainLogin != running.allowPlainLogin
+            || fresh.requireLogin != running.requireLogin)
+            LogLine(Priority::Warning, "",
+                    "the listen addresses, limits, TLS, the web login rule and SNMP change only with a restart");
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
         if (users)
             LogLine(Priority::Info, "", *users);
@@ -169,12 +174,14 @@ int PrintPasswordHash()
 // would run and watch nothing, which is never what a site means.
 int CheckConfig(const DaemonOptions& options, const DaemonConfig& config)
 {
-    if (!config.certificate.empty())
-        if (const auto loaded = TlsServerContext::Load(config.certificate, config.key);
-            std::holds_alternative<std::string>(loaded)) {
-            std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
-            return kConfigExit;
-        }
+    for (const auto& [certificate, key] :
+         {std::pair {config.certificate, config.key}, std::pair {config.httpCertificate, config.httpKey}})
+        if (!certificate.empty())
+            if (const auto loaded = TlsServerContext::Load(certificate, key);
+                std::holds_alternative<std::string>(loaded)) {
+                std::fprintf(stderr, "rmk40d: %s\n", std::get<std::string>(loaded).c_str());
+                return kConfigExit;
+            }
     if (config.cabinets.empty()) {
         std::fprintf(stderr, "rmk40d: %s: nothing to watch: no [cabinet.NAME] table\n", options.configPath.c_str());
         return kConfigExit;
@@ -216,8 +223,20 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     }
     const auto& nut = std::get<std::unique_ptr<NutServer>>(nutListening);
     auto own = std::make_shared<DaemonMetrics>(cabinets, &nut->counters());
-    auto httpListening = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
-                                                            DaemonHttpLimits(config));
+    std::shared_ptr<TlsServerContext> httpTls;
+    if (!config.httpCertificate.empty()) {
+        auto loaded = TlsServerContext::Load(config.httpCertificate, config.httpKey);
+        if (const auto* error = std::get_if<std::string>(&loaded)) {
+            LogLine(Priority::Error, "", "HTTP: " + *error);
+            return kConfigExit;
+        }
+        httpTls = std::get<std::shared_ptr<TlsServerContext>>(std::move(loaded));
+    }
+    // Outlives the HTTP server that calls it.
+    WebAuth webAuth(cabinets, nut->access(), {httpTls != nullptr, config.allowPlainLogin, config.requireLogin});
+    auto httpListening
+        = rmk40::http::MetricsServer::Listen(config.httpListen, DaemonLandingPage(RMK40_VERSION), own,
+                                             DaemonHttpLimits(config), httpTls ? httpTls->get() : nullptr);
     if (const auto* error = std::get_if<std::string>(&httpListening)) {
         LogLine(Priority::Error, "", "HTTP: " + *error);
         return kConfigExit;
@@ -233,6 +252,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         listeners.add(agent);
     }
     board.serveOn(*http);
+    webAuth.serve(*http);
+    http->setGuard([&webAuth](const rmk40::http::CheckedRequest& request) { return webAuth.readRefusal(request); });
 
     LogChanges(cabinets.apply(config.cabinets));
     LogLine(Priority::Info, "",

@@ -1,6 +1,7 @@
 #include "service/web/WebBoard.h"
 
 #include "service/web/EmbeddedFiles.h"
+#include "service/web/PageHeaders.h"
 #include "service/web/PageLanguage.h"
 
 #include "http/EventStream.h"
@@ -18,21 +19,6 @@ namespace {
 
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 constexpr const char* kTextType = "text/plain; charset=utf-8";
-
-// Nothing but the board's own files, no inline script or style, no frames.
-http::HeaderFields Guarded(http::HeaderFields more = {})
-{
-    http::HeaderFields fields {
-        {"Content-Security-Policy",
-         "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self' data:; "
-         "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'"},
-        {"X-Content-Type-Options", "nosniff"},
-        {"X-Frame-Options", "DENY"},
-        {"Referrer-Policy", "same-origin"},
-    };
-    fields.insert(fields.end(), more.begin(), more.end());
-    return fields;
-}
 
 HttpAnswer Json(const json& body, int status = 200)
 {

@@ -15,6 +15,8 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
     const auto parsed = ParseConfig(
         "[nut]\nlisten = \"0.0.0.0:3493\"\nmax_clients = 7\nidle_timeout = 30\nmax_clients_per_address = 3\n"
         "[http]\nlisten = \"[::1]:9746\"\nmax_connections = 300\nconnections_per_address = 150\n"
+        "certificate = \"/etc/rmk40/web.pem\"\nkey = \"/etc/rmk40/web.key\"\n"
+        "allow_plain_login = true\nrequire_login = true\n"
         "[snmp]\nagentx = \"tcp:127.0.0.1:705\"\n"
         "[cabinet.serverraum-nord]\nport = \"/dev/ttyUSB0\"\ndescription = \"Nord\"\n"
         "interval = 1.5\n"
@@ -29,6 +31,10 @@ TEST(DaemonConfig, ReadsListenAddressesLimitsAndCabinetsByName)
     EXPECT_EQ(config.idleTimeout, std::chrono::seconds(30));
     EXPECT_EQ(config.httpMaxConnections, 300);
     EXPECT_EQ(config.httpPerAddress, 150);
+    EXPECT_EQ(config.httpCertificate, "/etc/rmk40/web.pem");
+    EXPECT_EQ(config.httpKey, "/etc/rmk40/web.key");
+    EXPECT_TRUE(config.allowPlainLogin);
+    EXPECT_TRUE(config.requireLogin);
     EXPECT_EQ(config.snmpAgentx, "tcp:127.0.0.1:705");
     ASSERT_EQ(config.cabinets.size(), 2u);
     EXPECT_EQ(config.cabinets[1].name, "serverraum-nord");
@@ -42,6 +48,8 @@ TEST(DaemonConfig, DefaultsAreLoopbackAndTwoSeconds)
     ASSERT_TRUE(std::holds_alternative<DaemonConfig>(parsed));
     const DaemonConfig& config = std::get<DaemonConfig>(parsed);
     EXPECT_EQ(config.nutListen, "127.0.0.1:3493");
+    EXPECT_FALSE(config.allowPlainLogin);
+    EXPECT_FALSE(config.requireLogin);
     EXPECT_EQ(config.httpListen, "127.0.0.1:9746");
     EXPECT_EQ(config.cabinets.at(0).interval, std::chrono::milliseconds(2000));
     EXPECT_EQ(config.stateDirectory, DefaultStateDirectory());
@@ -119,6 +127,10 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
         {"[cabinet.a.b]\nport = \"COM1\"\n", "f.toml:1: cabinet.a.b: unknown key"},
         {"[cabinet]\nc1 = 3\n", "f.toml:2: cabinet.c1: expected a table"},
         {"[nut\n", "f.toml:1: "},
+        {"[http]\nkey = \"/k.pem\"\n", "f.toml:2: http.certificate: TLS needs both http.certificate and http.key"},
+        {"[http]\ncertificate = \"\"\n", "f.toml:2: http.certificate: expected the path of a PEM file"},
+        {"[http]\nallow_plain_login = \"yes\"\n", "f.toml:2: http.allow_plain_login: expected true or false"},
+        {"[http]\nrequire_login = 1\n", "f.toml:2: http.require_login: expected true or false"},
         {"[cabinet.c1]\nport = \"COM1\"\n[cabinet.c1]\nport = \"COM2\"\n",
          "f.toml:3: cabinet.c1: the table [cabinet.c1] is already on line 1"},
     };

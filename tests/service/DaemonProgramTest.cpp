@@ -47,6 +47,9 @@ TEST(CheckConfig, RefusesWhatTheDaemonWouldRefuseAndSaysWhy)
          "rmk40d.toml:2: http.listen: expected a numeric ADDRESS:PORT"},
         {"[http]\nlisten = \":9746\"\n[cabinet.a]\nport = \"/dev/ttyUSB0\"\n", 1,
          "rmk40d.toml:2: http.listen: expected a numeric ADDRESS:PORT"},
+        {"[http]\ncertificate = \"/nonexistent/web.pem\"\nkey = \"/nonexistent/web.key\"\n"
+         "[cabinet.a]\nport = \"/dev/ttyUSB0\"\n",
+         1, "/nonexistent/web.pem: cannot load the certificate"},
         {"[cabinet.a]\nport = \"ftp://x:1\"\n", 1,
          "rmk40d.toml:2: cabinet.a.port: ftp://x:1: unknown kind of port (rfc2217:// or tcp://)"},
         {"[cabinet.a]\nport = \"tcp://10.0.0.5:4001?baud=300\"\n", 1,

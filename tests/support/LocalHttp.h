@@ -21,6 +21,7 @@ namespace rmk40::test {
 
 struct HttpResponse {
     int status = 0;
+    std::string headers;  // the header's fields, each line ending in CRLF
     std::string body;
 };
 
@@ -62,12 +63,13 @@ inline int ConnectLoopback(int port, int timeoutSeconds = 10)
 
 inline std::optional<HttpResponse> HttpRequest(int port, const std::string& method, const std::string& target,
                                                const std::string& body = "",
-                                               const std::string& contentType = "application/x-www-form-urlencoded")
+                                               const std::string& contentType = "application/x-www-form-urlencoded",
+                                               const std::string& fields = "")
 {
     const int fd = ConnectLoopback(port);
     if (fd < 0)
         return std::nullopt;
-    std::string request = method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    std::string request = method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + fields;
     if (method == "POST")
         request += "Content-Type: " + contentType + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n";
     request += "\r\n" + body;
@@ -82,6 +84,8 @@ inline std::optional<HttpResponse> HttpRequest(int port, const std::string& meth
         return std::nullopt;
     HttpResponse response;
     response.status = std::atoi(reply.c_str() + reply.find(' ') + 1);
+    const auto fieldsStart = reply.find("\r\n") + 2;
+    response.headers = reply.substr(fieldsStart, headerEnd + 2 - fieldsStart);
     response.body = reply.substr(headerEnd + 4);
     return response;
 }

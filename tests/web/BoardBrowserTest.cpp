@@ -54,6 +54,10 @@ protected:
             tables += ServedDaemon::CabinetTable(c.name, sim->link().string(), std::string("Raum ") + c.name);
             sims_[c.name] = std::move(sim);
         }
+        // The password "secret" for both; only board has rights.
+        const std::string hash = "$y$j9T$RnuCt/AlZtwc9MgnszBN2.$Pv0xrak9xf7TQiZWOx9l7Zp.eW1YHDHZ1mzHbJxJWR3";
+        tables += ServedDaemon::UserTable("board", hash, "actions = [\"SET\"]\ninstcmds = [\"all\"]\n")
+            + ServedDaemon::UserTable("reader", hash, "");
         daemon_.WriteConfig(tables, "state_directory = \"" + (daemon_.Folder() / "state").string() + "\"\n");
         ASSERT_TRUE(daemon_.Launch());
         ASSERT_TRUE(AllAnswering()) << daemon_.Log();
@@ -122,6 +126,12 @@ protected:
             EXPECT_TRUE(sims_.at(cabinet)->start()) << request;
             sims_.at(cabinet)->send("temp 23");
             sims_.at(cabinet)->send("hum 43");
+        } else if (what == "expect") {
+            // expect CABINET KEY VALUE: the simulator's state comes to that.
+            std::string key, value;
+            words >> cabinet >> key >> value;
+            EXPECT_TRUE(WaitFor([&] { return sims_.at(cabinet)->dumped(key) == value; }))
+                << request << ": " << sims_.at(cabinet)->dumped(key);
         } else if (what == "save-and-stop-daemon") {
             daemon_.Stop();
         } else if (what == "start-daemon") {
@@ -153,6 +163,26 @@ TEST_F(BoardBrowser, AStoppedSimulatorShowsNoValuesUntilItIsBackAndTheChartKeeps
 TEST_F(BoardBrowser, BothPagesHaveNoSeriousAccessibilityFindingInEitherLanguage)
 {
     Run("accessible");
+}
+
+TEST_F(BoardBrowser, AWrongPasswordIsDelayedAsOnTheNutSideAndAGoodOneLeadsOn)
+{
+    Run("login-delay");
+}
+
+TEST_F(BoardBrowser, AThresholdSetFromThePageReachesTheSimulatorAndIsShownOnceConfirmed)
+{
+    Run("write");
+}
+
+TEST_F(BoardBrowser, AWriteWithoutTokenSessionOrRightChangesNothingOnTheSimulator)
+{
+    Run("refused");
+}
+
+TEST_F(BoardBrowser, TheLoginPageHasNoSeriousAccessibilityFindingInEitherLanguage)
+{
+    Run("login-accessible");
 }
 
 TEST_F(BoardBrowser, HistoryAndEventLinesOutlastARestartOfTheDaemon)

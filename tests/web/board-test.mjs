@@ -53,6 +53,40 @@ async function notReloaded(page) {
 
 const card = (name) => `article[data-cabinet="${name}"]`;
 
+// The login page (it has no live stream to wait for), in its own browser
+// context so that each login starts without a cookie.
+async function loginPage(browser, { lang = "de", next = "/" } = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setBypassCSP(true);
+  await page.setExtraHTTPHeaders({ "Accept-Language": lang === "en" ? "en-GB,en;q=0.9" : "de-DE,de;q=0.9" });
+  page.on("pageerror", (error) => process.stderr.write("page error: " + error.message + "\n"));
+  await page.goto(base + "/login?next=" + encodeURIComponent(next), { waitUntil: "networkidle0" });
+  return page;
+}
+
+// Submits the form; how long the answer took.
+async function submitLogin(page, user, password) {
+  await page.$eval("#user", (el) => { el.value = ""; });
+  await page.type("#user", user);
+  await page.type("#password", password);
+  const asked = Date.now();
+  await Promise.all([page.waitForNavigation({ timeout: deadline }), page.click("#login-form button[type=submit]")]);
+  return Date.now() - asked;
+}
+
+// A write as the page's script makes it, from the page's own origin.
+async function postWrite(page, fields) {
+  return page.evaluate(async (f) => {
+    const reply = await fetch("/api/write", { method: "POST", body: new URLSearchParams(f) });
+    return reply.status;
+  }, fields);
+}
+
+async function csrfOf(page) {
+  return page.evaluate(async () => (await (await fetch("/api/session")).json()).csrf);
+}
+
 const scenarios = {
   // Every cabinet with the simulator's values; the filter; German and
   // English, desktop and phone, to the gallery.
@@ -168,6 +202,77 @@ const scenarios = {
         await page.screenshot({ path: path.join(gallery, `web-cabinet-${lang}-${size}.png`), fullPage: true });
         await page.close();
       }
+    }
+  },
+
+  // A wrong password is answered after the NUT side's delay, 1 s and then
+  // 2 s from the same address, saying so; the right one leads on to the
+  // page asked for.
+  async "login-delay"(browser) {
+    const page = await loginPage(browser, { next: "/cabinet/cab1" });
+    const first = await submitLogin(page, "board", "wrong");
+    check(first >= 1000, `the first wrong password was answered after ${first} ms`);
+    await waitText(page, "#said", "Benutzer oder Passwort falsch.", "the failure");
+    const second = await submitLogin(page, "board", "wrong again");
+    check(second >= 2000, `the second wrong password was answered after ${second} ms`);
+    await submitLogin(page, "board", "secret");
+    check(new URL(page.url()).pathname === "/cabinet/cab1", "the login led to " + page.url());
+    await page.waitForSelector("#settings:not([hidden]) select", { timeout: deadline });
+  },
+
+  // From the page's control to the device: "wird gesetzt …" until the
+  // service confirms, then the simulator holds the step and the board shows
+  // it.
+  async write(browser) {
+    const page = await loginPage(browser, { next: "/cabinet/cab1" });
+    await submitLogin(page, "board", "secret");
+    await page.waitForFunction(() => document.body.dataset.live === "yes", { timeout: deadline, polling: 100 });
+    await page.waitForSelector("#set-ambient-temperature-high", { timeout: deadline });
+    await waitText(page, "#threshold-temperature_alarm", "35 °C", "before");
+    await page.select("#set-ambient-temperature-high", "45");
+    await page.click("#set-ambient-temperature-high ~ button");
+    await waitText(page, "#set-ambient-temperature-high-status", "gesetzt", "the write's state");
+    check(!(await page.$eval("#set-ambient-temperature-high-status", (el) => el.textContent)).includes("nicht"),
+          "the write was refused");
+    action("expect", "cab1", "threshold.2404", "113");
+    await waitText(page, "#threshold-temperature_alarm", "45 °C", "the board after the write");
+    await page.screenshot({ path: path.join(gallery, "web-cabinet-settings-de-desktop.png"), fullPage: true });
+  },
+
+  // Without a session, without the session's token, with another session's
+  // token, or by a user without the right: refused, and the simulator's
+  // threshold stays as it was. The user without the right gets no controls.
+  async refused(browser) {
+    const write = { cabinet: "cab1", variable: "ambient.temperature.high", value: "50" };
+    const nobody = await loginPage(browser);
+    check(await postWrite(nobody, { ...write, csrf: "0".repeat(64) }) === 401, "a write without a session");
+    const board = await loginPage(browser, { next: "/cabinet/cab1" });
+    await submitLogin(board, "board", "secret");
+    const reader = await loginPage(browser, { next: "/cabinet/cab1" });
+    await submitLogin(reader, "reader", "secret");
+    const readerToken = await csrfOf(reader);
+    check(await postWrite(board, write) === 403, "a write without the token");
+    check(await postWrite(board, { ...write, csrf: readerToken }) === 403, "a write with another session's token");
+    check(await postWrite(reader, { ...write, csrf: readerToken }) === 403, "a write without the right");
+    await reader.waitForFunction(() => document.body.dataset.live === "yes", { timeout: deadline, polling: 100 });
+    check(await reader.$("#settings select, #settings [data-command]") === null, "controls for a user without rights");
+    action("expect", "cab1", "threshold.2404", "095");
+  },
+
+  // axe-core on the login page, German and English.
+  async "login-accessible"(browser) {
+    for (const lang of ["de", "en"]) {
+      const page = await loginPage(browser, { lang });
+      await waitText(page, "h1", lang === "en" ? "Log in" : "Anmeldung", "the heading");
+      await page.addScriptTag({ path: require.resolve("axe-core/axe.min.js") });
+      const found = await page.evaluate(async () => {
+        const result = await window.axe.run(document);
+        return result.violations.filter((v) => v.impact === "serious" || v.impact === "critical")
+          .map((v) => v.id + ": " + v.nodes.map((n) => n.target.join(" ")).join(", "));
+      });
+      check(found.length === 0, `${lang} /login: ${found.join("; ")}`);
+      check(await page.evaluate(() => document.documentElement.lang) === lang, "the page's language");
+      await page.screenshot({ path: path.join(gallery, `web-login-${lang}.png`) });
     }
   },
 
