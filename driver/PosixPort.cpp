@@ -127,29 +127,6 @@ std::string PortFailureHint(int error)
     }
 }
 
-std::string PortFailureWithHint(const std::string& reason, int error)
-{
-    const std::string hint = PortFailureHint(error);
-    return hint.empty() ? reason : reason + " \u2014 " + hint;
-}
-
-bool PortExistsDespite(int error)
-{
-    switch (error) {
-    case 0:
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-    case EIO:           // a device node without its hardware (a /dev/ttyS* without a UART)
-    case ECONNREFUSED:  // a device server that is not there, or not serving that port
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case ETIMEDOUT: return false;
-    default: return true;
-    }
-}
-
 std::string PortDevicePath(int32_t portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)
