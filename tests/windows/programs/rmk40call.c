@@ -12,6 +12,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <fcntl.h>
+#include <io.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -130,6 +132,7 @@ static int HandleCall(const char* call, int argc, char** argv, int* next)
 int main(int argc, char** argv)
 {
     int next = 1;
+    _setmode(_fileno(stdout), _O_BINARY); /* lines end in \n alone */
     while (next < argc) {
         const char* call = argv[next++];
         size_t i;
