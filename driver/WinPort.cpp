@@ -22,6 +22,7 @@ namespace {
 
 constexpr int32_t kPortCount = 9;  // COM1 .. COM9
 constexpr int32_t kWriteCapacity = 256;
+constexpr DWORD kReadGraceMillis = 1000;
 
 // "COM1" as the device namespace spells it; a name that is one already
 // stays as it is. COM10 and above open only that way.
@@ -312,6 +313,12 @@ int32_t WinPort::PortRead(int32_t handle, char* buffer, int32_t count)
 {
     if (!Holds(handle))
         return kPortGone;
+    // Only what is waiting: a read of more can wait for characters that
+    // never come, whatever the time-outs say (Wine's serial reads do).
+    const int32_t waiting = BytesWaiting(handle);
+    if (waiting == kPortGone)
+        return kPortGone;
+    count = std::min(count, waiting);
     if (count <= 0)
         return 0;
     OVERLAPPED& record = line_->readRecord;
@@ -322,7 +329,10 @@ int32_t WinPort::PortRead(int32_t handle, char* buffer, int32_t count)
         const DWORD error = ::GetLastError();
         if (error != ERROR_IO_PENDING)
             return Gone(error) ? kPortGone : 0;
-        // The time-outs make the read return at once with what is waiting.
+        // The characters are there: the read completes at once. Should it
+        // not, it is given up rather than waited on for ever.
+        if (::WaitForSingleObject(record.hEvent, kReadGraceMillis) != WAIT_OBJECT_0)
+            ::CancelIo(line_->port);
         if (!::GetOverlappedResult(line_->port, &record, &got, TRUE))
             return Gone(::GetLastError()) ? kPortGone : 0;
     }
@@ -354,8 +364,10 @@ int32_t WinPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMic
         const int64_t left = deadline - NowMicros();
         if (waiting == kPortGone || waiting >= wanted || left <= 0)
             return waiting;
-        const int64_t due = std::max<int64_t>(LineMicros(wanted - waiting), 1000);
-        Pause(static_cast<int32_t>(std::min(due, left)));
+        // To the nearest millisecond, the timer's step: rounding up would
+        // give the last character of a reply two milliseconds for its one.
+        const int64_t due = std::min(LineMicros(wanted - waiting), left);
+        ::Sleep(static_cast<DWORD>(std::max<int64_t>((due + 500) / 1000, 1)));
     }
 }
 

@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -65,6 +70,29 @@ ChildOptions WineOptions()
     return options;
 }
 
+// Holds the lock that Linux programs take on a terminal they open (flock,
+// as the library's POSIX port does). Wine's COM port takes none, so without
+// it a Linux program could open the simulator's pseudo-terminal beside the
+// Windows program: one whose own terminal of that number has gone, say,
+// opening it again by its old name.
+class LineLock {
+public:
+    explicit LineLock(const fs::path& device) : fd_(::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
+    {
+    }
+    ~LineLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    LineLock(const LineLock&) = delete;
+    LineLock& operator=(const LineLock&) = delete;
+    bool Held() const { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int fd_;
+};
+
 class UnderWine : public ::testing::TestWithParam<Build> {
 protected:
     void SetUp() override
@@ -73,6 +101,8 @@ protected:
         RMK40_REQUIRE_PEER(fs::exists(fs::path(RMK40_WINE_DIR) / "prefix"), "the Wine prefix of the tests");
         ASSERT_TRUE(fs::exists(Bin("RMK40.DLL"))) << Bin("RMK40.DLL");
         ASSERT_TRUE(cabinet.start()) << cabinet.process.Log();
+        lock = std::make_unique<LineLock>(cabinet.link());
+        ASSERT_TRUE(lock->Held()) << cabinet.link();
     }
 
     std::string Bin(const std::string& file) const { return std::string(GetParam().bin) + "/" + file; }
@@ -85,6 +115,7 @@ protected:
     ProgramRun Calls(const Lines& calls) const { return RunProgram(Command("rmk40call.exe", calls), WineOptions()); }
 
     SimulatedCabinet cabinet {RMK40SIM_PROGRAM, fs::path(RMK40_WINE_DIR) / "sim"};
+    std::unique_ptr<LineLock> lock;
     TemporaryDirectory files;
 };
 
@@ -185,6 +216,31 @@ TEST_P(UnderWine, TheCExamplePrintsTheTemperature)
     const ProgramRun unanswered = RunProgram(Command("read_temperature.exe", {}), WineOptions());
     EXPECT_EQ(unanswered.status, 1);
     EXPECT_EQ(LinuxLineEnds(unanswered.errors), "no RMK40 answers on COM1\n");
+}
+
+// What a Windows programmer gets: the zip of scripts/windows-zip.sh, its
+// header and MinGW import library, a program built against them.
+TEST_P(UnderWine, AProgramBuiltAgainstTheZipTalksToTheDevice)
+{
+    const ProgramRun zipped = RunProgram(
+        {"bash", RMK40_SOURCE_DIR "/scripts/windows-zip.sh", files.Path().string(), RMK40_WINDOWS_BUILD_ROOT});
+    ASSERT_EQ(zipped.status, 0) << zipped.errors;
+    const std::string name = std::string("rmk40-") + RMK40_VERSION + "-windows-" + GetParam().arch;
+    const ProgramRun unpacked = RunProgram(
+        {"python3", "-m", "zipfile", "-e", (files.Path() / (name + ".zip")).string(), files.Path().string()});
+    ASSERT_EQ(unpacked.status, 0) << unpacked.errors;
+    const fs::path zip = files.Path() / name;
+    for (const char* file :
+         {"RMK40.DLL", "rmk40.h", "libRMK40.dll.a", "RMK40.lib", "read_temperature.c", "README-Windows.txt"})
+        EXPECT_TRUE(fs::exists(zip / file)) << file;
+    const std::string program = (zip / "client.exe").string();
+    const ProgramRun built = RunProgram({std::string(GetParam().arch) + "-w64-mingw32-gcc", "-Wall", "-Werror", "-I",
+                                         zip.string(), RMK40_SOURCE_DIR "/tests/windows/programs/rmk40call.c", "-L",
+                                         zip.string(), "-lRMK40", "-static", "-o", program});
+    ASSERT_EQ(built.status, 0) << built.errors;
+    const ProgramRun run
+        = RunProgram({RMK40_WINE_PROGRAM, program, "init", "0", "model", "temp", "close"}, WineOptions());
+    EXPECT_EQ(SplitLines(run.output), (Lines {"init=1", "model=RMK40", "temp=24", "close=0"})) << run.errors;
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, UnderWine,
