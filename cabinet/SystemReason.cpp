@@ -25,7 +25,9 @@ constexpr const char* kPortHeld = "ein anderes Programm hält die Schnittstelle"
 // EAGAIN on Linux: a port's lock held by another program.
 constexpr Reason kReasons[] = {
     {ENOSPC, "kein Speicherplatz mehr auf dem Datenträger", "", ""},
+#ifdef EDQUOT  // not known to Windows
     {EDQUOT, "Speicherkontingent des Benutzers erschöpft", "", ""},
+#endif
     {EACCES, "Keine Berechtigung", kDialout,
      "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)"},
     {EPERM, "Vorgang nicht erlaubt", kDialout, ""},

@@ -218,6 +218,37 @@ TEST_P(UnderWine, TheCExamplePrintsTheTemperature)
     EXPECT_EQ(LinuxLineEnds(unanswered.errors), "no RMK40 answers on COM1\n");
 }
 
+// rmk40ctl.exe: the same outputs and exit codes as on Linux, for a
+// monitoring system on Windows.
+TEST_P(UnderWine, Rmk40ctlReadsTheDeviceAndChecksIt)
+{
+    struct Case {
+        const char* setting;  // for the simulator first, or nullptr: stopped
+        Lines arguments;
+        int status;
+        Lines expectedParts;
+    };
+    const Case cases[] = {
+        {"temp 86F",
+         {"--port", "COM1", "--json"},
+         0,
+         {"\"answered\":true", "\"temperature\":30", "\"model\":\"RMK40\""}},
+        {"hum 45", {"check", "--port", "COM1"}, 0, {"RMK40 OK - 30 \u00b0C, 45 %"}},
+        {"raise humidity", {"check", "--com", "1"}, 2, {"RMK40 CRITICAL - alarm: humidity"}},
+        {nullptr, {"check", "--port", "COM1"}, 3, {"RMK40 UNKNOWN - no RMK40 answers on COM1"}},
+    };
+    for (const Case& c : cases) {
+        if (c.setting)
+            ASSERT_EQ(cabinet.send(c.setting).rfind("OK", 0), 0u) << c.setting;
+        else
+            cabinet.stop();
+        const ProgramRun run = RunProgram(Command("rmk40ctl.exe", c.arguments), WineOptions());
+        EXPECT_EQ(run.status, c.status) << c.arguments.back() << run.errors;
+        for (const std::string& part : c.expectedParts)
+            EXPECT_NE(LinuxLineEnds(run.output).find(part), std::string::npos) << part << " in " << run.output;
+    }
+}
+
 // What a Windows programmer gets: the zip of scripts/windows-zip.sh, its
 // header and MinGW import library, a program built against them.
 TEST_P(UnderWine, AProgramBuiltAgainstTheZipTalksToTheDevice)
