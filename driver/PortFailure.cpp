@@ -1,6 +1,7 @@
 #include "driver/PortFailure.h"
 
 #include <cerrno>
+#include <cstring>
 
 namespace rmk40 {
 
@@ -15,6 +16,13 @@ constexpr char kHintSeparator[] = " \u2014 ";
 #endif
 
 }  // namespace
+
+std::string DescribePortFailure(const std::string& path, int error)
+{
+    if (path.empty())
+        return {};
+    return path + ": " + std::strerror(error);
+}
 
 std::string PortFailureWithHint(const std::string& reason, int error)
 {

@@ -105,13 +105,6 @@ int PosixPort::OpenExclusive(const std::string& path)
     return fd;
 }
 
-std::string DescribePortFailure(const std::string& path, int error)
-{
-    if (path.empty())
-        return {};
-    return path + ": " + std::strerror(error);
-}
-
 std::string PortFailureHint(int error)
 {
     switch (error) {

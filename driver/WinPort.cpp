@@ -160,13 +160,6 @@ std::string PortDevicePath(int32_t portIndex)
     return std::string("COM") + static_cast<char>('1' + portIndex);
 }
 
-std::string DescribePortFailure(const std::string& path, int error)
-{
-    if (path.empty())
-        return {};
-    return path + ": " + std::strerror(error);
-}
-
 std::string PortFailureHint(int error)
 {
     switch (error) {
@@ -358,17 +351,13 @@ int64_t WinPort::LineMicros(int32_t characters) const
 
 int32_t WinPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
-    const int64_t deadline = NowMicros() + timeoutMicros;
-    for (;;) {
-        const int32_t waiting = BytesWaiting(handle);
-        const int64_t left = deadline - NowMicros();
-        if (waiting == kPortGone || waiting >= wanted || left <= 0)
-            return waiting;
+    return WaitWith(handle, wanted, timeoutMicros, [this, wanted](int64_t left, int32_t waiting) {
         // To the nearest millisecond, the timer's step: rounding up would
         // give the last character of a reply two milliseconds for its one.
         const int64_t due = std::min(LineMicros(wanted - waiting), left);
         ::Sleep(static_cast<DWORD>(std::max<int64_t>((due + 500) / 1000, 1)));
-    }
+        return true;
+    });
 }
 
 void WinPort::ClosePort(int32_t handle)
