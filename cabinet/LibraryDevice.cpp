@@ -23,7 +23,7 @@ Answer<int> NumberAnswer(int status, std::int32_t value)
     return value;
 }
 
-using TextCall = int (*)(rmk40_t*, const char**);
+using TextCall = int(RMK40_CALL*)(rmk40_t*, const char**);
 
 TextCall IdentityCallOf(IdentityField field)
 {
@@ -39,7 +39,7 @@ TextCall IdentityCallOf(IdentityField field)
 // The library's name call of each kind of numbered source, taking the
 // source's number less one as its index; the catalogue says which input has
 // which kind and number.
-using IndexedNameCall = int (*)(rmk40_t*, std::int32_t, const char*, const char**);
+using IndexedNameCall = int(RMK40_CALL*)(rmk40_t*, std::int32_t, const char*, const char**);
 
 struct KindNameCall {
     AlarmSourceKind Kind;
@@ -53,7 +53,7 @@ constexpr KindNameCall kIndexedNameCalls[] = {
     {AlarmSourceKind::DigitalInput, rmk40_digital_name},
 };
 
-using LevelCall = int (*)(rmk40_t*, std::int32_t, std::int32_t*);
+using LevelCall = int(RMK40_CALL*)(rmk40_t*, std::int32_t, std::int32_t*);
 
 LevelCall LevelCallOf(Threshold which)
 {
@@ -65,7 +65,7 @@ LevelCall LevelCallOf(Threshold which)
     return rmk40_temp_fan;
 }
 
-using StateCall = int (*)(rmk40_t*, bool*);
+using StateCall = int(RMK40_CALL*)(rmk40_t*, bool*);
 
 bool StateAnswer(rmk40_t* handle, StateCall call)
 {

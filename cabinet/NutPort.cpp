@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace rmk40::cabinet {
 
@@ -62,6 +64,7 @@ std::string HostPort(const std::string& host, std::uint16_t port)
     return text;
 }
 
+#ifndef _WIN32  // the credentials file is for the connection to rmk40d, which Windows builds lack
 std::string ModeText(mode_t mode)
 {
     char text[8];
@@ -106,6 +109,8 @@ std::optional<CredentialsLine> ParseLine(const std::string& line)
         return std::nullopt;
     return CredentialsLine {who.substr(0, at), address.Host, address.Port, line.substr(passwordAt)};
 }
+
+#endif
 
 }  // namespace
 
@@ -171,6 +176,7 @@ std::filesystem::path NutCredentialsFile()
     return std::filesystem::path(home && *home ? home : "/") / ".config" / "rmk40" / "nut-credentials";
 }
 
+#ifndef _WIN32
 NutCredentials FindNutCredentials(const NutAddress& address)
 {
     NutCredentials found;
@@ -199,5 +205,6 @@ NutCredentials FindNutCredentials(const NutAddress& address)
             + ": set RMK40_NUT_PASSWORD or add a line to " + file.string();
     return found;
 }
+#endif
 
 }  // namespace rmk40::cabinet

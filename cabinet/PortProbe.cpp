@@ -65,10 +65,14 @@ std::string PortDevicePath(int portIndex)
 {
     if (portIndex < 0 || portIndex >= kPortCount)
         return {};
+#ifdef _WIN32
+    return "COM" + std::to_string(portIndex + 1);  // Windows' own port of that name
+#else
     const std::string variable = "RMK40_COM" + std::to_string(portIndex + 1);
     if (const char* mapped = std::getenv(variable.c_str()); mapped && *mapped)
         return mapped;
     return "/dev/ttyS" + std::to_string(portIndex);
+#endif
 }
 
 PortProbe ProbePort(int portIndex)

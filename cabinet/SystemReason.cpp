@@ -27,7 +27,9 @@ constexpr const char* kPortHeld = RMK40_SHOWN_TEXT("SystemReason", "ein anderes 
 // EAGAIN on Linux: a port's lock held by another program.
 constexpr Reason kReasons[] = {
     {ENOSPC, RMK40_SHOWN_TEXT("SystemReason", "kein Speicherplatz mehr auf dem Datenträger"), "", ""},
+#ifdef EDQUOT  // not known to Windows
     {EDQUOT, RMK40_SHOWN_TEXT("SystemReason", "Speicherkontingent des Benutzers erschöpft"), "", ""},
+#endif
     {EACCES, RMK40_SHOWN_TEXT("SystemReason", "Keine Berechtigung"), kDialout,
      RMK40_SHOWN_TEXT("SystemReason",
                       "Benutzer und Passwort prüfen (RMK40_NUT_PASSWORD oder ~/.config/rmk40/nut-credentials)")},

@@ -3,8 +3,8 @@
 
 #include "driver/DeviceCalls.h"
 #include "driver/PortByName.h"
+#include "driver/PortFailure.h"
 #include "driver/PortName.h"
-#include "driver/PosixPort.h"
 #include "driver/include/rmk40.h"
 
 #include <algorithm>
@@ -195,7 +195,7 @@ using namespace rmk40;
 
 extern "C" {
 
-rmk40_t* rmk40_open(const char* port)
+rmk40_t* RMK40_CALL rmk40_open(const char* port)
 {
     if (port == nullptr)
         return nullptr;
@@ -206,7 +206,7 @@ rmk40_t* rmk40_open(const char* port)
 }
 
 // Names only: nothing is opened, looked up or connected to.
-int rmk40_check_port_name(const char* port, char* reason, size_t size)
+int RMK40_CALL rmk40_check_port_name(const char* port, char* reason, size_t size)
 {
     std::string why;
     if (port == nullptr || port[0] == '\0')
@@ -220,7 +220,7 @@ int rmk40_check_port_name(const char* port, char* reason, size_t size)
 
 // Opens the port as a connection would, and closes it again at once: the
 // device is not asked.
-int rmk40_probe(const char* port, int* error, char* reason, size_t size)
+int RMK40_CALL rmk40_probe(const char* port, int* error, char* reason, size_t size)
 {
     std::string why;
     int status = RMK40_OK;
@@ -244,12 +244,12 @@ int rmk40_probe(const char* port, int* error, char* reason, size_t size)
     return status;
 }
 
-bool rmk40_port_exists_despite(int error)
+bool RMK40_CALL rmk40_port_exists_despite(int error)
 {
     return PortExistsDespite(error);
 }
 
-int rmk40_reconnect(rmk40_t* ctx)
+int RMK40_CALL rmk40_reconnect(rmk40_t* ctx)
 {
     if (ctx == nullptr)
         return RMK40_INVALID;
@@ -257,7 +257,7 @@ int rmk40_reconnect(rmk40_t* ctx)
     return Connect(ctx);
 }
 
-void rmk40_close(rmk40_t* ctx)
+void RMK40_CALL rmk40_close(rmk40_t* ctx)
 {
     if (ctx == nullptr)
         return;
@@ -265,17 +265,17 @@ void rmk40_close(rmk40_t* ctx)
     delete ctx;
 }
 
-int rmk40_last_status(const rmk40_t* ctx)
+int RMK40_CALL rmk40_last_status(const rmk40_t* ctx)
 {
     return ctx ? ctx->status : RMK40_INVALID;
 }
 
-const char* rmk40_strerror(const rmk40_t* ctx)
+const char* RMK40_CALL rmk40_strerror(const rmk40_t* ctx)
 {
     return ctx ? ctx->reason.c_str() : "no handle";
 }
 
-const char* rmk40_status_text(int status)
+const char* RMK40_CALL rmk40_status_text(int status)
 {
     switch (status) {
     case RMK40_OK: return "success";
@@ -290,35 +290,35 @@ const char* rmk40_status_text(int status)
     }
 }
 
-int rmk40_get_alarms(rmk40_t* ctx, const char** status)
+int RMK40_CALL rmk40_get_alarms(rmk40_t* ctx, const char** status)
 {
     return Text(ctx, status, GetAlarms);
 }
-int rmk40_get_manufact(rmk40_t* ctx, const char** text)
+int RMK40_CALL rmk40_get_manufact(rmk40_t* ctx, const char** text)
 {
     return Text(ctx, text, GetManufact);
 }
-int rmk40_get_model(rmk40_t* ctx, const char** text)
+int RMK40_CALL rmk40_get_model(rmk40_t* ctx, const char** text)
 {
     return Text(ctx, text, GetModel);
 }
-int rmk40_get_soft_ver(rmk40_t* ctx, const char** text)
+int RMK40_CALL rmk40_get_soft_ver(rmk40_t* ctx, const char** text)
 {
     return Text(ctx, text, GetSoftVer);
 }
-int rmk40_get_ser_ident(rmk40_t* ctx, const char** text)
+int RMK40_CALL rmk40_get_ser_ident(rmk40_t* ctx, const char** text)
 {
     return Text(ctx, text, GetSerIdent);
 }
-int rmk40_get_temp(rmk40_t* ctx, int32_t* celsius)
+int RMK40_CALL rmk40_get_temp(rmk40_t* ctx, int32_t* celsius)
 {
     return Number(ctx, celsius, GetTemp);
 }
-int rmk40_get_hum(rmk40_t* ctx, int32_t* percent)
+int RMK40_CALL rmk40_get_hum(rmk40_t* ctx, int32_t* percent)
 {
     return Number(ctx, percent, GetHum);
 }
-int rmk40_get_phase(rmk40_t* ctx, int32_t phaseIndex, int32_t* volts)
+int RMK40_CALL rmk40_get_phase(rmk40_t* ctx, int32_t phaseIndex, int32_t* volts)
 {
     if (!Usable(ctx, volts))
         return RMK40_INVALID;
@@ -332,66 +332,66 @@ int rmk40_get_phase(rmk40_t* ctx, int32_t phaseIndex, int32_t* volts)
         ctx->driver.Answered = false;
     return Outcome(ctx);
 }
-int rmk40_get_fan_status(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_get_fan_status(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, GetFanStatus);
 }
-int rmk40_get_sec_alarm(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_get_sec_alarm(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, GetSecAlarm);
 }
-int rmk40_get_dig1_alarm(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_get_dig1_alarm(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, GetDig1Alarm);
 }
 
-int rmk40_temp_fan(rmk40_t* ctx, int32_t level, int32_t* result)
+int RMK40_CALL rmk40_temp_fan(rmk40_t* ctx, int32_t level, int32_t* result)
 {
     return Level(ctx, level, result, TempFan);
 }
-int rmk40_temp_alarm(rmk40_t* ctx, int32_t level, int32_t* result)
+int RMK40_CALL rmk40_temp_alarm(rmk40_t* ctx, int32_t level, int32_t* result)
 {
     return Level(ctx, level, result, TempAlarm);
 }
-int rmk40_hum_alarm(rmk40_t* ctx, int32_t level, int32_t* result)
+int RMK40_CALL rmk40_hum_alarm(rmk40_t* ctx, int32_t level, int32_t* result)
 {
     return Level(ctx, level, result, HumAlarm);
 }
 
-int rmk40_set_fan_status(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_set_fan_status(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, SetFanStatus);
 }
-int rmk40_set_sec_alarm(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_set_sec_alarm(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, SetSecAlarm);
 }
-int rmk40_set_dig1_alarm(rmk40_t* ctx, bool* on)
+int RMK40_CALL rmk40_set_dig1_alarm(rmk40_t* ctx, bool* on)
 {
     return State(ctx, on, SetDig1Alarm);
 }
 
-int rmk40_phase_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
+int RMK40_CALL rmk40_phase_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
 {
     return Indexed(ctx, index, 3, name, result, PhaseName);
 }
-int rmk40_battery_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
+int RMK40_CALL rmk40_battery_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
 {
     return Indexed(ctx, index, 2, name, result, BatteryName);
 }
-int rmk40_main_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
+int RMK40_CALL rmk40_main_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
 {
     return Indexed(ctx, index, 2, name, result, MainName);
 }
-int rmk40_digital_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
+int RMK40_CALL rmk40_digital_name(rmk40_t* ctx, int32_t index, const char* name, const char** result)
 {
     return Indexed(ctx, index, 3, name, result, DigitalName);
 }
-int rmk40_sec_name(rmk40_t* ctx, const char* name, const char** result)
+int RMK40_CALL rmk40_sec_name(rmk40_t* ctx, const char* name, const char** result)
 {
     return Single(ctx, name, result, SecName);
 }
-int rmk40_door_name(rmk40_t* ctx, const char* name, const char** result)
+int RMK40_CALL rmk40_door_name(rmk40_t* ctx, const char* name, const char** result)
 {
     return Single(ctx, name, result, DoorName);
 }

@@ -1,5 +1,6 @@
 #include "driver/FrameTrace.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -8,6 +9,14 @@
 namespace rmk40 {
 
 namespace {
+
+// Appending, and on Linux not inherited by the programs the caller starts
+// (the C runtime of Windows knows no such mode letter).
+#ifdef _WIN32
+constexpr char kAppendMode[] = "a";
+#else
+constexpr char kAppendMode[] = "ae";
+#endif
 
 struct TraceFile {
     std::string path;  // the RMK40_TRACE the file was opened for
@@ -38,20 +47,26 @@ std::FILE* TraceFileNow()
         trace.Close();
         trace.path = path;
         if (!path.empty())
-            trace.file = std::fopen(path.c_str(), "ae");
+            trace.file = std::fopen(path.c_str(), kAppendMode);
     }
     return trace.file;
 }
 
 std::string TimeStamp()
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
+    using namespace std::chrono;
+    const auto now = system_clock::now().time_since_epoch();
+    const std::time_t seconds = duration_cast<std::chrono::seconds>(now).count();
+    const long micros = static_cast<long>(duration_cast<microseconds>(now).count() % 1000000);
     tm utc {};
-    ::gmtime_r(&now.tv_sec, &utc);
+#ifdef _WIN32
+    ::gmtime_s(&utc, &seconds);
+#else
+    ::gmtime_r(&seconds, &utc);
+#endif
     char text[40];
     const size_t length = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + length, sizeof text - length, ".%06ldZ", now.tv_nsec / 1000);
+    std::snprintf(text + length, sizeof text - length, ".%06ldZ", micros);
     return text;
 }
 

@@ -1,7 +1,7 @@
 #include "driver/NetworkPort.h"
 
 #include "driver/FrameTrace.h"
-#include "driver/PosixPort.h"
+#include "driver/PortFailure.h"
 
 #include <algorithm>
 #include <cerrno>

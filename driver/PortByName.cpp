@@ -19,7 +19,7 @@ bool PortByName::Choose(int32_t portIndex, std::string& path)
     nameFailure_.clear();
     if (!fixed_ && name.empty()) {
         // An index that names no port: the terminal says so, as before.
-        active_ = &posix_;
+        active_ = &local_;
         path.clear();
         return true;
     }
@@ -27,14 +27,22 @@ bool PortByName::Choose(int32_t portIndex, std::string& path)
     if (address.kind == PortAddress::Kind::Invalid) {
         nameError_ = EINVAL;
         nameFailure_ = address.problem;
-        active_ = &posix_;
+        active_ = &local_;
         return false;
     }
     if (address.kind == PortAddress::Kind::Device) {
-        active_ = &posix_;
+        active_ = &local_;
         path = address.path;
         return true;
     }
+#ifdef _WIN32
+    // The device server's connection is built on POSIX sockets, not yet on
+    // Winsock: the name is understood, the port does not open.
+    nameError_ = EPROTONOSUPPORT;
+    nameFailure_ = name + ": device servers are not reachable from the Windows build yet";
+    active_ = &local_;
+    return false;
+#else
     // A connection of its own per name; a name that changed gets a new one.
     if (!network_ || networkName_ != name) {
         network_ = std::make_unique<NetworkPort>(address, name);
@@ -42,6 +50,7 @@ bool PortByName::Choose(int32_t portIndex, std::string& path)
     }
     active_ = network_.get();
     return true;
+#endif
 }
 
 bool PortByName::PortAvailable(int32_t portIndex)
@@ -49,9 +58,9 @@ bool PortByName::PortAvailable(int32_t portIndex)
     std::string path;
     if (!Choose(portIndex, path))
         return false;
-    if (active_ != &posix_)
+    if (active_ != &local_)
         return active_->PortAvailable(portIndex);
-    return path.empty() ? posix_.PortAvailable(portIndex) : posix_.PathAvailable(path);
+    return path.empty() ? local_.PortAvailable(portIndex) : local_.PathAvailable(path);
 }
 
 int32_t PortByName::OpenPort(int32_t portIndex, int32_t receiveQueue, int32_t sendQueue)
@@ -59,9 +68,9 @@ int32_t PortByName::OpenPort(int32_t portIndex, int32_t receiveQueue, int32_t se
     std::string path;
     if (!Choose(portIndex, path))
         return -1;
-    if (active_ != &posix_)
+    if (active_ != &local_)
         return active_->OpenPort(portIndex, receiveQueue, sendQueue);
-    return path.empty() ? posix_.OpenPort(portIndex, receiveQueue, sendQueue) : posix_.OpenPath(path);
+    return path.empty() ? local_.OpenPort(portIndex, receiveQueue, sendQueue) : local_.OpenPath(path);
 }
 
 int PortByName::OpenError() const

@@ -1,11 +1,11 @@
 #pragma once
-// The port layer chosen by the port's name: a device path goes to the POSIX
-// terminal, "rfc2217://" and "tcp://" to a device server on the network
-// (see PortName.h). The choice is made again at each availability test and
+// The port layer chosen by the port's name: a device path goes to the local
+// port (a terminal, a COM port), "rfc2217://" and "tcp://" to a device
+// server on the network (see PortName.h). The choice is made again at each availability test and
 // open, so a COMn whose RMK40_COMn changes is followed.
 
+#include "driver/LocalPort.h"
 #include "driver/NetworkPort.h"
-#include "driver/PosixPort.h"
 
 #include <memory>
 #include <string>
@@ -47,8 +47,13 @@ public:
     int OpenError() const override;
     std::string OpenFailure() const override;
 
+#ifndef _WIN32
     // The network port now in use, or nullptr for a local device.
-    NetworkPort* Network() const { return active_ == network_.get() ? network_.get() : nullptr; }
+    NetworkPort* Network() const
+    {
+        return active_ == network_.get() ? network_.get() : nullptr;
+    }
+#endif
 
 private:
     // Picks the realisation for the name; false (with the reason) for a name
@@ -57,10 +62,12 @@ private:
 
     std::string fixedName_;
     bool fixed_ = false;
-    PosixPort posix_;
+    LocalPort local_;
+#ifndef _WIN32
     std::unique_ptr<NetworkPort> network_;
     std::string networkName_;
-    PortLayer* active_ = &posix_;
+#endif
+    PortLayer* active_ = &local_;
     int nameError_ = 0;
     std::string nameFailure_;
 };

@@ -35,7 +35,7 @@ public:
     // polls once a millisecond; a real port waits on its descriptor.
     virtual int32_t WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
     {
-        return WaitWith(handle, wanted, timeoutMicros, [this](int64_t left) {
+        return WaitWith(handle, wanted, timeoutMicros, [this](int64_t left, int32_t) {
             Pause(static_cast<int32_t>(std::min<int64_t>(left, 1000)));
             return true;
         });
@@ -78,8 +78,8 @@ public:
 
 protected:
     // Asks the count until `wanted` characters wait or the time is up; in
-    // between, `sleep(microsLeft)` waits and gives false once the port hung
-    // up. Characters that came before a hang-up still count.
+    // between, `sleep(microsLeft, waiting)` waits and gives false once the
+    // port hung up. Characters that came before a hang-up still count.
     template <typename Sleep>
     int32_t WaitWith(int32_t handle, int32_t wanted, int32_t timeoutMicros, Sleep sleep)
     {
@@ -89,7 +89,7 @@ protected:
             const int64_t left = deadline - NowMicros();
             if (waiting == kPortGone || waiting >= wanted || left <= 0)
                 return waiting;
-            if (!sleep(left)) {
+            if (!sleep(left, waiting)) {
                 const int32_t last = BytesWaiting(handle);
                 return last >= wanted ? last : kPortGone;
             }

@@ -1,6 +1,6 @@
 #include "driver/PortName.h"
 
-#include "driver/PosixPort.h"
+#include "driver/PortFailure.h"
 
 #include <cstdlib>
 

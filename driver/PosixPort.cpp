@@ -105,13 +105,6 @@ int PosixPort::OpenExclusive(const std::string& path)
     return fd;
 }
 
-std::string DescribePortFailure(const std::string& path, int error)
-{
-    if (path.empty())
-        return {};
-    return path + ": " + std::strerror(error);
-}
-
 std::string PortFailureHint(int error)
 {
     switch (error) {
@@ -124,29 +117,6 @@ std::string PortFailureHint(int error)
     case ENODEV: return "is the adapter plugged in, and RMK40_COMn set to its device?";
     case ENOTTY: return "not a serial device";
     default: return {};
-    }
-}
-
-std::string PortFailureWithHint(const std::string& reason, int error)
-{
-    const std::string hint = PortFailureHint(error);
-    return hint.empty() ? reason : reason + " \u2014 " + hint;
-}
-
-bool PortExistsDespite(int error)
-{
-    switch (error) {
-    case 0:
-    case ENOENT:
-    case ENXIO:
-    case ENODEV:
-    case ENOTDIR:
-    case EIO:           // a device node without its hardware (a /dev/ttyS* without a UART)
-    case ECONNREFUSED:  // a device server that is not there, or not serving that port
-    case EHOSTUNREACH:
-    case ENETUNREACH:
-    case ETIMEDOUT: return false;
-    default: return true;
     }
 }
 

@@ -47,107 +47,107 @@ using namespace rmk40;
 
 extern "C" {
 
-bool RMK40Init(int32_t portIndex)
+bool RMK40_CALL RMK40Init(int32_t portIndex)
 {
     return Init(Driver(), portIndex);
 }
-void RMK40Close(void)
+void RMK40_CALL RMK40Close(void)
 {
     Close(Driver());
 }
 
-const char* RMK40GetAlarms(void)
+const char* RMK40_CALL RMK40GetAlarms(void)
 {
     return GetAlarms(Driver());
 }
-const char* RMK40GetManufact(void)
+const char* RMK40_CALL RMK40GetManufact(void)
 {
     return GetManufact(Driver());
 }
-const char* RMK40GetModel(void)
+const char* RMK40_CALL RMK40GetModel(void)
 {
     return GetModel(Driver());
 }
-const char* RMK40GetSoftVer(void)
+const char* RMK40_CALL RMK40GetSoftVer(void)
 {
     return GetSoftVer(Driver());
 }
-const char* RMK40GetSerIdent(void)
+const char* RMK40_CALL RMK40GetSerIdent(void)
 {
     return GetSerIdent(Driver());
 }
-int32_t RMK40GetTemp(void)
+int32_t RMK40_CALL RMK40GetTemp(void)
 {
     return GetTemp(Driver());
 }
-int32_t RMK40GetHum(void)
+int32_t RMK40_CALL RMK40GetHum(void)
 {
     return GetHum(Driver());
 }
-int32_t RMK40GetPhase(int32_t phaseIndex)
+int32_t RMK40_CALL RMK40GetPhase(int32_t phaseIndex)
 {
     return GetPhase(Driver(), phaseIndex);
 }
-bool RMK40GetFanStatus(void)
+bool RMK40_CALL RMK40GetFanStatus(void)
 {
     return GetFanStatus(Driver());
 }
-bool RMK40GetSecAlarm(void)
+bool RMK40_CALL RMK40GetSecAlarm(void)
 {
     return GetSecAlarm(Driver());
 }
-bool RMK40GetDig1Alarm(void)
+bool RMK40_CALL RMK40GetDig1Alarm(void)
 {
     return GetDig1Alarm(Driver());
 }
 
-int32_t RMK40TempFan(int32_t level)
+int32_t RMK40_CALL RMK40TempFan(int32_t level)
 {
     return TempFan(Driver(), level);
 }
-int32_t RMK40TempAlarm(int32_t level)
+int32_t RMK40_CALL RMK40TempAlarm(int32_t level)
 {
     return TempAlarm(Driver(), level);
 }
-int32_t RMK40HumAlarm(int32_t level)
+int32_t RMK40_CALL RMK40HumAlarm(int32_t level)
 {
     return HumAlarm(Driver(), level);
 }
 
-bool RMK40SetFanStatus(void)
+bool RMK40_CALL RMK40SetFanStatus(void)
 {
     return SetFanStatus(Driver());
 }
-bool RMK40SetSecAlarm(void)
+bool RMK40_CALL RMK40SetSecAlarm(void)
 {
     return SetSecAlarm(Driver());
 }
-bool RMK40SetDig1Alarm(void)
+bool RMK40_CALL RMK40SetDig1Alarm(void)
 {
     return SetDig1Alarm(Driver());
 }
 
-const char* RMK40PhaseName(int32_t index, const char* name)
+const char* RMK40_CALL RMK40PhaseName(int32_t index, const char* name)
 {
     return PhaseName(Driver(), index, name);
 }
-const char* RMK40BatteryName(int32_t index, const char* name)
+const char* RMK40_CALL RMK40BatteryName(int32_t index, const char* name)
 {
     return BatteryName(Driver(), index, name);
 }
-const char* RMK40MainName(int32_t index, const char* name)
+const char* RMK40_CALL RMK40MainName(int32_t index, const char* name)
 {
     return MainName(Driver(), index, name);
 }
-const char* RMK40DigitalName(int32_t index, const char* name)
+const char* RMK40_CALL RMK40DigitalName(int32_t index, const char* name)
 {
     return DigitalName(Driver(), index, name);
 }
-const char* RMK40SecName(const char* name)
+const char* RMK40_CALL RMK40SecName(const char* name)
 {
     return SecName(Driver(), name);
 }
-const char* RMK40DoorName(const char* name)
+const char* RMK40_CALL RMK40DoorName(const char* name)
 {
     return DoorName(Driver(), name);
 }

@@ -13,7 +13,8 @@ packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config
           ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl curl nut-client libnutclient-dev
           nut-server  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
           libsnmp-dev snmpd snmp snmptrapd smitools npm  # rmk40d's AgentX subagent and its tests
-          chromium nodejs)  # the web board's browser tests
+          chromium nodejs  # the web board's browser tests
+          mingw-w64 wine wine64 wine32:i386 zip)  # RMK40.DLL and rmk40ctl.exe, tested under Wine, and their zips
 if [ "${1:-}" = package ]; then
   packages+=(debhelper dpkg-dev fakeroot lintian desktop-file-utils appstream systemd man-db)
 fi
@@ -26,6 +27,10 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
+  # wine32 comes from the i386 architecture.
+  if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

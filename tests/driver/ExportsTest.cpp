@@ -287,7 +287,7 @@ TEST_F(Exports, Thresholds)
     EXPECT_EQ(LastFrame().substr(7, 7), "2402095");
 
     const struct {
-        int32_t (*exportFn)(int32_t);
+        int32_t(RMK40_CALL* exportFn)(int32_t);
         const char* id;
         const char* value;
         int32_t level;

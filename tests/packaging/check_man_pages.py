@@ -18,7 +18,8 @@ def exports(header):
     text = open(header, encoding="ascii").read()
     found = {}
     for match in re.finditer(r"^RMK40_API\s+(.+?\b((?:RMK40|rmk40_)\w+)\s*\(.*?\));", text, re.M | re.S):
-        found[match.group(2)] = normalise(match.group(1))
+        # The calling convention is Windows' alone: the pages leave it out.
+        found[match.group(2)] = normalise(match.group(1).replace("RMK40_CALL ", ""))
     return found
 
 

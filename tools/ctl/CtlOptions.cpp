@@ -118,6 +118,11 @@ std::string UsageText()
            "Reads the RMK40 on the port: identity, readings, thresholds, outputs,\n"
            "input names and alarm status.\n"
            "\n"
+#ifdef _WIN32
+           "  --com N      serial port COMN (1..9, default 1)\n"
+           "  --port NAME  the port by name: COM1..COM9 or a device name such as\n"
+           "               \\\\.\\COM12\n"
+#else
            "  --com N      serial port COMN (1..9, default 1); COMN is the device in\n"
            "               $RMK40_COMN, else /dev/ttyS(N-1)\n"
            "  --port NAME  the port by name: COM1..COM9, a device path such as\n"
@@ -126,6 +131,7 @@ std::string UsageText()
            "               that rmk40d holds as nut://[USER@]HOST[:PORT]/CABINET (the\n"
            "               password from $RMK40_NUT_PASSWORD or\n"
            "               ~/.config/rmk40/nut-credentials)\n"
+#endif
            "  --json       one JSON object per reading, null for what did not answer\n"
            "  --watch      read again every 2 s until interrupted; a device that stops\n"
            "               answering is initialised again as the monitor does\n"

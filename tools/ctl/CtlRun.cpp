@@ -6,11 +6,16 @@
 #include "tools/ctl/Reading.h"
 #include "tools/ctl/TextReport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#ifdef _WIN32
+#include <thread>
+#else
 #include <poll.h>
 #include <signal.h>
+#endif
 
 namespace rmk40::ctl {
 
@@ -29,6 +34,16 @@ void Print(const std::string& text)
 // Until the next tick is due, in one sleep that SIGINT or SIGTERM ends.
 // They are held back while the stop flag is looked at and let through only
 // inside the sleep, so one that comes just before it is not slept over.
+#ifdef _WIN32
+// Windows has no signal masks: the wait looks at the stop flag (set by
+// Ctrl+C) every tenth of a second.
+void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomic_t& stop)
+{
+    for (auto left = tickStart + kTickPeriod - Steady::now(); !stop && left > Steady::duration::zero();
+         left = tickStart + kTickPeriod - Steady::now())
+        std::this_thread::sleep_for(std::min<Steady::duration>(left, std::chrono::milliseconds(100)));
+}
+#else
 void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomic_t& stop)
 {
     sigset_t stopping;
@@ -45,6 +60,7 @@ void WaitForNextTick(Steady::time_point tickStart, const volatile std::sig_atomi
     }
     ::sigprocmask(SIG_SETMASK, &before, nullptr);
 }
+#endif
 
 }  // namespace
 
