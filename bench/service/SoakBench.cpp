@@ -10,8 +10,8 @@
 //
 // Each cabinet is polled every second from a link in the bench's folder to
 // its simulator's pseudo-terminal: a simulator started again has a terminal
-// of another name, and the link follows it, as a udev rule follows an
-// adapter plugged in again. Exit status 1 when an alarm state differs, a
+// of another name, and the link follows it, as a udev rule's link follows an
+// adapter pulled and plugged in again. Exit status 1 when an alarm state differs, a
 // cabinet does not come back, or the descriptors or threads grew.
 //
 // RMK40D names another build of the daemon to measure; RMK40_SOAK_KEEP=1
@@ -87,6 +87,15 @@ struct Cabinet {
         fs::create_symlink(sim->slavePath(), link);
         raised.clear();
         return true;
+    }
+    // The link goes with the simulator, as udev's link goes with an adapter
+    // pulled: a link left behind would lead, once the terminal's number is
+    // taken again, to another cabinet's simulator.
+    void kill()
+    {
+        sim.reset();
+        std::error_code ignored;
+        fs::remove(link, ignored);
     }
 };
 
@@ -219,7 +228,7 @@ int main(int argc, char** argv)
             nextKill += kKillEvery;
             Cabinet& cabinet = cabinets[static_cast<std::size_t>(pick(count))];
             if (cabinet.sim && down < kMostDown) {
-                cabinet.sim.reset();
+                cabinet.kill();
                 cabinet.upAgain = now + std::chrono::seconds(3 + pick(13));
                 ++kills;
             }
