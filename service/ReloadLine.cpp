@@ -17,11 +17,18 @@ void AddPart(std::string& line, const std::string& part)
     line += (line.empty() ? "" : "; ") + part;
 }
 
-std::string Names(const std::vector<std::string>& names)
+bool Holds(const std::vector<std::string>& names, const std::string& name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The names of `names` that `other` holds too, or those it does not.
+std::string Names(const std::vector<std::string>& names, const std::vector<std::string>& other, bool inOther)
 {
     std::string list;
     for (const std::string& name : names)
-        AddName(list, name);
+        if (Holds(other, name) == inOther)
+            AddName(list, name);
     return list;
 }
 
@@ -52,12 +59,17 @@ std::optional<std::string> UsersChange(const std::vector<NutUser>& before, const
 
 JournalLine ReloadLine(const CabinetChanges& changes, const std::optional<std::string>& users, bool restartNeeded)
 {
+    // A cabinet whose table changed is stopped and started: restarted.
+    const std::string parts[][2] = {
+        {"cabinets started ", Names(changes.started, changes.stopped, false)},
+        {"cabinets stopped ", Names(changes.stopped, changes.started, false)},
+        {"cabinets restarted ", Names(changes.started, changes.stopped, true)},
+        {"reactions changed of ", Names(changes.reacting, {}, false)},
+    };
     std::string what;
-    for (const auto& [words, names] : {std::pair {"cabinets started ", &changes.started},
-                                       {"cabinets stopped ", &changes.stopped},
-                                       {"reactions changed of ", &changes.reacting}})
-        if (!names->empty())
-            AddPart(what, words + Names(*names));
+    for (const auto& [words, names] : parts)
+        if (!names.empty())
+            AddPart(what, words + names);
     if (users)
         AddPart(what, *users);
     if (what.empty())

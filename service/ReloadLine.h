@@ -1,6 +1,6 @@
 #pragma once
-// The one journal line of a re-read (SIGHUP): which cabinets started and
-// stopped, whose reactions changed, which NUT users came, went or changed,
+// The one journal line of a re-read (SIGHUP): which cabinets started,
+// stopped and restarted (their table changed), whose reactions changed, which NUT users came, went or changed,
 // and what waits for a restart; or that nothing changed. Who may log in is
 // named: the journal is where an administrator looks when a login began or
 // stopped working.

@@ -214,6 +214,7 @@ int main(int argc, char** argv)
     const auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(random); };
     const auto& evaluated = rmk40::EvaluatedSources();
     int kills = 0, alarmChanges = 0, reloads = 0, restartedByReload = 0;
+    int changed = -1;  // the cabinet whose table the last re-read changed
     const auto start = Clock::now();
     auto nextKill = start + kKillEvery, nextAlarm = start + kAlarmEvery, nextReload = start + kReloadEvery;
     for (auto now = Clock::now(); now < start + length; now = Clock::now()) {
@@ -247,12 +248,14 @@ int main(int argc, char** argv)
         }
         if (now >= nextReload) {
             nextReload += kReloadEvery;
-            // Every other re-read changes one cabinet's table, which restarts it.
-            const bool change = reloads % 2 == 1;
-            std::ofstream(configPath) << Config(nutPort, httpPort, cabinets, change ? pick(count) : -1);
+            // Every other re-read changes one cabinet's table, the next one
+            // takes the change back: each restarts that cabinet.
+            const int changing = reloads % 2 == 1 ? pick(count) : -1;
+            std::ofstream(configPath) << Config(nutPort, httpPort, cabinets, changing);
             ::kill(daemon.Pid(), SIGHUP);
             ++reloads;
-            restartedByReload += change ? 1 : 0;
+            restartedByReload += (changing >= 0 ? 1 : 0) + (changed >= 0 ? 1 : 0);
+            changed = changing;
         }
         const Figures now_ = FiguresOf(daemon.Pid());
         most = {std::max(most.residentKb, now_.residentKb), std::max(most.files, now_.files),
@@ -275,7 +278,7 @@ int main(int argc, char** argv)
     const std::string text = log();
 
     std::printf("rmk40d with %d cabinets polled every second, %lld s: %d simulators killed and started again, %d "
-                "alarm changes, %d SIGHUP (%d restarting a cabinet)\n",
+                "alarm changes, %d SIGHUP (%d cabinets restarted by them)\n",
                 count, static_cast<long long>(length.count()), kills, alarmChanges, reloads, restartedByReload);
     std::printf("alarm states at the end: %zu of %d cabinets differ from their simulator", differing.size(), count);
     for (const int cabinet : differing)

@@ -41,6 +41,12 @@ TEST(ReloadLine, SaysEveryChangeInOneLine)
          Priority::Warning,
          "SIGHUP: configuration re-read: nothing changed; the listen addresses, limits and TLS change only with a "
          "restart"},
+        {{{"neu", "nord"}, {"nord", "alt"}, {}},
+         {},
+         {},
+         false,
+         Priority::Info,
+         "SIGHUP: configuration re-read: cabinets started neu; cabinets stopped alt; cabinets restarted nord"},
         {{{}, {"old"}, {}},
          {},
          {},
