@@ -20,8 +20,11 @@ namespace rmk40::service {
 
 struct CabinetEvent {
     enum class Kind {
-        Answering,         // the first answer since the watch started
-        StoppedAnswering,  // `reason` says why where the port told
+        Answering,  // the first answer since the watch started
+        // Also a cabinet that does not answer at its start. `reason` says
+        // why: a loss is told with the re-initialisation right after it,
+        // which finds the port gone or the device silent.
+        StoppedAnswering,
         AnsweringAgain,
         AlarmBegins,
         AlarmEnds,

@@ -42,9 +42,9 @@ WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Devi
       launcher_(launcher),
       listener_(listener),
       newReactions_(config.reactions),
-      loop_(
-          *this, config.interval, [this](const cabinet::PollStatus& status) { publish(status); },
-          [this](const std::string& line) { LogLine(Priority::Info, name_, line); })
+      loop_(*this, config.interval, [this](const cabinet::PollStatus& status) { publish(status); },
+            // Each change is told once, as an event, with its reason in it.
+            {})
 {
     loop_.start();
 }
@@ -52,6 +52,9 @@ WatchedCabinet::WatchedCabinet(const CabinetConfig& config, std::unique_ptr<Devi
 WatchedCabinet::~WatchedCabinet()
 {
     loop_.stop();
+    // A loss is a loss also when the cabinet stops before its reason is known.
+    if (lost_)
+        listener_.happened(*lost_);
 }
 
 std::shared_ptr<const CabinetReport> WatchedCabinet::report() const
@@ -170,12 +173,18 @@ void WatchedCabinet::publish(const cabinet::PollStatus& status)
     listener_.published(name_, published);
 }
 
-void WatchedCabinet::tell(CabinetEvent::Kind kind, const AlarmSource* source, std::string text, std::string reason)
+CabinetEvent WatchedCabinet::eventOf(CabinetEvent::Kind kind, const AlarmSource* source, std::string text,
+                                     std::string reason) const
 {
     CabinetEvent event {kind, name_, source, {}, std::move(text), std::move(reason), std::chrono::system_clock::now()};
     if (source)
         event.name = Windows1252ToUtf8(captionOf(*source));
-    listener_.happened(event);
+    return event;
+}
+
+void WatchedCabinet::tell(CabinetEvent::Kind kind, const AlarmSource* source, std::string text, std::string reason)
+{
+    listener_.happened(eventOf(kind, source, std::move(text), std::move(reason)));
 }
 
 std::string WatchedCabinet::captionOf(const AlarmSource& source) const
@@ -194,30 +203,43 @@ std::string WatchedCabinet::eventText(const AlarmSource& source, bool begins) co
                                     : AlarmEndText(source.Position, caption));
 }
 
-void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
+// The answers stop on a tick that polls; why shows on the next one, whose
+// re-initialisation (due at once after a loss) finds the port gone or the
+// device silent. The loss is told then, with its reason, and with the time
+// the answers stopped.
+void WatchedCabinet::tellConnection(const cabinet::WatchOutcome& outcome)
 {
-    if (outcome.Connection == cabinet::AnswerChange::Lost) {
-        LogLine(Priority::Warning, name_, Windows1252ToUtf8(ConnectionLostText()));
-        tell(CabinetEvent::Kind::StoppedAnswering, nullptr, Windows1252ToUtf8(ConnectionLostText()),
-             outcome.Problem ? outcome.Problem->Port.Why : std::string());
+    const std::string reason = outcome.Problem ? cabinet::ProblemText(*outcome.Problem) : std::string();
+    if (outcome.Connection == cabinet::AnswerChange::Lost)
+        lost_ = eventOf(CabinetEvent::Kind::StoppedAnswering, nullptr, Windows1252ToUtf8(ConnectionLostText()));
+    else if (!answeredBefore_ && !toldSilentStart_ && outcome.Problem) {
+        // A cabinet silent from the start is told once, as the board tells
+        // a start without an answer.
+        toldSilentStart_ = true;
+        tell(CabinetEvent::Kind::StoppedAnswering, nullptr, Windows1252ToUtf8(ConnectionLostText()), reason);
+    } else if (lost_ && (outcome.Reinitialising || outcome.Connection == cabinet::AnswerChange::Regained)) {
+        lost_->reason = reason;
+        listener_.happened(*lost_);
+        lost_.reset();
     }
     // The first answer after the start regains nothing that was lost.
     if (outcome.Connection == cabinet::AnswerChange::Regained) {
-        LogLine(Priority::Notice, name_, answeredBefore_ ? Windows1252ToUtf8(ConnectionRegainedText()) : "answering");
         if (answeredBefore_)
             tell(CabinetEvent::Kind::AnsweringAgain, nullptr, Windows1252ToUtf8(ConnectionRegainedText()));
         else
             tell(CabinetEvent::Kind::Answering, nullptr, {});
+        answeredBefore_ = true;
     }
-    answeredBefore_ = answeredBefore_ || outcome.Connection == cabinet::AnswerChange::Regained;
+}
+
+void WatchedCabinet::logEvents(const cabinet::WatchOutcome& outcome)
+{
+    tellConnection(outcome);
     for (const AlarmEvent& event : outcome.Alarms.Events) {
-        if (event.What == AlarmEvent::Kind::Begins) {
-            LogLine(Priority::Warning, name_, eventText(*event.Source, true));
+        if (event.What == AlarmEvent::Kind::Begins)
             tell(CabinetEvent::Kind::AlarmBegins, event.Source, eventText(*event.Source, true));
-        } else if (event.What == AlarmEvent::Kind::Ends) {
-            LogLine(Priority::Notice, name_, eventText(*event.Source, false));
+        else if (event.What == AlarmEvent::Kind::Ends)
             tell(CabinetEvent::Kind::AlarmEnds, event.Source, eventText(*event.Source, false));
-        }
         for (const cabinet::DueReaction& due : outcome.Reactions)
             if (due.Source == event.Source && due.What == event.What)
                 startReaction(due);
@@ -244,18 +266,22 @@ void WatchedCabinet::startReaction(const cabinet::DueReaction& due)
         if (const std::string how = ReactionLauncher::DescribeEnd(status); !how.empty())
             LogLine(Priority::Warning, cabinet, about + " " + how);
     };
-    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended)) {
-        LogLine(Priority::Warning, name_, line + Windows1252ToUtf8(ReactionNotStartedText()) + *problem);
+    if (const auto problem = launcher_.start(arguments, ReactionEnvironment(event), ended))
         tell(CabinetEvent::Kind::ReactionNotStarted, due.Source, line + Windows1252ToUtf8(ReactionNotStartedText()),
              *problem);
-    }
 }
 
 std::unique_ptr<RunningCabinet> StartWatchedCabinet(const CabinetConfig& config, ReactionLauncher& launcher,
                                                     CabinetListener& listener)
 {
     if (const std::optional<std::string> problem = PortNameProblem(config.port)) {
-        LogLine(Priority::Error, config.name, config.port + ": " + *problem);
+        listener.happened({CabinetEvent::Kind::StoppedAnswering,
+                           config.name,
+                           nullptr,
+                           {},
+                           Windows1252ToUtf8(ConnectionLostText()),
+                           config.port + ": " + *problem,
+                           std::chrono::system_clock::now()});
         return std::make_unique<UnwatchedCabinet>();
     }
     return std::make_unique<WatchedCabinet>(config, std::make_unique<LibraryDevice>(), launcher, listener);

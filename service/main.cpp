@@ -23,6 +23,7 @@
 //   programs, reaped by pid, and the calls that tell how each ended.
 
 #include "service/CabinetEvents.h"
+#include "service/CabinetJournal.h"
 #include "service/CabinetSet.h"
 #include "service/DaemonConfig.h"
 #include "service/DaemonOptions.h"
@@ -32,6 +33,7 @@
 #include "service/PasswordHash.h"
 #include "service/PasswordInput.h"
 #include "service/ReactionLauncher.h"
+#include "service/ReloadLine.h"
 #include "service/TlsStream.h"
 #include "service/WatchedCabinet.h"
 #include "service/snmp/SnmpAgent.h"
@@ -68,16 +70,6 @@ sigset_t HandledSignals()
     return signals;
 }
 
-void LogChanges(const CabinetChanges& changes)
-{
-    for (const std::string& name : changes.stopped)
-        LogLine(Priority::Info, name, "stopped");
-    for (const std::string& name : changes.started)
-        LogLine(Priority::Info, name, "started");
-    for (const std::string& name : changes.reacting)
-        LogLine(Priority::Info, name, "reactions changed");
-}
-
 // Half the watchdog's period, or a second without one: often enough for
 // systemd, and the signal wait's tick.
 timespec WaitSlice()
@@ -88,32 +80,6 @@ timespec WaitSlice()
     return {1, 0};
 }
 
-// Who may log in is worth a line of its own: the journal is where an
-// administrator looks when a login began or stopped working.
-std::optional<std::string> UsersChange(const std::vector<NutUser>& before, const std::vector<NutUser>& after)
-{
-    const auto find = [](const std::vector<NutUser>& users, const std::string& name) {
-        return std::find_if(users.begin(), users.end(), [&](const NutUser& user) { return user.name == name; });
-    };
-    std::string added, removed, changed;
-    const auto add = [](std::string& list, const std::string& name) { list += (list.empty() ? "" : ", ") + name; };
-    for (const NutUser& user : after)
-        if (const auto old = find(before, user.name); old == before.end())
-            add(added, user.name);
-        else if (!(*old == user))
-            add(changed, user.name);
-    for (const NutUser& user : before)
-        if (find(after, user.name) == after.end())
-            add(removed, user.name);
-    std::string line;
-    for (const auto& [what, names] : {std::pair {"added", &added}, {"removed", &removed}, {"changed", &changed}})
-        if (!names->empty())
-            line += (line.empty() ? "" : "; ") + std::string(what) + " " + *names;
-    if (line.empty())
-        return std::nullopt;
-    return "NUT users " + line;
-}
-
 // A configuration error at start ends the program; on SIGHUP the running
 // configuration stays.
 void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cabinets, NutServer& nut,
@@ -122,30 +88,22 @@ void Reload(const DaemonOptions& options, DaemonConfig& running, CabinetSet& cab
     sd_notify(0, "RELOADING=1");
     const auto read = ReadConfigFile(options.configPath);
     if (const auto* error = std::get_if<ConfigError>(&read)) {
-        LogLine(Priority::Error, "", error->message + "; keeping the configuration in force");
+        Log({Priority::Error, "", "reload", "", "SIGHUP: " + error->message + "; keeping the configuration in force"});
     } else {
         const DaemonConfig& fresh = std::get<DaemonConfig>(read);
-        if (fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
+        const bool restartNeeded = fresh.nutListen != running.nutListen || fresh.httpListen != running.httpListen
             || fresh.maxClients != running.maxClients || fresh.maxClientsPerAddress != running.maxClientsPerAddress
             || fresh.idleTimeout != running.idleTimeout || fresh.certificate != running.certificate
             || fresh.key != running.key || fresh.requireTls != running.requireTls
             || fresh.httpMaxConnections != running.httpMaxConnections || fresh.httpPerAddress != running.httpPerAddress
             || fresh.snmpAgentx != running.snmpAgentx || fresh.httpCertificate != running.httpCertificate
             || fresh.httpKey != running.httpKey || fresh.allowPlainLogin != running.allowPlainLogin
-            || fresh.requireLogin != running.requireLogin)
-            LogLine(Priority::Warning, "",
-                    "the listen addresses, limits, TLS, the web login rule and SNMP change only with a restart");
+            || fresh.requireLogin != running.requireLogin;
         const std::optional<std::string> users = UsersChange(running.users, fresh.users);
-        if (users)
-            LogLine(Priority::Info, "", *users);
         nut.setUsers(fresh.users);
         if (agent)
             agent->configure(fresh.cabinets);
-        const CabinetChanges changes = cabinets.apply(fresh.cabinets);
-        LogChanges(changes);
-        // A re-read is confirmed also when it changed nothing.
-        if (!users && changes.started.empty() && changes.stopped.empty() && changes.reacting.empty())
-            LogLine(Priority::Info, "", "configuration re-read: nothing changed");
+        Log(ReloadLine(cabinets.apply(fresh.cabinets), users, restartNeeded));
         running.users = fresh.users;
         running.cabinets = fresh.cabinets;
     }
@@ -202,6 +160,7 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
 
     ReactionLauncher reactions;  // outlives the cabinets that start reactions
     CabinetListeners listeners;  // and so do those who listen to them
+    listeners.add(std::make_shared<CabinetJournal>());
     CabinetSet cabinets([&reactions, &listeners](const CabinetConfig& config) {
         return StartWatchedCabinet(config, reactions, listeners);
     });
@@ -255,20 +214,21 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
     webAuth.serve(*http);
     http->setGuard([&webAuth](const rmk40::http::CheckedRequest& request) { return webAuth.readRefusal(request); });
 
-    LogChanges(cabinets.apply(config.cabinets));
+    cabinets.apply(config.cabinets);
     LogLine(Priority::Info, "",
             "NUT protocol on " + nut->boundAddress() + ", HTTP on " + http->boundAddress() + ", "
                 + std::to_string(config.cabinets.size()) + " cabinets");
     sd_notify(0, "READY=1");
 
     const timespec slice = WaitSlice();
+    std::string stopping;  // the signal's name, for the last line
     for (;;) {
         sd_notify(0, "WATCHDOG=1");
         const int signal = sigtimedwait(&signals, nullptr, &slice);
         if (signal == SIGHUP)
             Reload(options, config, cabinets, *nut, agent.get());
         else if (signal == SIGINT || signal == SIGTERM) {
-            LogLine(Priority::Info, "", std::string(signal == SIGTERM ? "SIGTERM" : "SIGINT") + ": stopping");
+            stopping = signal == SIGTERM ? "SIGTERM" : "SIGINT";
             break;
         }
     }
@@ -279,7 +239,8 @@ int Serve(const DaemonOptions& options, DaemonConfig config)
         agent->stop();
     }
     board.stop();
-    LogLine(Priority::Info, "", "stopped");
+    Log({Priority::Info, "", "stop", "",
+         stopping + ": stopped, " + std::to_string(config.cabinets.size()) + " cabinets let go"});
     return 0;
 }
 

@@ -32,6 +32,7 @@
 // (to within the 200 ms of the reading). Those reads cost the daemon CPU of
 // their own, which is why the quiet stretch comes first.
 
+#include "bench/service/DaemonPages.h"
 #include "bench/support/Measures.h"
 #include "bench/support/Simulator.h"
 #include "bench/support/TickWatch.h"
@@ -81,15 +82,6 @@ using namespace std::chrono_literals;
 constexpr int kClients = 50;
 constexpr double kIntervalSeconds = 2.0;
 constexpr auto kLoadTime = 5s;
-
-// One HTTP/1.0 request on its own connection; the body of a 200 reply.
-std::optional<std::string> HttpGet(int port, const std::string& path)
-{
-    const std::optional<test::HttpResponse> response = test::HttpRequest(port, "GET", path);
-    if (!response || response->status != 200)
-        return std::nullopt;
-    return response->body;
-}
 
 // Runs `clients` threads for kLoadTime, each timing `once(fd, client)` (false:
 // failed);
@@ -319,28 +311,6 @@ private:
     std::vector<std::unique_ptr<rmk40sim::PtyServer>> sims_;
     std::unique_ptr<test::Ser2net> server_;
 };
-
-// Whether every cabinet answers, waiting up to the deadline; if not, the
-// names of those that do not.
-bool AllAnswering(int httpPort, int cabinets, std::chrono::seconds deadline)
-{
-    std::map<std::string, double> answering;
-    for (const auto by = Clock::now() + deadline; Clock::now() < by; std::this_thread::sleep_for(200ms)) {
-        const auto page = HttpGet(httpPort, "/metrics");
-        if (!page)
-            continue;
-        answering = PerCabinet(*page, "rmk40d_cabinet_up");
-        if (static_cast<int>(answering.size()) == cabinets
-            && std::all_of(answering.begin(), answering.end(), [](const auto& e) { return e.second == 1.0; }))
-            return true;
-    }
-    std::fprintf(stderr, "%zu of %d cabinets listed; not answering:", answering.size(), cabinets);
-    for (const auto& [name, up] : answering)
-        if (up != 1.0)
-            std::fprintf(stderr, " %s", name.c_str());
-    std::fprintf(stderr, "\n");
-    return false;
-}
 
 double Share(double cpuSeconds, double seconds)
 {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -63,6 +64,16 @@ long ResidentKilobytes(pid_t pid)
 long ThreadCount(pid_t pid)
 {
     return StatusField(pid, "Threads:");
+}
+
+long OpenFileCount(pid_t pid)
+{
+    std::error_code error;
+    long count = 0;
+    for (std::filesystem::directory_iterator entry("/proc/" + std::to_string(pid) + "/fd", error), end;
+         !error && entry != end; entry.increment(error))
+        ++count;
+    return count;
 }
 
 double ThreadCpuSeconds()

@@ -16,6 +16,8 @@ double Percentile(std::vector<double> values, double p);
 double ProcessCpuSeconds(pid_t pid);
 long ResidentKilobytes(pid_t pid);
 long ThreadCount(pid_t pid);
+// The descriptors the process holds open.
+long OpenFileCount(pid_t pid);
 
 // The calling thread's CPU seconds.
 double ThreadCpuSeconds();

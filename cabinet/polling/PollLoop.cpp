@@ -95,11 +95,17 @@ void PollLoop::run()
     }
 }
 
+void PollLoop::say(const std::string& line) const
+{
+    if (log_)
+        log_(line);
+}
+
 void PollLoop::tick()
 {
     const WatchOutcome outcome = cabinet_.tick();
     if (outcome.Connection == AnswerChange::Regained) {
-        log_(everAnswered_ ? "the cabinet answers again" : "the cabinet answers");
+        say(everAnswered_ ? "the cabinet answers again" : "the cabinet answers");
         everAnswered_ = true;
         loggedReason_.reset();
     }
@@ -107,7 +113,7 @@ void PollLoop::tick()
         ++status_.failures;
         const std::string reason = ProblemText(*outcome.Problem);
         if (reason != loggedReason_) {
-            log_(reason + "; retrying");
+            say(reason + "; retrying");
             loggedReason_ = reason;
         }
     }
@@ -116,7 +122,7 @@ void PollLoop::tick()
     else if (outcome.Polled)
         ++status_.failures;
     if (outcome.Connection == AnswerChange::Lost)
-        log_("the cabinet stopped answering; re-initialising");
+        say("the cabinet stopped answering; re-initialising");
     status_.up = cabinet_.answering();
 }
 

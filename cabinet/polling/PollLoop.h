@@ -41,6 +41,7 @@ public:
     using Publish = std::function<void(const PollStatus&)>;
     using Log = std::function<void(const std::string&)>;
 
+    // An empty log: the front end tells the changes itself.
     PollLoop(PolledCabinet& cabinet, std::chrono::milliseconds interval, Publish publish, Log log);
     ~PollLoop();
 
@@ -53,6 +54,7 @@ public:
 private:
     void run();
     void tick();
+    void say(const std::string& line) const;
 
     PolledCabinet& cabinet_;
     const std::chrono::milliseconds interval_;

@@ -159,40 +159,63 @@ protected:
         return WaitFor([&] { return daemon_.Log().find("rmk40d: " + line + "\n") != std::string::npos; }, kDeadline);
     }
 
+    std::size_t count(const std::string& text) const
+    {
+        const std::string log = daemon_.Log();
+        std::size_t found = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++found;
+        return found;
+    }
+
     ServedDaemon daemon_ {RMK40D_PROGRAM};
 };
 
-TEST_F(DaemonJournal, TheFirstAnswerIsAnsweringAndAMissingPortPointsToTheConfiguration)
+TEST_F(DaemonJournal, EachChangeOfACabinetIsOneLineWithItsReason)
 {
     writeConfig("");
     ASSERT_TRUE(daemon_.Launch());
-    ASSERT_TRUE(logged("cab1: answering")) << daemon_.Log();
-    EXPECT_EQ(daemon_.Log().find("wiederhergestellt"), std::string::npos) << daemon_.Log();
-    EXPECT_TRUE(logged("gone: cannot open the port: " + (daemon_.Folder() / "ttyGone").string() + ": "
-                       + std::strerror(ENOENT)
+    ASSERT_TRUE(logged("cab1: the cabinet answers [notice event=first-answer]")) << daemon_.Log();
+    // A port that is not there: a loss from the start, its reason pointing
+    // to the daemon's configuration.
+    EXPECT_TRUE(logged("gone: Verbindung zur RMK40 unterbrochen !; cannot open the port: "
+                       + (daemon_.Folder() / "ttyGone").string() + ": " + std::strerror(ENOENT)
                        + " \u2014 is the adapter plugged in, and the port of [cabinet.gone] in the daemon's "
-                         "configuration its device?; retrying"))
+                         "configuration its device? [error event=lost]"))
         << daemon_.Log();
-    // A later loss and return is told as the board tells it.
     Sim("fault silence on");
-    ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 unterbrochen !")) << daemon_.Log();
+    ASSERT_TRUE(logged("cab1: Verbindung zur RMK40 unterbrochen !; no RMK40 answers on the port [error event=lost]"))
+        << daemon_.Log();
     Sim("fault silence off");
-    EXPECT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt")) << daemon_.Log();
+    EXPECT_TRUE(logged("cab1: Verbindung zur RMK40 wiederhergestellt [notice event=regained]")) << daemon_.Log();
+    // Each once, in one language: no line of the polling beside the event.
+    for (const char* text : {"cab1: Verbindung zur RMK40 unterbrochen", "gone: Verbindung zur RMK40 unterbrochen",
+                             "cab1: Verbindung zur RMK40 wiederhergestellt", "cab1: the cabinet answers"})
+        EXPECT_EQ(count(text), 1u) << text << "\n" << daemon_.Log();
+    for (const char* text : {"retrying", "re-initialising", "answers again"})
+        EXPECT_EQ(count(text), 0u) << text << "\n" << daemon_.Log();
 }
 
-TEST_F(DaemonJournal, AReReadThatChangesOnlyUsersOrNothingAndTheEndAreLogged)
+TEST_F(DaemonJournal, AReReadAndTheEndAreOneLineEach)
 {
     writeConfig(user("leitstand") + user("board"));
     ASSERT_TRUE(daemon_.Launch());
-    ASSERT_TRUE(logged("cab1: answering")) << daemon_.Log();
+    ASSERT_TRUE(logged("cab1: the cabinet answers [notice event=first-answer]")) << daemon_.Log();
     writeConfig(user("leitstand") + user("monuser"));
     ::kill(daemon_.Pid(), SIGHUP);
-    EXPECT_TRUE(logged("NUT users added monuser; removed board")) << daemon_.Log();
+    EXPECT_TRUE(logged("SIGHUP: configuration re-read: NUT users added monuser; removed board [info event=reload]"))
+        << daemon_.Log();
     ::kill(daemon_.Pid(), SIGHUP);
-    EXPECT_TRUE(logged("configuration re-read: nothing changed")) << daemon_.Log();
+    EXPECT_TRUE(logged("SIGHUP: configuration re-read: nothing changed [info event=reload]")) << daemon_.Log();
+    WriteBytes(daemon_.ConfigFile().string(), "[cabinet.x]\nport = \"ftp://x:1\"\n");
+    ::kill(daemon_.Pid(), SIGHUP);
+    EXPECT_TRUE(
+        WaitFor([&] { return count("keeping the configuration in force [error event=reload]\n") == 1; }, kDeadline))
+        << daemon_.Log();
     ::kill(daemon_.Pid(), SIGTERM);
-    EXPECT_TRUE(logged("SIGTERM: stopping")) << daemon_.Log();
-    EXPECT_TRUE(logged("stopped")) << daemon_.Log();
+    EXPECT_TRUE(logged("SIGTERM: stopped, 2 cabinets let go [info event=stop]")) << daemon_.Log();
+    EXPECT_EQ(count("SIGHUP"), 3u) << daemon_.Log();
+    EXPECT_EQ(count("SIGTERM"), 1u) << daemon_.Log();
 }
 
 }  // namespace

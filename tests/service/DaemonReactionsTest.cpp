@@ -59,7 +59,7 @@ protected:
     void startDaemon()
     {
         ASSERT_TRUE(daemon_.Launch());
-        ASSERT_TRUE(logged("cab1: answering")) << daemon_.Log();
+        ASSERT_TRUE(logged("cab1: the cabinet answers [notice event=first-answer]")) << daemon_.Log();
     }
     bool logged(const std::string& line)
     {
@@ -87,8 +87,8 @@ TEST_F(DaemonReactions, AReactionRunsAtTheBeginAndTheEndWithTheEventInItsArgumen
     EXPECT_EQ(recorded("end"),
               "cab1|ups1_battery|USV 1 Batterie - OK !|"
               "cab1|ups1_battery|end|USV 1 Batterie - OK !|USV 1 Batterie|");
-    EXPECT_TRUE(logged("cab1: USV 1 Batterie - Alarm !"));
-    EXPECT_TRUE(logged("cab1: USV 1 Batterie - OK !"));
+    EXPECT_TRUE(logged("cab1: USV 1 Batterie - Alarm ! [warning event=begin source=ups1_battery]"));
+    EXPECT_TRUE(logged("cab1: USV 1 Batterie - OK ! [notice event=end source=ups1_battery]"));
 }
 
 TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesOn)
@@ -98,11 +98,12 @@ TEST_F(DaemonReactions, AProgramThatDoesNotExistOrFailsIsLoggedAndTheDaemonGoesO
                 + "\nups2_mains = [\"/bin/sh\", \"-c\", \"exit 4\"]\n");
     startDaemon();
     Sim("raise 1");
-    EXPECT_TRUE(
-        logged("cab1: Temperatur - Alarm !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
+    EXPECT_TRUE(logged("cab1: Temperatur - Alarm !: Reaktion nicht gestartet: " + missing
+                       + ": No such file or directory [notice event=reaction-failed source=temperature]"))
         << daemon_.Log();
     Sim("clear 1");
-    EXPECT_TRUE(logged("cab1: Temperatur - OK !: Reaktion nicht gestartet: " + missing + ": No such file or directory"))
+    EXPECT_TRUE(logged("cab1: Temperatur - OK !: Reaktion nicht gestartet: " + missing
+                       + ": No such file or directory [notice event=reaction-failed source=temperature]"))
         << daemon_.Log();
     Sim("input ups2_mains on");
     EXPECT_TRUE(logged("cab1: reaction /bin/sh (ups2_mains, begin) exited with status 4")) << daemon_.Log();
@@ -117,13 +118,14 @@ TEST_F(DaemonReactions, SighupTakesChangedReactionsWithoutRestartingTheCabinet)
     startDaemon();
     writeConfig("ups1_battery = " + recorder("second-{event}") + "\ndigital1 = " + recorder("digital-{event}") + "\n");
     ::kill(daemon_.Pid(), SIGHUP);
-    ASSERT_TRUE(logged("cab1: reactions changed")) << daemon_.Log();
+    ASSERT_TRUE(logged("SIGHUP: configuration re-read: reactions changed of cab1 [info event=reload]"))
+        << daemon_.Log();
     Sim("input ups1_battery on");
     Sim("input digital1 on");
     EXPECT_EQ(recorded("second-begin").rfind("cab1|ups1_battery|", 0), 0u);
     EXPECT_EQ(recorded("digital-begin").rfind("cab1|digital1|", 0), 0u);
     EXPECT_FALSE(fs::exists(file("first-begin")));
-    EXPECT_EQ(daemon_.Log().find("cab1: stopped"), std::string::npos) << daemon_.Log();
+    EXPECT_EQ(daemon_.Log().find("cabinets stopped"), std::string::npos) << daemon_.Log();
 }
 
 }  // namespace

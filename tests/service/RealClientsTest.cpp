@@ -323,9 +323,10 @@ TEST(RealClients, ReloadStartsAndStopsOnlyTheCabinetsThatChanged)
     EXPECT_EQ(site.dumped("bytes.wrongspeed"), wrongSpeedBytes);
     EXPECT_TRUE(site.answers());
     const std::string log = site.daemon.Log();
-    EXPECT_NE(log.find("old: stopped"), std::string::npos) << log;
-    EXPECT_NE(log.find("new: started"), std::string::npos) << log;
-    EXPECT_EQ(log.find("cab1: stopped"), std::string::npos) << log;
+    EXPECT_NE(
+        log.find("SIGHUP: configuration re-read: cabinets started new; cabinets stopped old [info event=reload]\n"),
+        std::string::npos)
+        << log;
 }
 
 TEST(RealClients, HashPasswordPrintsAYescryptHashThatCryptVerifies)
@@ -539,7 +540,7 @@ TEST(RealClients, AFileWithPasswordHashesThatOthersMayReadIsRefused)
             != std::string::npos;
     })) << site.daemon.Log();
     EXPECT_NE(site.daemon.Log().find("keeping the configuration in force"), std::string::npos);
-    EXPECT_EQ(site.daemon.Log().find("cab2: started"), std::string::npos);
+    EXPECT_EQ(site.daemon.Log().find("cabinets started"), std::string::npos);
 }
 
 TEST(RealClients, StartTlsWithTheConfiguredCertificateIsRequiredForCredentials)

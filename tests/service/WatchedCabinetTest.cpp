@@ -51,12 +51,51 @@ protected:
         device->names[NamedInput::Digital1] = "Rauchmelder";
     }
 
-    void start()
+    void start(bool answers = true)
     {
         cabinet = std::make_unique<WatchedCabinet>(
             CabinetConfig {"cab1", "COM1", "", std::chrono::milliseconds(3600'000), {}}, std::move(owned), launcher,
             heard);
-        ASSERT_TRUE(waitFor([&] { return cabinet->report()->answering; }));
+        if (answers) {
+            ASSERT_TRUE(waitFor([&] { return cabinet->report()->answering; }));
+        }
+    }
+
+    void silence()
+    {
+        device->SetStatus("");
+        device->temperature = device->humidity = NoAnswer;
+        device->thresholds.clear();
+        device->opens = false;
+    }
+
+    void answerAgain()
+    {
+        device->SetStatus("000000000XX0000");
+        device->temperature = 24;
+        device->humidity = 45;
+        device->opens = true;
+    }
+
+    std::vector<CabinetEvent::Kind> kinds()
+    {
+        std::vector<CabinetEvent::Kind> kinds;
+        for (const CabinetEvent& event : heard.heard())
+            kinds.push_back(event.kind);
+        return kinds;
+    }
+
+    // One tick, brought by a write that leaves the readings alone.
+    void tickOnce() { write({OutputWrite {Output::Digital1, false}, {}}); }
+
+    // Ticks until the listener heard `kind`.
+    bool tickUntilHeard(CabinetEvent::Kind kind)
+    {
+        return waitFor([&] {
+            tickOnce();
+            const auto heardKinds = kinds();
+            return std::find(heardKinds.begin(), heardKinds.end(), kind) != heardKinds.end();
+        });
     }
 
     // Writes once the cabinet answers, and what the device saw by its end.
@@ -66,9 +105,13 @@ protected:
         FakeDevice* fake = device;
         write.finished = [promise, fake](bool taken) { promise->set_value({taken, fake->TakeRequests()}); };
         // The cabinet's interval is an hour: only the write brings its tick.
+        const int reports = heard.reports.load();
         EXPECT_TRUE(cabinet->queueWrite(std::move(write)));
         auto finished = promise->get_future();
         EXPECT_EQ(finished.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+        // The write finishes early in its tick; the tick's events and report
+        // follow, and only then is the fake the test's again.
+        EXPECT_TRUE(waitFor([&] { return heard.reports.load() > reports; }));
         return finished.get();
     }
 
@@ -172,6 +215,41 @@ TEST_F(WatchedCabinetTest, ListenersHearEachEventOnceWithItsNameAndText)
     EXPECT_EQ(events[2].kind, CabinetEvent::Kind::AlarmEnds);
     EXPECT_NE(events[2].text, events[1].text);
     EXPECT_GE(heard.reports.load(), 3);
+}
+
+// The answers stop on one tick; why shows on the next, whose
+// re-initialisation fails: the loss is told once, then, with that reason.
+TEST_F(WatchedCabinetTest, ALossIsToldOnceWithTheReasonTheReinitialisationFound)
+{
+    using Kind = CabinetEvent::Kind;
+    start();
+    silence();
+    ASSERT_TRUE(tickUntilHeard(Kind::StoppedAnswering)) << kinds().size();
+    for (int tick = 0; tick < 3; ++tick)
+        tickOnce();
+    answerAgain();
+    ASSERT_TRUE(tickUntilHeard(Kind::AnsweringAgain));
+    const std::vector<CabinetEvent> events = heard.heard();
+    ASSERT_EQ(kinds(), (std::vector {Kind::Answering, Kind::StoppedAnswering, Kind::AnsweringAgain}));
+    EXPECT_EQ(events[1].text, ": Verbindung zur RMK40 unterbrochen !");
+    EXPECT_EQ(events[1].reason, "no RMK40 answers on the port");
+    EXPECT_LE(events[1].when, events[2].when);
+}
+
+// As the board tells a start without an answer: once, with the reason, and
+// the answer that comes later is the first one.
+TEST_F(WatchedCabinetTest, ACabinetSilentFromItsStartIsToldOnceAsALoss)
+{
+    using Kind = CabinetEvent::Kind;
+    silence();
+    start(false);
+    ASSERT_TRUE(tickUntilHeard(Kind::StoppedAnswering));
+    for (int tick = 0; tick < 3; ++tick)
+        tickOnce();
+    answerAgain();
+    ASSERT_TRUE(tickUntilHeard(Kind::Answering));
+    EXPECT_EQ(kinds(), (std::vector {Kind::StoppedAnswering, Kind::Answering}));
+    EXPECT_EQ(heard.heard().front().reason, "no RMK40 answers on the port");
 }
 
 TEST_F(WatchedCabinetTest, ASilentCabinetTakesNoWrite)

@@ -41,9 +41,11 @@ std::string ServedDaemon::UserTable(const std::string& name, const std::string& 
     return "[user." + name + "]\npassword = \"" + hash + "\"\n" + rights;
 }
 
-bool ServedDaemon::Launch()
+bool ServedDaemon::Launch(const std::vector<std::string>& environment)
 {
-    return process_.Start({program_, "--config", ConfigFile().string()}, LogTo(Folder() / "rmk40d.log"));
+    ChildOptions options = LogTo(Folder() / "rmk40d.log");
+    options.set = environment;
+    return process_.Start({program_, "--config", ConfigFile().string()}, options);
 }
 
 void ServedDaemon::Stop()

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace rmk40::test {
 
@@ -35,8 +36,9 @@ public:
     // lines ("actions = [\"SET\"]\n").
     static std::string UserTable(const std::string& name, const std::string& hash, const std::string& rights);
 
-    // Starts rmk40d on the written configuration, logging to rmk40d.log.
-    bool Launch();
+    // Starts rmk40d on the written configuration, logging to rmk40d.log,
+    // with the NAME=value entries put in its environment.
+    bool Launch(const std::vector<std::string>& environment = {});
     void Stop();
     bool Running() { return process_.Running(); }
     pid_t Pid() const { return process_.Pid(); }
