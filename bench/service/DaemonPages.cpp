@@ -18,23 +18,6 @@ std::optional<std::string> HttpGet(int port, const std::string& path)
     return response->body;
 }
 
-std::map<std::string, double> PerCabinet(const std::string& page, const std::string& name)
-{
-    std::map<std::string, double> values;
-    const std::string prefix = name + "{cabinet=\"";
-    std::istringstream lines(page);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind(prefix, 0) != 0)
-            continue;
-        const auto quote = line.find('"', prefix.size());
-        const auto space = line.find(' ', quote);
-        if (quote == std::string::npos || space == std::string::npos)
-            continue;
-        values[line.substr(prefix.size(), quote - prefix.size())] = std::strtod(line.c_str() + space + 1, nullptr);
-    }
-    return values;
-}
-
 bool AllAnswering(int httpPort, int cabinets, std::chrono::seconds deadline)
 {
     using Clock = std::chrono::steady_clock;

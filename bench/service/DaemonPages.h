@@ -3,6 +3,8 @@
 // per-cabinet samples of one metric of /metrics, and whether every cabinet
 // answers.
 
+#include "bench/support/TickWatch.h"  // PerCabinet
+
 #include <chrono>
 #include <map>
 #include <optional>
@@ -12,9 +14,6 @@ namespace rmk40::bench {
 
 // One HTTP/1.0 request on its own connection; the body of a 200 reply.
 std::optional<std::string> HttpGet(int port, const std::string& path);
-
-// The per-cabinet samples of one metric: cabinet name -> value.
-std::map<std::string, double> PerCabinet(const std::string& page, const std::string& name);
 
 // Whether every cabinet answers, waiting up to the deadline; if not, the
 // names of those that do not on stderr.
