@@ -12,7 +12,7 @@ packages=(cmake make g++ ccache clang clang-format libclang-rt-14-dev pkg-config
           prometheus-cpp-dev libboost-dev nlohmann-json3-dev prometheus prometheus-alertmanager systemd
           ser2net libtomlplusplus-dev libsystemd-dev libssl-dev libcrypt-dev openssl curl nut-client libnutclient-dev
           nut-server  # upsd and dummy-ups: bench_rmk40d compares GET VAR with upsd
-          libsnmp-dev snmpd snmp snmptrapd smitools npm  # rmk40d's AgentX subagent and its tests
+          libsnmp-dev snmpd snmp snmptrapd smitools  # rmk40d's AgentX subagent and its tests
           chromium nodejs  # the web board's browser tests
           mingw-w64 wine wine64 wine32:i386 zip)  # RMK40.DLL and rmk40ctl.exe, tested under Wine, and their zips
 if [ "${1:-}" = package ]; then
