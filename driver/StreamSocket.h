@@ -4,6 +4,7 @@
 // POSIX sockets and over Winsock. The socket never blocks: only the two
 // waits do, each for at most the time it is given.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -50,6 +51,12 @@ public:
 
 private:
     bool Fail(int error, std::string reason);
+    // The clock the connection's deadline is kept on, as the port layer's.
+    static int64_t SteadyMicros()
+    {
+        using namespace std::chrono;
+        return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+    }
 
     std::intptr_t socket_ = -1;  // a descriptor, or a Winsock SOCKET
     int32_t handle_ = 0;

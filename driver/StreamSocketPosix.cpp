@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -27,12 +26,6 @@ constexpr int kKeepIdleSeconds = 5;
 constexpr int kKeepIntervalSeconds = 2;
 constexpr int kKeepProbes = 3;
 constexpr int kUserTimeoutMillis = 10'000;
-
-int64_t NowMicros()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 void TuneSocket(int fd)
 {
@@ -116,7 +109,7 @@ bool StreamSocket::Fail(int error, std::string reason)
 bool StreamSocket::Connect(const std::string& host, const std::string& service, int64_t micros)
 {
     Close();
-    const int64_t deadline = NowMicros() + micros;
+    const int64_t deadline = SteadyMicros() + micros;
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
@@ -125,7 +118,7 @@ bool StreamSocket::Connect(const std::string& host, const std::string& service, 
     int error = ECONNREFUSED;
     int fd = -1;
     for (const addrinfo* ai = found; ai && fd < 0; ai = ai->ai_next)
-        fd = ConnectOne(*ai, deadline - NowMicros(), error);
+        fd = ConnectOne(*ai, deadline - SteadyMicros(), error);
     ::freeaddrinfo(found);
     if (fd < 0)
         return Fail(error, std::strerror(error));

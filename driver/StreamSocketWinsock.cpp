@@ -1,8 +1,9 @@
 #include "driver/StreamSocket.h"
 
+#include "driver/WindowsErrorText.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <climits>
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -29,12 +30,6 @@ constexpr ULONG kKeepIntervalMillis = 2000;
 // asks it to acknowledge every segment is not there on every version (nor
 // under Wine, whose sockets are the host's).
 constexpr int32_t kAcknowledgementDelayMicros = 200'000;
-
-int64_t NowMicros()
-{
-    using namespace std::chrono;
-    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 SOCKET Native(std::intptr_t socket)
 {
@@ -76,22 +71,6 @@ int ErrnoOf(int error)
     case WSAECONNABORTED: return ECONNRESET;
     default: return EIO;
     }
-}
-
-// Windows' own text of an error, in the system's language, without its
-// closing full stop and line break.
-std::string SystemText(int error)
-{
-    char text[512] {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                                          static_cast<DWORD>(error), 0, text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty()
-           && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
-        reason.pop_back();
-    if (reason.empty())
-        reason = "Windows error " + std::to_string(error);
-    return reason;
 }
 
 timeval Timeval(int64_t micros)
@@ -173,21 +152,21 @@ bool StreamSocket::Fail(int error, std::string reason)
 bool StreamSocket::Connect(const std::string& host, const std::string& service, int64_t micros)
 {
     Close();
-    const int64_t deadline = NowMicros() + micros;
+    const int64_t deadline = SteadyMicros() + micros;
     if (const int status = StartWinsock(); status != 0)
-        return Fail(status, SystemText(status));
+        return Fail(status, WindowsErrorText(static_cast<unsigned long>(status)));
     addrinfo hints {};
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     if (const int status = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); status != 0)
-        return Fail(status, SystemText(status));
+        return Fail(status, WindowsErrorText(static_cast<unsigned long>(status)));
     int error = WSAECONNREFUSED;
     SOCKET socket = INVALID_SOCKET;
     for (const addrinfo* ai = found; ai && socket == INVALID_SOCKET; ai = ai->ai_next)
-        socket = ConnectOne(*ai, deadline - NowMicros(), error);
+        socket = ConnectOne(*ai, deadline - SteadyMicros(), error);
     ::freeaddrinfo(found);
     if (socket == INVALID_SOCKET)
-        return Fail(error, SystemText(error));
+        return Fail(error, WindowsErrorText(static_cast<unsigned long>(error)));
     TuneSocket(socket);
     socket_ = static_cast<std::intptr_t>(socket);
     // A SOCKET need not fit 32 bits: the library sees a number per connection.
