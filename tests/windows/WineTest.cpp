@@ -322,15 +322,16 @@ TEST_P(UnderWine, ADeviceServerWhereNothingListensFailsWithWindowsReason)
     const std::string address = "127.0.0.1:" + std::to_string(FreePort());
     for (const std::string& port : {"rfc2217://" + address, "tcp://" + address + "?baud=9600"}) {
         const ProgramRun run = Calls({"probe", port, "open", port, "herror"});
-        // Windows' text of WSAECONNREFUSED, not the C runtime's.
-        const std::string reason = "reason=" + port + ": Connection refused";
+        // Windows' text of WSAECONNREFUSED, in Wine's words; the C runtime
+        // has none for the errno value that stands for it.
+        const std::string reason = port + ": Connection refused";
         const Lines lines = SplitLines(run.output);
         ASSERT_EQ(lines.size(), 4u) << run.output << run.errors;
         EXPECT_EQ(lines[0].rfind("probe=-3 ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(" missing"), std::string::npos) << lines[0];
-        EXPECT_EQ(lines[1], reason);
-        EXPECT_NE(lines[2], "open=0");
-        EXPECT_EQ(lines[3], "herror=" + reason.substr(7));
+        EXPECT_EQ(lines[1], "reason=" + reason);
+        EXPECT_EQ(lines[2], "open=-3");
+        EXPECT_EQ(lines[3], "herror=" + reason);
     }
 }
 
