@@ -5,17 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
-#include <ctime>
-
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sched.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace rmk40 {
 
@@ -24,79 +15,7 @@ namespace {
 // A server that takes a client it cannot serve says so and closes at once;
 // a raw stream has no greeting, so the first moments tell.
 constexpr int64_t kRefusalWindowMicros = 250'000;
-// A connection whose far end vanished without a word is given up after the
-// keepalive probes (idle 5 s, then 3 probes 2 s apart) or 10 s of unanswered
-// data.
-constexpr int kKeepIdleSeconds = 5;
-constexpr int kKeepIntervalSeconds = 2;
-constexpr int kKeepProbes = 3;
-constexpr int kUserTimeoutMillis = 10'000;
 constexpr int64_t kRoundTripRefreshMicros = 1'000'000;
-
-void TuneSocket(int fd)
-{
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &kKeepIdleSeconds, sizeof kKeepIdleSeconds);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &kKeepIntervalSeconds, sizeof kKeepIntervalSeconds);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &kKeepProbes, sizeof kKeepProbes);
-    ::setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &kUserTimeoutMillis, sizeof kUserTimeoutMillis);
-}
-
-// Above 2, as a tty's descriptor, so 0 stays free as "no port".
-int AboveStandardStreams(int fd)
-{
-    if (fd < 0 || fd > 2)
-        return fd;
-    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
-    ::close(fd);
-    return moved;
-}
-
-timespec Timespec(int64_t micros)
-{
-    micros = std::max<int64_t>(micros, 0);
-    return {static_cast<time_t>(micros / 1000000), static_cast<long>(micros % 1000000) * 1000L};
-}
-
-// Waits for the descriptor; false when the time is up first.
-bool AwaitEvent(int fd, short events, int64_t micros)
-{
-    pollfd p {fd, events, 0};
-    const timespec timeout = Timespec(micros);
-    int ready;
-    do {
-        ready = ::ppoll(&p, 1, &timeout, nullptr);
-    } while (ready < 0 && errno == EINTR);
-    return ready > 0;
-}
-
-int ConnectOne(const addrinfo& ai, int64_t micros, int& error)
-{
-    int fd
-        = AboveStandardStreams(::socket(ai.ai_family, ai.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, ai.ai_protocol));
-    if (fd < 0) {
-        error = errno;
-        return -1;
-    }
-    if (::connect(fd, ai.ai_addr, ai.ai_addrlen) != 0) {
-        error = errno;
-        if (error == EINPROGRESS) {
-            error = ETIMEDOUT;
-            if (AwaitEvent(fd, POLLOUT, micros)) {
-                socklen_t size = sizeof error;
-                ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
-            }
-        }
-        if (error != 0 && error != EINPROGRESS) {
-            ::close(fd);
-            return -1;
-        }
-    }
-    error = 0;
-    return fd;
-}
 
 // What a refusing server said, cut to one short printable line.
 std::string PrintableLine(const std::string& text)
@@ -137,11 +56,22 @@ int NetworkPort::Fail(int error, const std::string& detail)
     return -1;
 }
 
+bool NetworkPort::Holds(int32_t handle) const
+{
+    return socket_.IsOpen() && handle == socket_.Handle();
+}
+
+int NetworkPort::FailConnect()
+{
+    Drop();
+    lastOpenError_ = socket_.Error();
+    lastOpenFailure_ = name_ + ": " + socket_.Reason();
+    return -1;
+}
+
 void NetworkPort::Drop()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
+    socket_.Close();
     adopted_ = false;
     gone_ = false;
     telnet_.Reset();
@@ -153,18 +83,8 @@ int NetworkPort::Connect()
 {
     Drop();
     const int64_t deadline = NowMicros() + int64_t {kConnectMillis} * 1000;
-    addrinfo hints {};
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (const int status = ::getaddrinfo(address_.host.c_str(), address_.service.c_str(), &hints, &found); status != 0)
-        return Fail(EHOSTUNREACH, ::gai_strerror(status));
-    int error = ECONNREFUSED;
-    for (const addrinfo* ai = found; ai && fd_ < 0; ai = ai->ai_next)
-        fd_ = ConnectOne(*ai, deadline - NowMicros(), error);
-    ::freeaddrinfo(found);
-    if (fd_ < 0)
-        return Fail(error);
-    TuneSocket(fd_);
+    if (!socket_.Connect(address_.host, address_.service, deadline - NowMicros()))
+        return FailConnect();
 
     const int64_t started = NowMicros();
     if (address_.kind == PortAddress::Kind::Rfc2217) {
@@ -192,13 +112,13 @@ int NetworkPort::Connect()
     received_.clear();  // whatever the line had before we came is stale
     lastOpenError_ = 0;
     lastOpenFailure_.clear();
-    return fd_;
+    return socket_.Handle();
 }
 
 bool NetworkPort::WaitReadable(int64_t deadline)
 {
     const int64_t left = deadline - NowMicros();
-    return left > 0 && AwaitEvent(fd_, POLLIN, left);
+    return left > 0 && socket_.WaitReadable(left);
 }
 
 bool NetworkPort::AwaitAnswers(uint8_t command, unsigned answers, int64_t deadline)
@@ -214,24 +134,17 @@ bool NetworkPort::AwaitAnswers(uint8_t command, unsigned answers, int64_t deadli
 
 void NetworkPort::Pump()
 {
-    if (fd_ < 0 || gone_)
+    if (!socket_.IsOpen() || gone_)
         return;
     char chunk[4096];
     for (;;) {
-        const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        const long got = socket_.Receive(chunk, sizeof chunk);
+        if (got == 0)
             return;
-        if (got <= 0) {
+        if (got < 0) {
             gone_ = true;  // closed by the server, or broken
             return;
         }
-        // A server that leaves Nagle's algorithm on holds a reply's next
-        // characters until its first ones are acknowledged; delayed
-        // acknowledgements would make that 40 ms in the middle of a reply.
-        const int on = 1;
-        ::setsockopt(fd_, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         if (address_.kind == PortAddress::Kind::Rfc2217) {
             std::string reply;
             telnet_.Feed(chunk, static_cast<std::size_t>(got), received_, reply);
@@ -241,7 +154,7 @@ void NetworkPort::Pump()
             received_.append(chunk, static_cast<std::size_t>(got));
         }
         if (static_cast<std::size_t>(got) < sizeof chunk)
-            return;  // the rest would only be EAGAIN
+            return;  // the rest would only be "nothing waiting"
     }
 }
 
@@ -249,16 +162,14 @@ void NetworkPort::SendRaw(const std::string& bytes)
 {
     const char* next = bytes.data();
     std::size_t left = bytes.size();
-    while (left > 0 && fd_ >= 0 && !gone_) {
-        const ssize_t sent = ::send(fd_, next, left, MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (sent < 0 && errno == EINTR)
-            continue;
-        if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            if (!AwaitEvent(fd_, POLLOUT, int64_t {kConnectMillis} * 1000))
+    while (left > 0 && socket_.IsOpen() && !gone_) {
+        const long sent = socket_.Send(next, left);
+        if (sent == 0) {
+            if (!socket_.WaitWritable(int64_t {kConnectMillis} * 1000))
                 gone_ = true;
             continue;
         }
-        if (sent <= 0) {
+        if (sent < 0) {
             gone_ = true;
             return;
         }
@@ -269,41 +180,36 @@ void NetworkPort::SendRaw(const std::string& bytes)
 
 void NetworkPort::UpdateRoundTrip()
 {
-    tcp_info info {};
-    socklen_t size = sizeof info;
-    int32_t system = 0;
-    if (fd_ >= 0 && ::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &size) == 0)
-        system = static_cast<int32_t>(std::min<uint32_t>(info.tcpi_rtt, INT32_MAX));
-    roundTripMicros_ = std::max(measuredMicros_, system);
+    roundTripMicros_ = std::max(measuredMicros_, socket_.SystemRoundTripMicros());
     roundTripCheckedAt_ = NowMicros();
 }
 
 bool NetworkPort::PortAvailable(int32_t)
 {
-    if (fd_ >= 0 && adopted_) {
+    if (socket_.IsOpen() && adopted_) {
         lastOpenError_ = EBUSY;
         lastOpenFailure_ = DescribePortFailure(name_, EBUSY);
         return false;
     }
-    return fd_ >= 0 || Connect() >= 0;
+    return socket_.IsOpen() || Connect() >= 0;
 }
 
 int32_t NetworkPort::OpenPort(int32_t, int32_t, int32_t)
 {
-    if (fd_ >= 0 && adopted_) {
+    if (socket_.IsOpen() && adopted_) {
         lastOpenError_ = EBUSY;
         lastOpenFailure_ = DescribePortFailure(name_, EBUSY);
         return -1;
     }
-    if (fd_ < 0 && Connect() < 0)
+    if (!socket_.IsOpen() && Connect() < 0)
         return -1;
     adopted_ = true;
-    return fd_;
+    return socket_.Handle();
 }
 
 bool NetworkPort::ConfigurePort(int32_t handle, int32_t baud)
 {
-    if (handle <= 0 || handle != fd_ || gone_)
+    if (handle <= 0 || !Holds(handle) || gone_)
         return false;
     if (address_.kind == PortAddress::Kind::RawTcp)
         return baud == address_.baud;
@@ -334,7 +240,7 @@ bool NetworkPort::ConfigurePort(int32_t handle, int32_t baud)
 
 void NetworkPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 {
-    if (handle != fd_ || fd_ < 0 || count <= 0)
+    if (!Holds(handle) || count <= 0)
         return;
     TraceFrame(TraceDirection::Sent, chars, count);
     std::string out;
@@ -348,7 +254,7 @@ void NetworkPort::PortWrite(int32_t handle, const char* chars, int32_t count)
 
 int32_t NetworkPort::PortRead(int32_t handle, char* buffer, int32_t count)
 {
-    if (handle != fd_ || fd_ < 0)
+    if (!Holds(handle))
         return kPortGone;
     if (count <= 0)
         return 0;
@@ -365,7 +271,7 @@ int32_t NetworkPort::PortRead(int32_t handle, char* buffer, int32_t count)
 
 int32_t NetworkPort::BytesWaiting(int32_t handle)
 {
-    if (handle != fd_ || fd_ < 0)
+    if (!Holds(handle))
         return kPortGone;
     Pump();
     if (received_.empty() && gone_)
@@ -375,7 +281,7 @@ int32_t NetworkPort::BytesWaiting(int32_t handle)
 
 int32_t NetworkPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeoutMicros)
 {
-    if (handle != fd_ || fd_ < 0)
+    if (!Holds(handle))
         return kPortGone;
     const int64_t deadline = NowMicros() + timeoutMicros;
     for (;;) {
@@ -392,19 +298,13 @@ int32_t NetworkPort::WaitForInput(int32_t handle, int32_t wanted, int32_t timeou
 
 void NetworkPort::ClosePort(int32_t handle)
 {
-    if (handle > 0 && handle == fd_)
+    if (handle > 0 && Holds(handle))
         Drop();
 }
 
 void NetworkPort::Pause(int32_t microseconds)
 {
-    if (microseconds <= 0) {
-        ::sched_yield();
-        return;
-    }
-    timespec pause = Timespec(microseconds);
-    while (::clock_nanosleep(CLOCK_MONOTONIC, 0, &pause, &pause) == EINTR) {
-    }
+    PauseMicros(microseconds);
 }
 
 int32_t NetworkPort::FixedBaud() const
@@ -419,7 +319,7 @@ bool NetworkPort::ConfiguresInPlace() const
 
 int32_t NetworkPort::TransitMicros(int32_t handle)
 {
-    if (handle != fd_ || fd_ < 0)
+    if (!Holds(handle))
         return 0;
     if (NowMicros() - roundTripCheckedAt_ >= kRoundTripRefreshMicros)
         UpdateRoundTrip();
@@ -429,15 +329,15 @@ int32_t NetworkPort::TransitMicros(int32_t handle)
 int32_t NetworkPort::StallAllowanceMicros(int32_t handle)
 {
     constexpr int32_t kJitterFloorMicros = 5000;
-    if (handle != fd_ || fd_ < 0)
+    if (!Holds(handle))
         return 0;
-    return std::max(TransitMicros(handle), kJitterFloorMicros);
+    return std::max({TransitMicros(handle), kJitterFloorMicros, socket_.AcknowledgementDelayMicros()});
 }
 
 void NetworkPort::PurgeReceived(int32_t handle)
 {
     // Goes out with the request that follows, in the same segment.
-    if (handle == fd_ && fd_ >= 0 && address_.kind == PortAddress::Kind::Rfc2217)
+    if (Holds(handle) && address_.kind == PortAddress::Kind::Rfc2217)
         pendingOut_ = TelnetCodec::ComPortCommand(TelnetCodec::PurgeData, {TelnetCodec::kPurgeReceiveBuffer});
 }
 

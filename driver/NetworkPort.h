@@ -2,10 +2,11 @@
 // Port layer on a serial device server reached over TCP: Telnet with the
 // COM-PORT option (RFC 2217), where the library sets the server's line as on
 // a local port, or a raw stream at the speed the server fixes. One object
-// holds one connection; its handle is the socket.
+// holds one connection; its handle is the socket's.
 
 #include "driver/PortLayer.h"
 #include "driver/PortName.h"
+#include "driver/StreamSocket.h"
 #include "driver/TelnetCodec.h"
 
 #include <string>
@@ -38,7 +39,9 @@ public:
     bool ConfiguresInPlace() const override;
     int32_t TransitMicros(int32_t handle) override;
     // The round trip, and at least a few milliseconds: ser2net under load
-    // pauses inside a reply for longer than five character times at 19200.
+    // pauses inside a reply for longer than five character times at 19200;
+    // and a system's delay of its acknowledgements, which a server with
+    // Nagle's algorithm on waits for inside a reply.
     int32_t StallAllowanceMicros(int32_t handle) override;
     void PurgeReceived(int32_t handle) override;
     int OpenError() const override { return lastOpenError_; }
@@ -51,6 +54,8 @@ public:
 private:
     int Connect();
     int Fail(int error, const std::string& detail = {});
+    int FailConnect();
+    bool Holds(int32_t handle) const;
     bool AwaitServer(int64_t deadline);
     bool AwaitAnswers(uint8_t command, unsigned answers, int64_t deadline);
     bool WaitReadable(int64_t deadline);
@@ -61,7 +66,7 @@ private:
 
     PortAddress address_;
     std::string name_;
-    int fd_ = -1;           // the open connection
+    StreamSocket socket_;   // the open connection
     bool adopted_ = false;  // false: connected by PortAvailable, not yet opened
     bool gone_ = false;     // the server closed or the connection broke
     TelnetCodec telnet_;

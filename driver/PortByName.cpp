@@ -35,14 +35,6 @@ bool PortByName::Choose(int32_t portIndex, std::string& path)
         path = address.path;
         return true;
     }
-#ifdef _WIN32
-    // The device server's connection is built on POSIX sockets, not yet on
-    // Winsock: the name is understood, the port does not open.
-    nameError_ = EPROTONOSUPPORT;
-    nameFailure_ = name + ": device servers are not reachable from the Windows build yet";
-    active_ = &local_;
-    return false;
-#else
     // A connection of its own per name; a name that changed gets a new one.
     if (!network_ || networkName_ != name) {
         network_ = std::make_unique<NetworkPort>(address, name);
@@ -50,7 +42,6 @@ bool PortByName::Choose(int32_t portIndex, std::string& path)
     }
     active_ = network_.get();
     return true;
-#endif
 }
 
 bool PortByName::PortAvailable(int32_t portIndex)

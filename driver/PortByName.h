@@ -47,13 +47,8 @@ public:
     int OpenError() const override;
     std::string OpenFailure() const override;
 
-#ifndef _WIN32
     // The network port now in use, or nullptr for a local device.
-    NetworkPort* Network() const
-    {
-        return active_ == network_.get() ? network_.get() : nullptr;
-    }
-#endif
+    NetworkPort* Network() const { return active_ == network_.get() ? network_.get() : nullptr; }
 
 private:
     // Picks the realisation for the name; false (with the reason) for a name
@@ -63,10 +58,8 @@ private:
     std::string fixedName_;
     bool fixed_ = false;
     LocalPort local_;
-#ifndef _WIN32
     std::unique_ptr<NetworkPort> network_;
     std::string networkName_;
-#endif
     PortLayer* active_ = &local_;
     int nameError_ = 0;
     std::string nameFailure_;

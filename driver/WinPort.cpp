@@ -1,6 +1,7 @@
 #include "driver/WinPort.h"
 
 #include "driver/FrameTrace.h"
+#include "driver/WindowsErrorText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -55,22 +56,6 @@ int ErrnoOf(DWORD error)
     case ERROR_NOT_SUPPORTED: return ENOTTY;
     default: return EIO;
     }
-}
-
-// Windows' own text of an error, in the system's language, without its
-// closing full stop and line break.
-std::string SystemText(DWORD error)
-{
-    char text[512] {};
-    const DWORD length = ::FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                          text, sizeof text, nullptr);
-    std::string reason(text, length);
-    while (!reason.empty()
-           && (reason.back() == '\n' || reason.back() == '\r' || reason.back() == '.' || reason.back() == ' '))
-        reason.pop_back();
-    if (reason.empty())
-        reason = "Windows error " + std::to_string(error);
-    return reason;
 }
 
 // The name of the marker a holder of the port keeps: Windows itself refuses
@@ -149,7 +134,7 @@ bool WinPort::Holds(int32_t handle) const
 bool WinPort::Fail(unsigned long systemError, const std::string& path)
 {
     lastOpenError_ = path.empty() ? ENODEV : ErrnoOf(systemError);
-    lastOpenFailure_ = path.empty() ? std::string() : path + ": " + SystemText(systemError);
+    lastOpenFailure_ = path.empty() ? std::string() : path + ": " + WindowsErrorText(systemError);
     return false;
 }
 

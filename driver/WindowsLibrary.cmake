@@ -6,7 +6,7 @@ configure_file(RMK40.rc.in ${CMAKE_CURRENT_BINARY_DIR}/RMK40.rc @ONLY)
 add_library(rmk40 SHARED $<TARGET_OBJECTS:rmk40core> $<TARGET_OBJECTS:rmk40netport> $<TARGET_OBJECTS:rmk40port>
   RMK40.def ${CMAKE_CURRENT_BINARY_DIR}/RMK40.rc)
 target_include_directories(rmk40 PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(rmk40 PRIVATE winmm)
+target_link_libraries(rmk40 PRIVATE winmm ws2_32)
 set_target_properties(rmk40 PROPERTIES
   OUTPUT_NAME RMK40
   PREFIX ""

@@ -4,7 +4,9 @@
 // names and prints their results, one line each.
 
 #include "tests/support/ChildProgram.h"
+#include "tests/support/LocalHttp.h"
 #include "tests/support/RealPeer.h"
+#include "tests/support/Ser2net.h"
 #include "tests/support/SimulatedCabinet.h"
 #include "tests/support/TestFiles.h"
 
@@ -274,10 +276,74 @@ TEST_P(UnderWine, AProgramBuiltAgainstTheZipTalksToTheDevice)
     EXPECT_EQ(SplitLines(run.output), (Lines {"init=1", "model=RMK40", "temp=24", "close=0"})) << run.errors;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, UnderWine,
-                         ::testing::Values(Build {"x86_64", RMK40_WINDOWS_X86_64_BIN},
-                                           Build {"i686", RMK40_WINDOWS_I686_BIN}),
-                         [](const ::testing::TestParamInfo<Build>& info) { return std::string(info.param.arch); });
+// The device behind a serial device server, ser2net on 127.0.0.1 with its
+// Telnet (RFC 2217) and raw TCP accepters on the simulator's pseudo-terminal,
+// which ser2net holds instead of COM1; the programs reach it over Winsock.
+class BehindSer2net : public UnderWine {
+protected:
+    void SetUp() override
+    {
+        RMK40_REQUIRE_SER2NET();
+        UnderWine::SetUp();
+        if (HasFatalFailure())
+            return;
+        lock.reset();
+        server = std::make_unique<Ser2net>(cabinet.link().string());
+        ASSERT_TRUE(server->start()) << server->log();
+    }
+
+    std::unique_ptr<Ser2net> server;
+};
+
+TEST_P(BehindSer2net, BothAccepterKindsAnswerAsCOM1)
+{
+    for (const char* setting : {"speed 2400", "temp 86F", "hum 45", "raise humidity"})
+        ASSERT_EQ(cabinet.send(setting).rfind("OK", 0), 0u) << setting;
+    // Telnet first: it finds the fresh device at 2400 and sets it to 9600,
+    // the speed the raw accepter's line is fixed at.
+    for (const std::string& port : {server->Rfc2217(), server->Raw()}) {
+        const ProgramRun calls = Calls({"open", port, "htemp", "hclose"});
+        EXPECT_EQ(SplitLines(calls.output), (Lines {"open=0", "htemp=0 30", "hclose=0"}))
+            << port << calls.errors << server->log();
+        const ProgramRun json = RunProgram(Command("rmk40ctl.exe", {"--port", port, "--json"}), WineOptions());
+        EXPECT_EQ(json.status, 0) << port << json.errors;
+        for (const char* part : {"\"answered\":true", "\"temperature\":30", "\"humidity\":45", "\"model\":\"RMK40\""})
+            EXPECT_NE(json.output.find(part), std::string::npos) << port << ": " << part << " in " << json.output;
+        const ProgramRun check = RunProgram(Command("rmk40ctl.exe", {"check", "--port", port}), WineOptions());
+        EXPECT_EQ(check.status, 2) << port << check.output << check.errors;
+        EXPECT_NE(LinuxLineEnds(check.output).find("RMK40 CRITICAL - alarm: humidity"), std::string::npos)
+            << port << ": " << check.output;
+    }
+    EXPECT_EQ(cabinet.dumped("speed"), "9600");
+}
+
+TEST_P(UnderWine, ADeviceServerWhereNothingListensFailsWithWindowsReason)
+{
+    const std::string address = "127.0.0.1:" + std::to_string(FreePort());
+    for (const std::string& port : {"rfc2217://" + address, "tcp://" + address + "?baud=9600"}) {
+        const ProgramRun run = Calls({"probe", port, "open", port, "herror"});
+        // Windows' text of WSAECONNREFUSED, in Wine's words; the C runtime
+        // has none for the errno value that stands for it.
+        const std::string reason = port + ": Connection refused";
+        const Lines lines = SplitLines(run.output);
+        ASSERT_EQ(lines.size(), 4u) << run.output << run.errors;
+        EXPECT_EQ(lines[0].rfind("probe=-3 ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(" missing"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1], "reason=" + reason);
+        EXPECT_EQ(lines[2], "open=-3");
+        EXPECT_EQ(lines[3], "herror=" + reason);
+    }
+}
+
+const Build kBuilds[] = {{"x86_64", RMK40_WINDOWS_X86_64_BIN}, {"i686", RMK40_WINDOWS_I686_BIN}};
+
+std::string ArchName(const ::testing::TestParamInfo<Build>& info)
+{
+    return info.param.arch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, UnderWine, ::testing::ValuesIn(kBuilds), ArchName);
+INSTANTIATE_TEST_SUITE_P(Windows, BehindSer2net, ::testing::ValuesIn(kBuilds), ArchName);
 
 }  // namespace
 }  // namespace rmk40::test

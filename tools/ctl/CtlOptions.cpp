@@ -120,8 +120,9 @@ std::string UsageText()
            "\n"
 #ifdef _WIN32
            "  --com N      serial port COMN (1..9, default 1)\n"
-           "  --port NAME  the port by name: COM1..COM9 or a device name such as\n"
-           "               \\\\.\\COM12\n"
+           "  --port NAME  the port by name: COM1..COM9, a device name such as\n"
+           "               \\\\.\\COM12, or a serial device server as\n"
+           "               rfc2217://HOST:PORT or tcp://HOST:PORT?baud=N\n"
 #else
            "  --com N      serial port COMN (1..9, default 1); COMN is the device in\n"
            "               $RMK40_COMN, else /dev/ttyS(N-1)\n"
