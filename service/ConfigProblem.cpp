@@ -41,6 +41,11 @@ std::string HeaderOf(const std::string& line)
 
 }  // namespace
 
+ConfigError ConfigProblem::at(std::size_t line, const std::string& key, const std::string& what) const
+{
+    return {source_ + ":" + std::to_string(line) + ": " + NutSafeText(key) + ": " + NutSafeText(what)};
+}
+
 ConfigError ConfigProblem::syntax(const toml::parse_error& error, const std::string& text) const
 {
     const std::size_t line = error.source().begin.line;

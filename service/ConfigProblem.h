@@ -21,10 +21,9 @@ public:
     {
         return at(node.source().begin.line, key, what);
     }
-    ConfigError at(std::size_t line, const std::string& key, const std::string& what) const
-    {
-        return {source_ + ":" + std::to_string(line) + ": " + key + ": " + what};
-    }
+    // A quoted key or a value told back may hold a line break or control
+    // character of the file: the message stays one line.
+    ConfigError at(std::size_t line, const std::string& key, const std::string& what) const;
 
     // The parser's own words for the text's syntax error, but for a table
     // given twice, which an administrator meets when copying a cabinet's or a

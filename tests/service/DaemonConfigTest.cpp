@@ -142,9 +142,11 @@ TEST(DaemonConfig, EveryErrorNamesFileLineAndKey)
     }
 }
 
-TEST(DaemonConfig, ASyntaxErrorIsOneLineWhateverTheParserQuotes)
+// The parser's words and a quoted key alike may hold what the file holds.
+TEST(DaemonConfig, ARefusalIsOneLineWhateverTheFileQuotes)
 {
-    for (const char* text : {"[nut]\nrequire_tls = f\nx = 1\n", "[nut]\nrequire_tls = t\r\n", "a = \"\x01\"\n"}) {
+    for (const char* text : {"[nut]\nrequire_tls = f\nx = 1\n", "[nut]\nrequire_tls = t\r\n", "a = \"\x01\"\n",
+                             "[cabinet.\"a\\nb\"]\nport = \"COM1\"\n", "[user.\"x\\ry\"]\npassword = 1\n"}) {
         const auto parsed = ParseConfig(text, "f.toml");
         ASSERT_TRUE(std::holds_alternative<ConfigError>(parsed)) << text;
         const std::string& message = std::get<ConfigError>(parsed).message;
