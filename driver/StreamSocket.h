@@ -60,7 +60,10 @@ private:
 
     std::intptr_t socket_ = -1;  // a descriptor, or a Winsock SOCKET
     int32_t handle_ = 0;
+#ifdef _WIN32
+    // Winsock's SOCKET is no small number: the port layer's handles count up.
     int32_t lastHandle_ = 0;
+#endif
     int error_ = 0;
     std::string reason_;
 };
