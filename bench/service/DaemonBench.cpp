@@ -312,11 +312,6 @@ private:
     std::unique_ptr<test::Ser2net> server_;
 };
 
-double Share(double cpuSeconds, double seconds)
-{
-    return 100 * cpuSeconds / seconds;
-}
-
 // The GET VAR and /probe loads; the GET VAR p99 in ms.
 double RunLoads(pid_t daemon, int nutPort, int httpPort)
 {
@@ -328,7 +323,7 @@ double RunLoads(pid_t daemon, int nutPort, int httpPort)
                 "p50 %.3f ms, p99 %.3f ms (goal < 2 ms), CPU %.0f %% of a core meanwhile\n",
                 kClients, static_cast<long long>(kLoadTime.count()), varLatencies.size(), varFailures,
                 Percentile(varLatencies, 0.5), Percentile(varLatencies, 0.99),
-                Share(varCpu, static_cast<double>(kLoadTime.count())));
+                CpuShare(varCpu, static_cast<double>(kLoadTime.count())));
 
     const double probeCpuBefore = ProcessCpuSeconds(daemon);
     const auto [probeLatencies, probeFailures] = Load(kClients, 100ms, [httpPort](int&, int) {
@@ -340,7 +335,7 @@ double RunLoads(pid_t daemon, int nutPort, int httpPort)
                 "p50 %.2f ms, p99 %.2f ms (goal < 5 ms), CPU %.0f %% of a core meanwhile\n",
                 kClients, static_cast<long long>(kLoadTime.count()), probeLatencies.size(), probeFailures,
                 Percentile(probeLatencies, 0.5), Percentile(probeLatencies, 0.99),
-                Share(probeCpu, static_cast<double>(kLoadTime.count())));
+                CpuShare(probeCpu, static_cast<double>(kLoadTime.count())));
     return Percentile(varLatencies, 0.99);
 }
 
@@ -406,10 +401,10 @@ int main(int argc, char** argv)
     const double quiet = std::chrono::duration<double>(Clock::now() - quietStart).count();
     std::printf("quiet, nothing asked, %.0f s: CPU %.2f %% of a core (goal < %d %%), resident memory up to %.1f MB "
                 "(goal < %d MB), %ld threads",
-                quiet, Share(quietCpu, quiet), cabinets > 100 ? 5 : 2, static_cast<double>(rssMax) / 1024,
+                quiet, CpuShare(quietCpu, quiet), cabinets > 100 ? 5 : 2, static_cast<double>(rssMax) / 1024,
                 cabinets > 100 ? 100 : 40, ThreadCount(daemon));
     if (sims.server())
-        std::printf("; ser2net's own CPU %.2f %%", Share(ProcessCpuSeconds(sims.server()) - serverCpuBefore, quiet));
+        std::printf("; ser2net's own CPU %.2f %%", CpuShare(ProcessCpuSeconds(sims.server()) - serverCpuBefore, quiet));
     std::printf("\n");
 
     TickWatch ticks;
@@ -428,7 +423,7 @@ int main(int argc, char** argv)
                 "(goal < 0.5 s; widest spacing %.2f s, longest poll %.0f ms, fewest ticks of a cabinet %d), "
                 "CPU %.2f %% of a core meanwhile, resident memory up to %.1f MB\n",
                 watched, std::max(0.0, ticks.widestSpacing() - kIntervalSeconds), ticks.widestSpacing(),
-                1000 * ticks.longestPoll(), ticks.fewestTicks(), Share(cpu, watched),
+                1000 * ticks.longestPoll(), ticks.fewestTicks(), CpuShare(cpu, watched),
                 static_cast<double>(rssMax) / 1024);
 
     if (!loads) {

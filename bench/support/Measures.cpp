@@ -21,6 +21,11 @@ double Percentile(std::vector<double> values, double p)
 }
 
 // Fields 14 and 15 of /proc/PID/stat, counted after the command's ")".
+double CpuShare(double cpuSeconds, double seconds)
+{
+    return seconds > 0 ? 100 * cpuSeconds / seconds : 0;
+}
+
 double ProcessCpuSeconds(pid_t pid)
 {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");

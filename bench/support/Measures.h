@@ -19,6 +19,10 @@ long ThreadCount(pid_t pid);
 // The descriptors the process holds open.
 long OpenFileCount(pid_t pid);
 
+// CPU seconds spent in a stretch of wall-clock seconds, as a percentage of
+// one core; 0 for an empty stretch.
+double CpuShare(double cpuSeconds, double seconds);
+
 // The calling thread's CPU seconds.
 double ThreadCpuSeconds();
 

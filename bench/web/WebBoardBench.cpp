@@ -45,11 +45,6 @@ using namespace std::chrono_literals;
 
 constexpr int kIntervalSeconds = 2;
 
-double Share(double cpuSeconds, double seconds)
-{
-    return seconds > 0 ? 100 * cpuSeconds / seconds : 0;
-}
-
 bool AllAnswering(int port, int cabinets, std::chrono::seconds deadline)
 {
     for (const auto by = Clock::now() + deadline; Clock::now() < by; std::this_thread::sleep_for(500ms)) {
@@ -221,8 +216,8 @@ int main(int argc, char** argv)
         const double before = ProcessCpuSeconds(daemon.Pid());
         const auto start = Clock::now();
         during();
-        return Share(ProcessCpuSeconds(daemon.Pid()) - before,
-                     std::chrono::duration<double>(Clock::now() - start).count());
+        return CpuShare(ProcessCpuSeconds(daemon.Pid()) - before,
+                        std::chrono::duration<double>(Clock::now() - start).count());
     };
     const double quiet = measure([&] { std::this_thread::sleep_for(std::chrono::seconds(phase)); });
 
